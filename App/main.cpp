@@ -1,0 +1,3 @@
+#include "App/App.h"
+
+int main(int argc, char** argv) { return RunApp(argc, argv); }

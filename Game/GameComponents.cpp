@@ -1,0 +1,3 @@
+#include "Game/GameComponents.h"
+
+void RegisterGameComponents() {}

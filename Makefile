@@ -1,0 +1,28 @@
+# The two commands of the README: `make play` and `make test`.
+.PHONY: play test build-release build-debug deps format clean
+
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+deps:
+	@tools/install-deps
+
+build-release: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+build-debug: deps
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug -j $(JOBS)
+
+play: build-release
+	./build/release/zarvel $(ARGS)
+
+test: build-debug
+	ctest --preset debug
+
+format:
+	find App Game Platform tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build

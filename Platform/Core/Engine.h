@@ -1,0 +1,158 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Core/Component.h"
+#include "Platform/Core/GameObject.h"
+#include "Platform/Core/Time.h"
+#include "Platform/Input/Input.h"
+#include "Platform/Routines/RoutineScheduler.h"
+
+// Progress of an asynchronous scene load.
+struct AsyncOperation {
+    bool isDone = false;
+    bool failed = false;
+    std::string error;
+};
+
+// The world: every scene object, component, asset and routine of the run, and the frame loop.
+// One engine is current at a time (tests make a fresh one each).
+class Engine {
+public:
+    struct Options {
+        uint32_t seed = 1;
+        // Local wall clock in 100-nanosecond ticks since 0001-01-01; the system clock when empty.
+        std::function<int64_t()> wallClock;
+    };
+
+    Engine();
+    explicit Engine(Options options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    // One frame: clocks, input, scene loads, Start, Update, routines, LateUpdate, draw, destroys.
+    void Step(float unscaledDt);
+
+    // Objects.
+    GameObject* CreateGameObject(const std::string& name = "GameObject",
+                                 GameObject* parent = nullptr);
+    void RequestDestroy(Object* object);
+    void DestroyImmediate(Object* object);
+    void DontDestroyOnLoad(GameObject* object);
+    // Copies a template object (and its children) under a parent; needs a cloner (Assets layer).
+    GameObject* Instantiate(GameObject* original, GameObject* parent = nullptr);
+    using Cloner = std::function<GameObject*(GameObject* original, GameObject* parent)>;
+    void SetCloner(Cloner cloner) { _cloner = std::move(cloner); }
+
+    // Active components of a type (their objects active in the hierarchy), in creation order.
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : _components) {
+            if (c->IsDestroyRequested()) continue;
+            if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        }
+        return out;
+    }
+    template <class T>
+    T* FindObjectOfType() const {
+        for (Component* c : _components)
+            if (!c->IsDestroyRequested() && c->gameObject()->activeInHierarchy())
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    GameObject* FindGameObject(const std::string& name) const;
+    const std::vector<std::unique_ptr<GameObject>>& GameObjects() const { return _objects; }
+
+    // Assets: objects outside any scene, owned by the engine until it shuts down.
+    template <class T>
+    T* CreateAsset(const std::string& name = std::string()) {
+        auto owned = std::make_unique<T>();
+        T* raw = owned.get();
+        raw->SetName(name);
+        _assets.push_back(std::move(owned));
+        return raw;
+    }
+    Object* AdoptAsset(std::unique_ptr<Object> asset);
+
+    // Building a scene or prefab: objects made between BeginBuild and CommitBuild get their
+    // Awake and OnEnable only at CommitBuild, object by object in creation order, so a component
+    // that searches the scene in Awake finds all of it. AbortBuild deletes them without hooks.
+    void BeginBuild();
+    void CommitBuild();
+    void AbortBuild();
+
+    // Scenes.
+    using SceneBuilder = std::function<bool(const std::string& name, std::string& error)>;
+    void SetSceneBuilder(SceneBuilder builder) { _sceneBuilder = std::move(builder); }
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    const std::string& ActiveSceneName() const { return _activeScene; }
+    void SetActiveSceneName(std::string name) { _activeScene = std::move(name); }
+    // Called after a scene has loaded, with its name, in subscription order.
+    int AddSceneLoadedListener(std::function<void(const std::string&)> listener);
+    void RemoveSceneLoadedListener(int id);
+
+    // Application.
+    void ApplicationPause(bool paused);
+    void ApplicationQuit();
+    void RequestQuit() { _quitRequested = true; }
+    bool QuitRequested() const { return _quitRequested; }
+    void SetDrawHook(std::function<void()> draw) { _draw = std::move(draw); }
+
+    Clock& GetClock() { return _clock; }
+    const Clock& GetClock() const { return _clock; }
+    RoutineScheduler& Routines() { return _routines; }
+    InputState& Input() { return _input; }
+
+    // Called by GameObject and Component.
+    void OnComponentAttached(Component* component);
+    void OnActiveChanged(GameObject* object, bool wasActive);
+    void OnEnabledChanged(Component* component);
+
+private:
+    void ActivateComponent(Component* c);
+    void DeactivateComponent(Component* c);
+    void DestroyNow(Object* object);
+    void DestroyGameObjectNow(GameObject* go, bool runHooks);
+    void DestroyComponentNow(Component* c, bool runHooks);
+    void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) const;
+    void RunStarts();
+    void ProcessSceneLoads();
+    void ProcessDestroys();
+    void ForEachLive(const std::function<void(Component*)>& fn);
+
+    Options _options;
+    Clock _clock;
+    RoutineScheduler _routines;
+    InputState _input;
+    std::vector<std::unique_ptr<GameObject>> _objects;  // creation order, roots and children
+    std::vector<Component*> _components;                // creation order
+    std::vector<Ref<Component>> _startQueue;
+    std::vector<Object*> _destroyQueue;
+    std::vector<std::unique_ptr<Object>> _assets;
+    std::vector<GameObject*> _building;
+    int _buildDepth = 0;
+    Cloner _cloner;
+    SceneBuilder _sceneBuilder;
+    struct PendingLoad {
+        std::string name;
+        std::shared_ptr<AsyncOperation> op;
+    };
+    std::vector<PendingLoad> _pendingLoads;
+    std::string _activeScene;
+    std::vector<std::pair<int, std::function<void(const std::string&)>>> _sceneLoaded;
+    int _nextListenerId = 1;
+    std::function<void()> _draw;
+    bool _quitRequested = false;
+    bool _shuttingDown = false;
+    Engine* _previous = nullptr;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// The engine's clocks for one run.
+struct Clock {
+    int64_t frameCount = 0;
+    double time = 0.0;          // game time: scaled, stops at time scale 0
+    double unscaledTime = 0.0;  // real time since start-up
+    float deltaTime = 0.0f;
+    float unscaledDeltaTime = 0.0f;
+    float timeScale = 1.0f;
+    std::function<int64_t()> wallClock;
+};
+
+// Static view of the current engine's clocks, as game code reads them.
+namespace Time {
+double time();
+double unscaledTime();
+double realtimeSinceStartup();
+float deltaTime();
+float unscaledDeltaTime();
+int64_t frameCount();
+float timeScale();
+void SetTimeScale(float scale);
+
+// Local wall-clock time in 100-nanosecond ticks since 0001-01-01 00:00:00.
+int64_t LocalNowTicks();
+// The system's local time in the same ticks.
+int64_t SystemLocalNowTicks();
+constexpr int64_t TICKS_PER_SECOND = 10'000'000;
+}  // namespace Time

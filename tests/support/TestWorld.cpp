@@ -1,0 +1,40 @@
+#include "tests/support/TestWorld.h"
+
+#include <cmath>
+
+#include "Platform/Core/Time.h"
+
+TestWorld::TestWorld(Options options) : _dt(options.dt) {
+    Log::AddSink(_log);
+    Engine::Options eo;
+    eo.seed = options.seed;
+    if (options.wallClockTicks != 0) {
+        *_wallClock = options.wallClockTicks;
+        auto clock = _wallClock;
+        eo.wallClock = [clock] { return *clock; };
+    }
+    _engine = std::make_unique<Engine>(std::move(eo));
+}
+
+TestWorld::~TestWorld() {
+    _engine.reset();
+    Log::RemoveSink(_log);
+}
+
+void TestWorld::Step(int frames) {
+    for (int i = 0; i < frames; ++i) _engine->Step(_dt);
+}
+
+void TestWorld::AdvanceSeconds(double seconds) {
+    // Whole frames only; what is left over is carried to the next call.
+    _pendingTime += seconds;
+    int frames = static_cast<int>(std::floor(_pendingTime / _dt + 1e-6));
+    _pendingTime -= frames * static_cast<double>(_dt);
+    Step(frames);
+}
+
+void TestWorld::SetTimeScale(float scale) { _engine->GetClock().timeScale = scale; }
+
+void TestWorld::AdvanceWallClock(double seconds) {
+    *_wallClock += static_cast<int64_t>(std::llround(seconds * Time::TICKS_PER_SECOND));
+}
