@@ -1,0 +1,354 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "Platform/Core/Component.h"
+#include "Platform/Core/Object.h"
+
+using Json = nlohmann::ordered_json;
+
+struct Vector2;
+struct Vector3;
+struct Color;
+class Gradient;
+class AnimationCurve;
+
+// What designers see of one field: name, group, tooltip, bounds. Defaults are the values of a
+// freshly constructed object.
+struct FieldInfo {
+    std::string name;
+    std::string typeName;
+    std::string group;
+    std::string tooltip;
+    std::optional<double> min;
+    std::optional<double> max;
+    std::vector<std::string> enumNames;  // names of enum values 0, 1, 2 ...
+
+    FieldInfo& Min(double v) { min = v; return *this; }
+    FieldInfo& Max(double v) { max = v; return *this; }
+    FieldInfo& Range(double lo, double hi) { min = lo; max = hi; return *this; }
+    FieldInfo& Tooltip(std::string t) { tooltip = std::move(t); return *this; }
+    FieldInfo& Names(std::vector<std::string> names) { enumNames = std::move(names); return *this; }
+};
+
+// State of one read or write of a data file: where we are (file, object, JSON path), the
+// problems found, and how references are resolved.
+class FieldContext {
+public:
+    std::string file;
+    std::string objectName;
+    std::vector<std::string> errors;
+    std::vector<std::string> warnings;
+
+    // Scene references: an id of the file being read (or "@<instance id>" for an object outside
+    // it) -> object. Asset references: resource path -> asset.
+    std::function<GameObject*(const std::string& id)> findSceneObject;
+    std::function<Object*(const std::string& path)> loadAsset;
+    // Writing: object -> id, asset -> resource path (empty when it has none).
+    std::function<std::string(const GameObject*)> idOfSceneObject;
+    std::function<std::string(const Object*)> pathOfAsset;
+
+    void PushPath(std::string segment) { _path.push_back(std::move(segment)); }
+    void PopPath() { _path.pop_back(); }
+    std::string Path() const;  // e.g. objects[2].components[0].fields.startTroops
+
+    // "file: path: message"; errors make the whole read fail.
+    void Error(const std::string& message);
+    // "file: object 'name': field 'f': message"
+    void FieldWarning(const FieldInfo& field, const std::string& message);
+
+    // Scene references are resolved once every object of the file exists.
+    void Defer(std::function<void()> fixup) { _deferred.push_back(std::move(fixup)); }
+    void RunDeferred();
+
+private:
+    std::vector<std::string> _path;
+    std::vector<std::function<void()>> _deferred;
+};
+
+// Guards a path segment for the length of a scope.
+class FieldPathScope {
+public:
+    FieldPathScope(FieldContext& ctx, std::string segment) : _ctx(ctx) { _ctx.PushPath(std::move(segment)); }
+    ~FieldPathScope() { _ctx.PopPath(); }
+    FieldPathScope(const FieldPathScope&) = delete;
+    FieldPathScope& operator=(const FieldPathScope&) = delete;
+
+private:
+    FieldContext& _ctx;
+};
+
+// JSON access for the templates below, so that headers need not include the JSON library.
+namespace FieldJson {
+bool IsObject(const Json& j);
+bool IsArray(const Json& j);
+bool IsNull(const Json& j);
+bool IsString(const Json& j);
+size_t Size(const Json& j);
+const Json& At(const Json& j, size_t index);
+std::string GetString(const Json& j);
+// Calls fn(key, value) for each member of an object, in file order.
+void ForEachMember(const Json& j, const std::function<void(const std::string&, const Json&)>& fn);
+Json& MakeArray(Json& j);
+Json& MakeObject(Json& j);
+Json& Append(Json& array);
+Json& Member(Json& object, const std::string& key);
+void SetString(Json& j, const std::string& s);
+void SetNull(Json& j);
+std::string TypeOf(const Json& j);  // "number", "string" ... for messages
+}  // namespace FieldJson
+
+template <class T>
+class FieldTable;
+
+template <class R>
+concept DescribedRecord = requires(FieldTable<R>& t) { R::Describe(t); };
+
+// How one C++ type is read from and written to JSON.
+template <class V, class = void>
+struct FieldCodec;
+
+#define ZARVEL_DECLARE_CODEC(V)                                                   \
+    template <>                                                                   \
+    struct FieldCodec<V> {                                                        \
+        static const char* TypeName();                                            \
+        static bool Read(V& out, const Json& j, FieldContext& ctx, const FieldInfo& f); \
+        static void Write(const V& in, Json& j, FieldContext& ctx);               \
+    };
+ZARVEL_DECLARE_CODEC(bool)
+ZARVEL_DECLARE_CODEC(int)
+ZARVEL_DECLARE_CODEC(float)
+ZARVEL_DECLARE_CODEC(std::string)
+ZARVEL_DECLARE_CODEC(Vector2)
+ZARVEL_DECLARE_CODEC(Vector3)
+ZARVEL_DECLARE_CODEC(Color)
+ZARVEL_DECLARE_CODEC(Gradient)
+ZARVEL_DECLARE_CODEC(AnimationCurve)
+#undef ZARVEL_DECLARE_CODEC
+
+namespace FieldCodecs {
+bool ReadEnum(int& out, const Json& j, FieldContext& ctx, const FieldInfo& f);
+void WriteEnum(int in, Json& j, const FieldInfo& f);
+// Reads an id (scene reference) or resource path (asset reference); false with an error logged
+// in ctx when the JSON is not a string or null.
+bool ReadRefText(std::string& out, bool& isNull, const Json& j, FieldContext& ctx);
+void ReportDangling(FieldContext& ctx, const std::string& what, const std::string& text,
+                    const std::string& path);
+}  // namespace FieldCodecs
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static const char* TypeName() { return "enum"; }
+    static bool Read(E& out, const Json& j, FieldContext& ctx, const FieldInfo& f) {
+        int v = static_cast<int>(out);
+        if (!FieldCodecs::ReadEnum(v, j, ctx, f)) return false;
+        out = static_cast<E>(v);
+        return true;
+    }
+    static void Write(const E& in, Json& j, FieldContext&) {
+        FieldCodecs::WriteEnum(static_cast<int>(in), j, FieldInfo{});
+    }
+};
+
+template <class U>
+constexpr bool IsSceneType = std::is_base_of_v<Component, U> || std::is_same_v<U, GameObject>;
+
+// References: to scene objects (and their components) by id, to assets by resource path.
+template <class U>
+struct FieldCodec<Ref<U>> {
+    static const char* TypeName() { return IsSceneType<U> ? "object reference" : "asset reference"; }
+    static bool Read(Ref<U>& out, const Json& j, FieldContext& ctx, const FieldInfo&) {
+        std::string text;
+        bool isNull = false;
+        if (!FieldCodecs::ReadRefText(text, isNull, j, ctx)) return false;
+        if (isNull) {
+            out = nullptr;
+            return true;
+        }
+        if constexpr (IsSceneType<U>) {
+            // Resolved once every object exists; the slot lives in an object built by this read.
+            Ref<U>* slot = &out;
+            FieldContext* c = &ctx;
+            std::string path = ctx.Path();
+            ctx.Defer([slot, c, text, path] {
+                GameObject* go = c->findSceneObject ? c->findSceneObject(text) : nullptr;
+                U* target = nullptr;
+                if (go) {
+                    if constexpr (std::is_same_v<U, GameObject>)
+                        target = go;
+                    else
+                        target = go->template GetComponent<U>();
+                }
+                if (!target)
+                    FieldCodecs::ReportDangling(*c, "object", text, path);
+                else
+                    *slot = target;
+            });
+            return true;
+        } else {
+            Object* asset = ctx.loadAsset ? ctx.loadAsset(text) : nullptr;
+            U* typed = dynamic_cast<U*>(asset);
+            if (!typed) {
+                FieldCodecs::ReportDangling(ctx, "asset", text, ctx.Path());
+                return false;
+            }
+            out = typed;
+            return true;
+        }
+    }
+    static void Write(const Ref<U>& in, Json& j, FieldContext& ctx) {
+        U* target = in.Get();
+        std::string text;
+        if (target) {
+            if constexpr (IsSceneType<U>) {
+                const GameObject* go;
+                if constexpr (std::is_same_v<U, GameObject>)
+                    go = target;
+                else
+                    go = target->gameObject();
+                text = ctx.idOfSceneObject ? ctx.idOfSceneObject(go) : std::string();
+            } else {
+                text = ctx.pathOfAsset ? ctx.pathOfAsset(target) : std::string();
+            }
+        }
+        if (text.empty())
+            FieldJson::SetNull(j);
+        else
+            FieldJson::SetString(j, text);
+    }
+};
+
+template <class V>
+struct FieldCodec<std::vector<V>> {
+    static const char* TypeName() { return "array"; }
+    static bool Read(std::vector<V>& out, const Json& j, FieldContext& ctx, const FieldInfo& f) {
+        if (FieldJson::IsNull(j)) {
+            out.clear();
+            return true;
+        }
+        if (!FieldJson::IsArray(j)) {
+            ctx.Error("expected an array, found " + FieldJson::TypeOf(j));
+            return false;
+        }
+        out.clear();
+        out.resize(FieldJson::Size(j));  // sized first: deferred references point into it
+        bool ok = true;
+        for (size_t i = 0; i < out.size(); ++i) {
+            FieldPathScope scope(ctx, "[" + std::to_string(i) + "]");
+            V& element = out[i];
+            ok = FieldCodec<V>::Read(element, FieldJson::At(j, i), ctx, f) && ok;
+        }
+        return ok;
+    }
+    static void Write(const std::vector<V>& in, Json& j, FieldContext& ctx) {
+        FieldJson::MakeArray(j);
+        for (const V& v : in) FieldCodec<V>::Write(v, FieldJson::Append(j), ctx);
+    }
+};
+
+// A table of an object's fields, built once per type from its static Describe.
+template <class T>
+class FieldTable {
+public:
+    struct Entry {
+        FieldInfo info;
+        std::function<bool(T&, const Json&, FieldContext&)> read;
+        std::function<void(const T&, Json&, FieldContext&)> write;
+    };
+
+    // Later fields belong to this editor group.
+    void Group(std::string name) { _group = std::move(name); }
+
+    template <class V>
+    FieldInfo& Field(std::string name, V T::*member) {
+        Entry& e = _entries.emplace_back();
+        e.info.name = std::move(name);
+        e.info.typeName = FieldCodec<V>::TypeName();
+        e.info.group = _group;
+        const FieldInfo* info = &e.info;  // deque: stable
+        e.read = [member, info](T& obj, const Json& j, FieldContext& ctx) {
+            return FieldCodec<V>::Read(obj.*member, j, ctx, *info);
+        };
+        if constexpr (std::is_enum_v<V>) {
+            e.write = [member, info](const T& obj, Json& j, FieldContext&) {
+                FieldCodecs::WriteEnum(static_cast<int>(obj.*member), j, *info);
+            };
+        } else {
+            e.write = [member](const T& obj, Json& j, FieldContext& ctx) {
+                FieldCodec<V>::Write(obj.*member, j, ctx);
+            };
+        }
+        return e.info;
+    }
+
+    const std::deque<Entry>& Entries() const { return _entries; }
+    const Entry* Find(std::string_view name) const {
+        for (const Entry& e : _entries)
+            if (e.info.name == name) return &e;
+        return nullptr;
+    }
+
+    // Reads a JSON object of fields onto obj: unknown fields and wrong types are errors, missing
+    // fields keep their current values.
+    bool Read(T& obj, const Json& j, FieldContext& ctx) const {
+        if (!FieldJson::IsObject(j)) {
+            ctx.Error("expected an object of fields, found " + FieldJson::TypeOf(j));
+            return false;
+        }
+        bool ok = true;
+        FieldJson::ForEachMember(j, [&](const std::string& key, const Json& value) {
+            FieldPathScope scope(ctx, key);
+            const Entry* e = Find(key);
+            if (!e) {
+                ctx.Error("unknown field '" + key + "'");
+                ok = false;
+                return;
+            }
+            ok = e->read(obj, value, ctx) && ok;
+        });
+        return ok;
+    }
+    void Write(const T& obj, Json& j, FieldContext& ctx) const {
+        FieldJson::MakeObject(j);
+        for (const Entry& e : _entries) e.write(obj, FieldJson::Member(j, e.info.name), ctx);
+    }
+
+    FieldTable() = default;
+    // Entries point at their own FieldInfo: a table never moves.
+    FieldTable(const FieldTable&) = delete;
+    FieldTable& operator=(const FieldTable&) = delete;
+
+    static const FieldTable& Get()
+        requires DescribedRecord<T>
+    {
+        static FieldTable table;
+        static const bool described = (T::Describe(table), true);
+        (void)described;
+        return table;
+    }
+
+private:
+    std::deque<Entry> _entries;
+    std::string _group;
+};
+
+// Plain records with their own Describe (held by value in other objects' fields).
+template <class R>
+struct FieldCodec<R, std::enable_if_t<DescribedRecord<R>>> {
+    static const char* TypeName() { return "record"; }
+    static bool Read(R& out, const Json& j, FieldContext& ctx, const FieldInfo&) {
+        return FieldTable<R>::Get().Read(out, j, ctx);
+    }
+    static void Write(const R& in, Json& j, FieldContext& ctx) {
+        FieldTable<R>::Get().Write(in, j, ctx);
+    }
+};

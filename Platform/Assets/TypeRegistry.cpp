@@ -1,0 +1,65 @@
+#include "Platform/Assets/TypeRegistry.h"
+
+#include <algorithm>
+
+#include "Platform/Core/Component.h"
+
+namespace {
+std::vector<TypeRegistry::ComponentType>& Components() {
+    static std::vector<TypeRegistry::ComponentType> types;
+    return types;
+}
+std::vector<TypeRegistry::AssetType>& Assets() {
+    static std::vector<TypeRegistry::AssetType> types;
+    return types;
+}
+}  // namespace
+
+void TypeRegistry::AddComponentType(ComponentType t) {
+    auto& list = Components();
+    // Registering twice (tests, repeated start-up) replaces the entry.
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.name == t.name; });
+    if (it != list.end())
+        *it = std::move(t);
+    else
+        list.push_back(std::move(t));
+}
+
+void TypeRegistry::AddAssetType(AssetType t) {
+    auto& list = Assets();
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.name == t.name; });
+    if (it != list.end())
+        *it = std::move(t);
+    else
+        list.push_back(std::move(t));
+}
+
+const TypeRegistry::ComponentType* TypeRegistry::FindComponent(std::string_view name) {
+    for (const auto& t : Components())
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+const TypeRegistry::ComponentType* TypeRegistry::FindComponentFor(const Component& c) {
+    for (const auto& t : Components())
+        if (t.type == std::type_index(typeid(c))) return &t;
+    return nullptr;
+}
+
+const TypeRegistry::AssetType* TypeRegistry::FindAsset(std::string_view name) {
+    for (const auto& t : Assets())
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+const TypeRegistry::AssetType* TypeRegistry::FindAssetFor(const Object& o) {
+    for (const auto& t : Assets())
+        if (t.type == std::type_index(typeid(o))) return &t;
+    return nullptr;
+}
+
+std::vector<std::string> TypeRegistry::ComponentNames() {
+    std::vector<std::string> out;
+    for (const auto& t : Components()) out.push_back(t.name);
+    return out;
+}

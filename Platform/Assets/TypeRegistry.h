@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "Platform/Assets/FieldTable.h"
+#include "Platform/Core/GameObject.h"
+
+// Every component and asset type that data files may name, registered once at start-up with its
+// field table (Describe). The same tables drive scene loading, cloning and the inspector.
+class TypeRegistry {
+public:
+    struct ComponentType {
+        std::string name;
+        std::type_index type = typeid(void);
+        std::function<Component*(GameObject&)> add;
+        std::function<Component*(GameObject&)> get;
+        std::function<bool(Component&, const Json&, FieldContext&)> read;
+        std::function<void(const Component&, Json&, FieldContext&)> write;
+        std::function<std::vector<const FieldInfo*>()> fields;
+    };
+    struct AssetType {
+        std::string name;
+        std::type_index type = typeid(void);
+        std::function<std::unique_ptr<Object>()> create;
+        std::function<bool(Object&, const Json&, FieldContext&)> read;
+        std::function<void(const Object&, Json&, FieldContext&)> write;
+        std::function<std::vector<const FieldInfo*>()> fields;
+    };
+
+    template <class T>
+    static void RegisterComponent(const std::string& name) {
+        ComponentType t;
+        t.name = name;
+        t.type = typeid(T);
+        t.add = [](GameObject& go) -> Component* { return go.AddComponent<T>(); };
+        t.get = [](GameObject& go) -> Component* { return go.GetComponent<T>(); };
+        t.read = [](Component& c, const Json& j, FieldContext& ctx) {
+            return FieldTable<T>::Get().Read(static_cast<T&>(c), j, ctx);
+        };
+        t.write = [](const Component& c, Json& j, FieldContext& ctx) {
+            FieldTable<T>::Get().Write(static_cast<const T&>(c), j, ctx);
+        };
+        t.fields = [] { return InfosOf(FieldTable<T>::Get()); };
+        AddComponentType(std::move(t));
+    }
+
+    template <class T>
+    static void RegisterAsset(const std::string& name) {
+        AssetType t;
+        t.name = name;
+        t.type = typeid(T);
+        t.create = [] { return std::unique_ptr<Object>(new T()); };
+        t.read = [](Object& o, const Json& j, FieldContext& ctx) {
+            return FieldTable<T>::Get().Read(static_cast<T&>(o), j, ctx);
+        };
+        t.write = [](const Object& o, Json& j, FieldContext& ctx) {
+            FieldTable<T>::Get().Write(static_cast<const T&>(o), j, ctx);
+        };
+        t.fields = [] { return InfosOf(FieldTable<T>::Get()); };
+        AddAssetType(std::move(t));
+    }
+
+    static const ComponentType* FindComponent(std::string_view name);
+    static const ComponentType* FindComponentFor(const Component& c);
+    static const AssetType* FindAsset(std::string_view name);
+    static const AssetType* FindAssetFor(const Object& o);
+    static std::vector<std::string> ComponentNames();
+
+private:
+    template <class T>
+    static std::vector<const FieldInfo*> InfosOf(const FieldTable<T>& table) {
+        std::vector<const FieldInfo*> out;
+        for (const auto& e : table.Entries()) out.push_back(&e.info);
+        return out;
+    }
+    static void AddComponentType(ComponentType t);
+    static void AddAssetType(AssetType t);
+};
