@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Platform/Core/Object.h"
+
+// Assets by resource path ("Factions/Player": folder and file stem under assets/Resources).
+// Loaded assets are cached per path and owned by the engine; the asset name is the file stem.
+namespace Resources {
+// Where assets come from: the file-backed provider of the asset services, or a test's own.
+struct Provider {
+    // Loads the asset at a path, or returns null (with an error logged) when there is none.
+    std::function<Object*(const std::string& path)> load;
+    // Paths of every asset directly in a folder, in the order they load (by file name).
+    std::function<std::vector<std::string>(const std::string& folder)> list;
+};
+void SetProvider(Provider provider);
+
+Object* LoadObject(const std::string& path);
+std::vector<Object*> LoadAllObjects(const std::string& folder);
+
+template <class T>
+T* Load(const std::string& path) {
+    return dynamic_cast<T*>(LoadObject(path));
+}
+template <class T>
+std::vector<T*> LoadAll(const std::string& folder) {
+    std::vector<T*> out;
+    for (Object* o : LoadAllObjects(folder))
+        if (auto* t = dynamic_cast<T*>(o)) out.push_back(t);
+    return out;
+}
+
+// Puts an asset under a path without a file (tests, assets made at run time).
+void Register(const std::string& path, Object* asset);
+// The resource path an asset was loaded or registered under; empty when it has none.
+std::string PathOf(const Object* asset);
+// Forgets every cached asset and the provider.
+void Reset();
+}  // namespace Resources
