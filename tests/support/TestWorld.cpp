@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "Platform/Assets/Resources.h"
 #include "Platform/Core/Time.h"
 
 TestWorld::TestWorld(Options options) : _dt(options.dt) {
+    Resources::Reset();
     Log::AddSink(_log);
     Engine::Options eo;
     eo.seed = options.seed;
@@ -18,6 +20,7 @@ TestWorld::TestWorld(Options options) : _dt(options.dt) {
 
 TestWorld::~TestWorld() {
     _engine.reset();
+    Resources::Reset();
     Log::RemoveSink(_log);
 }
 

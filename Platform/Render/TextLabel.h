@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "Platform/Core/Component.h"
+#include "Platform/Math/Color.h"
+
+// Text drawn in the world at its object's position; understands <color=...> rich-text tags.
+class TextLabel : public Component {
+public:
+    std::string text;
+    Color color = Color::White();
+    float fontSize = 0.5f;  // world units
+    bool richText = true;
+    int sortingOrder = 10;
+};
