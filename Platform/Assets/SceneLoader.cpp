@@ -31,11 +31,10 @@ bool Known(const std::string& key, const char* const (&keys)[N]) {
     return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 
-// State shared by every file read for one build: the objects made so far (to take them away
-// again on failure), prefab files already parsed, and the prefabs being expanded (cycle guard).
+// State shared by every file read for one build: prefab files already parsed, and the prefabs
+// being expanded (cycle guard).
 struct Batch {
     std::string assetsDir;
-    std::vector<GameObject*> created;
     std::map<std::string, Json> prefabs;
     std::vector<std::string> prefabStack;
     std::vector<std::string> warnings;
@@ -163,7 +162,6 @@ private:
             }
         } else {
             go = Engine::Current().CreateGameObject(name, parent);
-            _batch.created.push_back(go);
         }
         if (!id.empty()) _ids[id] = go;
 
@@ -361,13 +359,7 @@ GameObject* RunBatch(const std::string& assetsDir, const std::string& text,
         error = fileName + ": " + e.what();
     }
     if (!error.empty()) {
-        std::set<GameObject*> made(batch.created.begin(), batch.created.end());
-        std::vector<GameObject*> roots;
-        for (GameObject* g : batch.created)
-            if (!made.count(g->GetParent())) roots.push_back(g);
-        for (GameObject* g : roots)
-            engine.DestroyImmediate(g);
-        engine.AbortBuild();
+        engine.AbortBuild();  // removes what this build made, also inside an outer build
         return nullptr;
     }
     for (const auto& w : batch.warnings)

@@ -7,7 +7,21 @@
 
 namespace {
 Engine* g_current = nullptr;
+
+// A scene loaded from a file is named after the file: "dir/Level1.scene.json" -> "Level1".
+std::string SceneNameOf(const std::string& nameOrPath) {
+    const std::string suffix = ".json";
+    if (nameOrPath.size() < suffix.size() ||
+        nameOrPath.compare(nameOrPath.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return nameOrPath;
+    std::string stem = nameOrPath.substr(nameOrPath.find_last_of('/') + 1);
+    stem.resize(stem.size() - suffix.size());
+    const std::string scene = ".scene";
+    if (stem.size() > scene.size() && stem.compare(stem.size() - scene.size(), scene.size(), scene) == 0)
+        stem.resize(stem.size() - scene.size());
+    return stem;
 }
+}  // namespace
 
 Engine::Engine() : Engine(Options{}) {}
 
@@ -119,11 +133,15 @@ void Engine::OnEnabledChanged(Component* c) {
     }
 }
 
-void Engine::BeginBuild() { ++_buildDepth; }
+void Engine::BeginBuild() {
+    ++_buildDepth;
+    _buildStarts.push_back(_building.size());
+}
 
 void Engine::CommitBuild() {
     if (_buildDepth == 0) return;
-    if (--_buildDepth > 0) return;
+    _buildStarts.pop_back();
+    if (--_buildDepth > 0) return;  // an inner build is woken with the outer one
     std::vector<GameObject*> built;
     built.swap(_building);
     for (GameObject* g : built) g->_inBuild = false;
@@ -135,9 +153,13 @@ void Engine::CommitBuild() {
 
 void Engine::AbortBuild() {
     if (_buildDepth == 0) return;
-    if (--_buildDepth > 0) return;
-    std::vector<GameObject*> built;
-    built.swap(_building);
+    // Only what this build made goes; an outer build keeps its own objects.
+    const size_t start = _buildStarts.back();
+    _buildStarts.pop_back();
+    --_buildDepth;
+    std::vector<GameObject*> built(_building.begin() + static_cast<std::ptrdiff_t>(start),
+                                   _building.end());
+    _building.resize(start);
     // Delete without hooks: nothing of it was ever awake.
     std::vector<GameObject*> roots;
     for (GameObject* g : built)
@@ -298,7 +320,7 @@ void Engine::ProcessSceneLoads() {
             continue;
         }
         for (GameObject* g : old) DestroyGameObjectNow(g, true);
-        _activeScene = load.name;
+        _activeScene = SceneNameOf(load.name);
         CommitBuild();
         load.op->isDone = true;
         auto listeners = _sceneLoaded;

@@ -140,6 +140,7 @@ private:
     std::vector<Object*> _destroyQueue;
     std::vector<std::unique_ptr<Object>> _assets;
     std::vector<GameObject*> _building;
+    std::vector<size_t> _buildStarts;  // where each open build's objects begin in _building
     int _buildDepth = 0;
     Cloner _cloner;
     SceneBuilder _sceneBuilder;

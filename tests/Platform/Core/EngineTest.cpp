@@ -92,6 +92,19 @@ TEST(Engine, AbortedBuildLeavesNothingBehind) {
     EXPECT_TRUE(log.calls.empty());
 }
 
+TEST(Engine, InnerAbortedBuildTakesOnlyItsOwnObjects) {
+    TestWorld world;
+    CallLog log;
+    world.engine().BeginBuild();
+    world.Create("outer")->AddComponent<Recorder>()->id = "outer";
+    world.engine().BeginBuild();
+    world.Create("inner")->AddComponent<Recorder>()->id = "inner";
+    world.engine().AbortBuild();
+    world.engine().CommitBuild();
+    EXPECT_EQ(world.engine().FindGameObject("inner"), nullptr);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"outer.Awake", "outer.OnEnable"}));
+}
+
 TEST(Engine, DeactivationDisablesChildrenAndReactivationDoesNotAwakeAgain) {
     TestWorld world;
     CallLog log;
