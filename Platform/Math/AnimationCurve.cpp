@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) { SetKeys(std::move(keys)); }
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) {
+    SetKeys(std::move(keys));
+}
 
 void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
     std::stable_sort(keys.begin(), keys.end(),
@@ -32,7 +34,8 @@ float AnimationCurve::Evaluate(float time) const {
     if (time <= _keys.front().time) return _keys.front().value;
     if (time >= _keys.back().time) return _keys.back().value;
     size_t i = 1;
-    while (i < _keys.size() && _keys[i].time < time) ++i;
+    while (i < _keys.size() && _keys[i].time < time)
+        ++i;
     const Keyframe& a = _keys[i - 1];
     const Keyframe& b = _keys[i];
     float dt = b.time - a.time;

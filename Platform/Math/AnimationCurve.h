@@ -19,7 +19,8 @@ public:
     static AnimationCurve Constant(float timeStart, float timeEnd, float value);
     static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
     // Zero slope at both ends.
-    static AnimationCurve EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd);
+    static AnimationCurve EaseInOut(float timeStart, float valueStart, float timeEnd,
+                                    float valueEnd);
 
     float Evaluate(float time) const;
     const std::vector<Keyframe>& keys() const { return _keys; }
