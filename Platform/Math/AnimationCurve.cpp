@@ -1,6 +1,7 @@
 #include "Platform/Math/AnimationCurve.h"
 
 #include <algorithm>
+#include <cmath>
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) {
     SetKeys(std::move(keys));
@@ -31,7 +32,7 @@ AnimationCurve AnimationCurve::EaseInOut(float timeStart, float valueStart, floa
 
 float AnimationCurve::Evaluate(float time) const {
     if (_keys.empty()) return 0.0f;
-    if (time <= _keys.front().time) return _keys.front().value;
+    if (std::isnan(time) || time <= _keys.front().time) return _keys.front().value;
     if (time >= _keys.back().time) return _keys.back().value;
     size_t i = 1;
     while (i < _keys.size() && _keys[i].time < time)
@@ -40,6 +41,8 @@ float AnimationCurve::Evaluate(float time) const {
     const Keyframe& b = _keys[i];
     float dt = b.time - a.time;
     if (dt <= 0) return b.value;
+    // An infinite tangent is a step: hold the left key's value until the next key.
+    if (std::isinf(a.outTangent) || std::isinf(b.inTangent)) return a.value;
     // Cubic Hermite with the keys' tangents.
     float s = (time - a.time) / dt;
     float s2 = s * s;

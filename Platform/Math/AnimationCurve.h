@@ -10,7 +10,8 @@ struct Keyframe {
     constexpr bool operator==(const Keyframe&) const = default;
 };
 
-// A float curve through keyframes with tangents (cubic Hermite between keys, clamped outside).
+// A float curve through keyframes with tangents (cubic Hermite between keys, clamped outside;
+// an infinite tangent makes a step). A curve without keys reads 0.
 class AnimationCurve {
 public:
     AnimationCurve() = default;

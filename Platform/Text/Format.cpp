@@ -176,7 +176,7 @@ std::optional<Layout> ParseLayout(std::string_view spec) {
     return layout;
 }
 
-// Shortest text that reads back as the same value; exponent form outside 1e-5 .. 1e15.
+// Shortest text that reads back as the same value; exponent form below 1e-4 and from 1e15.
 std::string Shortest(double value, bool isFloat) {
     if (value == 0.0) return "0";
     char buf[64];
@@ -193,7 +193,7 @@ std::string Shortest(double value, bool isFloat) {
     for (size_t i = 0; i < e; ++i)
         if (text[i] != '.') digits += text[i];
     std::string out = negative ? "-" : "";
-    if (exponent >= 15 || exponent < -5) {
+    if (exponent >= 15 || exponent < -4) {
         out += digits.substr(0, 1);
         if (digits.size() > 1) out += "." + digits.substr(1);
         char exp[16];

@@ -53,9 +53,9 @@ private:
 // Numbers are rounded from their exact binary value with halves away from zero, so 0.125 F2 is
 // "0.13" while 2.675 (stored as 2.67499...) is "2.67"; a value that rounds to zero prints without
 // a minus sign. Plain "{0}" gives the shortest text that reads back as the same float or double
-// ("0.1", not "0.100000001"), switching to "1E+15" style for very large or small numbers. Bools
-// are "True"/"False"; texts ignore any format. A placeholder that cannot be filled (index out of
-// range, malformed, unknown number format) is copied through unchanged so the fault shows.
+// ("0.1", not "0.100000001"), switching to "1E+15" / "1E-05" style from 1e15 up and below 1e-4.
+// Bools are "True"/"False"; texts ignore any format. A placeholder that cannot be filled (index out
+// of range, malformed, unknown number format) is copied through unchanged so the fault shows.
 std::string FormatList(std::string_view format, std::span<const FormatArg> args);
 
 template <class... Args>
