@@ -23,6 +23,10 @@ public:
     FormatArg(float v) : _kind(Kind::Float), _double(v) {}
     FormatArg(double v) : _kind(Kind::Double), _double(v) {}
     FormatArg(const char* s) : _kind(Kind::Text), _text(s ? s : "") {}
+    FormatArg(char* s) : FormatArg(static_cast<const char*>(s)) {}
+    // Any other pointer would quietly turn into a bool.
+    template <class T>
+    FormatArg(T*) = delete;
     FormatArg(std::string_view s) : _kind(Kind::Text), _text(s) {}
     FormatArg(const std::string& s) : _kind(Kind::Text), _text(s) {}
 
