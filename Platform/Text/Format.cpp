@@ -127,12 +127,12 @@ std::optional<int> ParseCount(std::string_view digits) {
 }
 
 // "N2", "F1", "D3", or a picture of 0 # , . ("0", "00", "0.0", "#,##0").
-std::optional<Layout> ParseLayout(std::string_view spec) {
+std::optional<Layout> ParseLayout(std::string_view pattern) {
     Layout layout;
-    char letter = spec.empty() ? '\0' : static_cast<char>(spec.front() & ~0x20);
+    char letter = pattern.empty() ? '\0' : static_cast<char>(pattern.front() & ~0x20);
     if (letter == 'N' || letter == 'F' || letter == 'D') {
-        std::optional<int> n = spec.size() == 1 ? std::optional<int>(letter == 'D' ? 1 : 2)
-                                                : ParseCount(spec.substr(1));
+        std::optional<int> n = pattern.size() == 1 ? std::optional<int>(letter == 'D' ? 1 : 2)
+                                                   : ParseCount(pattern.substr(1));
         if (!n) return std::nullopt;
         if (letter == 'D') {
             layout.minInteger = *n;
@@ -143,10 +143,10 @@ std::optional<Layout> ParseLayout(std::string_view spec) {
         }
         return layout;
     }
-    size_t dot = spec.find('.');
-    std::string_view whole = spec.substr(0, dot);
+    size_t dot = pattern.find('.');
+    std::string_view whole = pattern.substr(0, dot);
     std::string_view part =
-        dot == std::string_view::npos ? std::string_view() : spec.substr(dot + 1);
+        dot == std::string_view::npos ? std::string_view() : pattern.substr(dot + 1);
     if (whole.empty() && part.empty()) return std::nullopt;
     layout.minInteger = 0;
     bool digitSeen = false;
@@ -208,19 +208,19 @@ std::string Shortest(double value, bool isFloat) {
     return out + digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
 }
 
-std::optional<std::string> FormatNumber(const FormatArg& arg, std::string_view spec) {
+std::optional<std::string> FormatNumber(const FormatArg& arg, std::string_view pattern) {
     bool isFloat = arg.kind() == FormatArg::Kind::Float || arg.kind() == FormatArg::Kind::Double;
     if (isFloat) {
         double v = arg.AsDouble();
         if (std::isnan(v)) return std::string("NaN");
         if (std::isinf(v)) return std::string(v < 0 ? "-Infinity" : "Infinity");
     }
-    if (spec.empty() || spec == "G" || spec == "g") {
+    if (pattern.empty() || pattern == "G" || pattern == "g") {
         if (isFloat) return Shortest(arg.AsDouble(), arg.kind() == FormatArg::Kind::Float);
         if (arg.kind() == FormatArg::Kind::Unsigned) return std::to_string(arg.AsUnsigned());
         return std::to_string(arg.AsSigned());
     }
-    std::optional<Layout> layout = ParseLayout(spec);
+    std::optional<Layout> layout = ParseLayout(pattern);
     if (!layout || (layout->wholeOnly && isFloat)) return std::nullopt;
     Decimal d;
     if (isFloat) {
@@ -235,7 +235,7 @@ std::optional<std::string> FormatNumber(const FormatArg& arg, std::string_view s
     return Compose(std::move(d), *layout);
 }
 
-std::optional<std::string> FormatOne(const FormatArg& arg, std::string_view spec) {
+std::optional<std::string> FormatOne(const FormatArg& arg, std::string_view pattern) {
     switch (arg.kind()) {
         case FormatArg::Kind::Bool:
             return std::string(arg.AsSigned() ? "True" : "False");
@@ -243,7 +243,7 @@ std::optional<std::string> FormatOne(const FormatArg& arg, std::string_view spec
         case FormatArg::Kind::Text:
             return std::string(arg.AsText());
         default:
-            return FormatNumber(arg, spec);
+            return FormatNumber(arg, pattern);
     }
 }
 
@@ -283,16 +283,16 @@ std::optional<size_t> Placeholder(std::string_view format, size_t start,
         if (i == widthStart) return std::nullopt;
         skipSpaces();
     }
-    std::string_view spec;
+    std::string_view pattern;
     if (i < format.size() && format[i] == ':') {
-        size_t specStart = ++i;
+        size_t patternStart = ++i;
         while (i < format.size() && format[i] != '}' && format[i] != '{')
             ++i;
-        spec = format.substr(specStart, i - specStart);
+        pattern = format.substr(patternStart, i - patternStart);
     }
     if (i >= format.size() || format[i] != '}') return std::nullopt;
     if (index >= args.size()) return std::nullopt;
-    std::optional<std::string> text = FormatOne(args[index], spec);
+    std::optional<std::string> text = FormatOne(args[index], pattern);
     if (!text) return std::nullopt;
     size_t length = CodePoints(*text);
     std::string padding = length < static_cast<size_t>(width)
