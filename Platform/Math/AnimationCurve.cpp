@@ -1,8 +1,11 @@
 #include "Platform/Math/AnimationCurve.h"
 
 #include <algorithm>
+#include <cmath>
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) { SetKeys(std::move(keys)); }
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) {
+    SetKeys(std::move(keys));
+}
 
 void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
     std::stable_sort(keys.begin(), keys.end(),
@@ -29,14 +32,17 @@ AnimationCurve AnimationCurve::EaseInOut(float timeStart, float valueStart, floa
 
 float AnimationCurve::Evaluate(float time) const {
     if (_keys.empty()) return 0.0f;
-    if (time <= _keys.front().time) return _keys.front().value;
+    if (std::isnan(time) || time <= _keys.front().time) return _keys.front().value;
     if (time >= _keys.back().time) return _keys.back().value;
     size_t i = 1;
-    while (i < _keys.size() && _keys[i].time < time) ++i;
+    while (i < _keys.size() && _keys[i].time < time)
+        ++i;
     const Keyframe& a = _keys[i - 1];
     const Keyframe& b = _keys[i];
     float dt = b.time - a.time;
     if (dt <= 0) return b.value;
+    // An infinite tangent is a step: hold the left key's value until the next key.
+    if (std::isinf(a.outTangent) || std::isinf(b.inTangent)) return a.value;
     // Cubic Hermite with the keys' tangents.
     float s = (time - a.time) / dt;
     float s2 = s * s;

@@ -10,7 +10,8 @@ struct Keyframe {
     constexpr bool operator==(const Keyframe&) const = default;
 };
 
-// A float curve through keyframes with tangents (cubic Hermite between keys, clamped outside).
+// A float curve through keyframes with tangents (cubic Hermite between keys, clamped outside;
+// an infinite tangent makes a step). A curve without keys reads 0.
 class AnimationCurve {
 public:
     AnimationCurve() = default;
@@ -19,7 +20,8 @@ public:
     static AnimationCurve Constant(float timeStart, float timeEnd, float value);
     static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
     // Zero slope at both ends.
-    static AnimationCurve EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd);
+    static AnimationCurve EaseInOut(float timeStart, float valueStart, float timeEnd,
+                                    float valueEnd);
 
     float Evaluate(float time) const;
     const std::vector<Keyframe>& keys() const { return _keys; }

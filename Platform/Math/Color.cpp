@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Platform/Math/Mathf.h"
+
 Color Color::Lerp(const Color& a, const Color& b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
@@ -11,9 +13,7 @@ Color Color::Lerp(const Color& a, const Color& b, float t) {
 }
 
 std::string Color::ToHexRGB() const {
-    auto channel = [](float v) {
-        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-    };
+    auto channel = [](float v) { return Mathf::RoundToInt(Mathf::Clamp01(v) * 255.0f); };
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02X%02X%02X", channel(r), channel(g), channel(b));
     return buf;

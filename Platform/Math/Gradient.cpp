@@ -3,7 +3,8 @@
 #include <algorithm>
 
 Gradient::Gradient()
-    : _colorKeys{{Color::White(), 0.0f}, {Color::White(), 1.0f}}, _alphaKeys{{1.0f, 0.0f}, {1.0f, 1.0f}} {}
+    : _colorKeys{{Color::White(), 0.0f}, {Color::White(), 1.0f}},
+      _alphaKeys{{1.0f, 0.0f}, {1.0f, 1.0f}} {}
 
 void Gradient::SetKeys(std::vector<GradientColorKey> colorKeys,
                        std::vector<GradientAlphaKey> alphaKeys) {
@@ -53,7 +54,8 @@ bool Gradient::operator==(const Gradient& o) const {
             _colorKeys[i].time != o._colorKeys[i].time)
             return false;
     for (size_t i = 0; i < _alphaKeys.size(); ++i)
-        if (_alphaKeys[i].alpha != o._alphaKeys[i].alpha || _alphaKeys[i].time != o._alphaKeys[i].time)
+        if (_alphaKeys[i].alpha != o._alphaKeys[i].alpha ||
+            _alphaKeys[i].time != o._alphaKeys[i].time)
             return false;
     return true;
 }

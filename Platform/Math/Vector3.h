@@ -25,7 +25,20 @@ struct Vector3 {
     float SqrMagnitude() const { return x * x + y * y + z * z; }
     float Magnitude() const { return std::sqrt(SqrMagnitude()); }
     static float Distance(const Vector3& a, const Vector3& b) { return (a - b).Magnitude(); }
+    static constexpr float Dot(const Vector3& a, const Vector3& b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z;
+    }
+    // Unit length, or zero for a (near) zero vector.
+    Vector3 Normalized() const {
+        float m = Magnitude();
+        return m > 1e-5f ? *this / m : Zero();
+    }
+    // t is clamped to 0..1.
     static Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
+        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+        return LerpUnclamped(a, b, t);
+    }
+    static constexpr Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) {
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
     }
     // Component-wise product.
@@ -34,4 +47,6 @@ struct Vector3 {
     }
 };
 
-inline constexpr Vector3 operator*(float s, const Vector3& v) { return v * s; }
+inline constexpr Vector3 operator*(float s, const Vector3& v) {
+    return v * s;
+}

@@ -1,6 +1,17 @@
 #include "Platform/Render/MeshRenderer.h"
 
+#include "Platform/Assets/FieldTable.h"
+
 Color MeshRenderer::DrawColor() const {
     Color base = sharedMaterial ? sharedMaterial->color : Color::White();
     return _block.GetColor("_Color", base);
+}
+
+void MeshRenderer::Describe(FieldTable<MeshRenderer>& t) {
+    t.Field("shape", &MeshRenderer::shape).Names({"Hexagon", "Quad", "Circle"});
+    t.Field("size", &MeshRenderer::size)
+        .Min(0)
+        .Tooltip("Radius of the hexagon or circle, half the side of the quad");
+    t.Field("sharedMaterial", &MeshRenderer::sharedMaterial);
+    t.Field("sortingOrder", &MeshRenderer::sortingOrder);
 }

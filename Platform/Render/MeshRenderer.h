@@ -4,6 +4,9 @@
 #include "Platform/Render/Material.h"
 #include "Platform/Render/MaterialPropertyBlock.h"
 
+template <class T>
+class FieldTable;
+
 // Draws its object's mesh with a shared material and per-renderer overrides.
 class MeshRenderer : public Component {
 public:
@@ -12,6 +15,8 @@ public:
     float size = 1.0f;  // radius of the hexagon or circle, half the side of the quad
     Ref<Material> sharedMaterial;
     int sortingOrder = 0;
+
+    static void Describe(FieldTable<MeshRenderer>& t);
 
     void SetPropertyBlock(const MaterialPropertyBlock& block) { _block = block; }
     void GetPropertyBlock(MaterialPropertyBlock& out) const { out = _block; }

@@ -5,6 +5,9 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Math/Color.h"
 
+template <class T>
+class FieldTable;
+
 // Text drawn in the world at its object's position; understands <color=...> rich-text tags.
 class TextLabel : public Component {
 public:
@@ -13,4 +16,6 @@ public:
     float fontSize = 0.5f;  // world units
     bool richText = true;
     int sortingOrder = 10;
+
+    static void Describe(FieldTable<TextLabel>& t);
 };

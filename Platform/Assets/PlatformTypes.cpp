@@ -1,0 +1,20 @@
+#include "Platform/Assets/PlatformTypes.h"
+
+#include "Platform/Assets/TypeRegistry.h"
+#include "Platform/Physics2D/Collider2D.h"
+#include "Platform/Render/Camera.h"
+#include "Platform/Render/LineRenderer.h"
+#include "Platform/Render/Material.h"
+#include "Platform/Render/MeshRenderer.h"
+#include "Platform/Render/TextLabel.h"
+#include "Platform/Render/Texture2D.h"
+
+void RegisterPlatformTypes() {
+    TypeRegistry::RegisterComponent<MeshRenderer>("MeshRenderer");
+    TypeRegistry::RegisterComponent<TextLabel>("TextLabel");
+    TypeRegistry::RegisterComponent<LineRenderer>("LineRenderer");
+    TypeRegistry::RegisterComponent<Camera>("Camera");
+    TypeRegistry::RegisterComponent<Collider2D>("Collider2D");
+    TypeRegistry::RegisterAsset<Material>("Material");
+    TypeRegistry::RegisterAsset<Texture2D>("Texture2D");
+}

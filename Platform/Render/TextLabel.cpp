@@ -1,0 +1,11 @@
+#include "Platform/Render/TextLabel.h"
+
+#include "Platform/Assets/FieldTable.h"
+
+void TextLabel::Describe(FieldTable<TextLabel>& t) {
+    t.Field("text", &TextLabel::text);
+    t.Field("color", &TextLabel::color);
+    t.Field("fontSize", &TextLabel::fontSize).Min(0).Tooltip("Height of a line in world units");
+    t.Field("richText", &TextLabel::richText);
+    t.Field("sortingOrder", &TextLabel::sortingOrder);
+}
