@@ -1,8 +1,98 @@
 #include "App/App.h"
 
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
-int RunApp(int, char**) {
-    std::puts("zarvel");
+#include "App/CommandLine.h"
+#include "Game/GameComponents.h"
+#include "Platform/Assets/AssetServices.h"
+#include "Platform/Assets/PlatformTypes.h"
+#include "Platform/Backend/Headless/HeadlessRunner.h"
+#include "Platform/Core/Engine.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Core/LogSinks.h"
+#include "Platform/Storage/DataDirectory.h"
+#include "Platform/Storage/Prefs.h"
+
+namespace {
+constexpr const char* VERSION = "0.1.0";
+constexpr const char* DEFAULT_SCENE = "Skirmish";
+constexpr double DEFAULT_HEADLESS_SECONDS = 10.0;
+
+// Log sinks for the length of a run.
+class LogSetup {
+public:
+    LogSetup(bool verbose, const std::string& logFile) {
+        _console = std::make_shared<ConsoleSink>(verbose);
+        Log::AddSink(_console);
+        _file = FileSink::Open(logFile);
+        if (_file) Log::AddSink(_file);
+    }
+    ~LogSetup() {
+        if (_file) Log::RemoveSink(_file);
+        Log::RemoveSink(_console);
+    }
+    LogSetup(const LogSetup&) = delete;
+    LogSetup& operator=(const LogSetup&) = delete;
+
+private:
+    std::shared_ptr<LogSink> _console;
+    std::shared_ptr<LogSink> _file;
+};
+
+int RunHeadlessGame(const AppOptions& o, Engine& engine) {
+    auto load = engine.LoadSceneAsync(o.scene.empty() ? DEFAULT_SCENE : o.scene);
+    HeadlessRunOptions run;
+    run.fixedDt = o.fixedDt;
+    // The first frame loads the scene; a scene that cannot load ends the run at once.
+    engine.Step(o.fixedDt);
+    if (load->failed) return 1;
+    run.seconds = o.seconds.value_or(DEFAULT_HEADLESS_SECONDS) - o.fixedDt;
+    RunHeadless(engine, run);
     return 0;
+}
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParseResult parsed = ParseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "zarvel: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const AppOptions& o = parsed.options;
+    if (o.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("zarvel %s\n", VERSION);
+        return 0;
+    }
+
+    if (!o.dataDir.empty()) DataDirectory::Set(o.dataDir);
+    std::string dirError;
+    if (!DataDirectory::Ensure(&dirError)) {
+        std::fprintf(stderr, "zarvel: %s\n", dirError.c_str());
+        return 1;
+    }
+    LogSetup logs(o.verbose, DataDirectory::Combine("zarvel.log"));
+    Prefs::Open(DataDirectory::Combine("prefs.json"));
+
+    Engine::Options eo;
+    eo.seed = o.seedGiven ? o.seed : 1u;
+    int code = 0;
+    {
+        Engine engine(eo);
+        RegisterPlatformTypes();
+        RegisterGameComponents();
+        InstallAssetServices(engine, o.assetsDir.empty() ? ZARVEL_ASSETS_DIR : o.assetsDir);
+        code = RunHeadlessGame(o, engine);
+        engine.ApplicationQuit();
+        UninstallAssetServices(engine);
+    }
+    Prefs::Save();
+    return code;
 }
