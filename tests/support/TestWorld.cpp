@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Platform/Assets/Resources.h"
+#include "Platform/Assets/SceneLoader.h"
 #include "Platform/Core/Time.h"
 
 TestWorld::TestWorld(Options options) : _dt(options.dt) {
@@ -40,4 +41,10 @@ void TestWorld::SetTimeScale(float scale) { _engine->GetClock().timeScale = scal
 
 void TestWorld::AdvanceWallClock(double seconds) {
     *_wallClock += static_cast<int64_t>(std::llround(seconds * Time::TICKS_PER_SECOND));
+}
+
+std::string TestWorld::BuildFromJson(const std::string& sceneJson, const std::string& fileName) {
+    std::string error;
+    SceneLoader(ZARVEL_ASSETS_DIR).BuildSceneFromText(sceneJson, fileName, error);
+    return error;
 }
