@@ -18,15 +18,15 @@
 class GameWorld : public TestWorld {
 public:
     struct FactionOptions {
-        std::optional<std::string> factionName;
-        std::optional<Color> factionColor;
-        std::optional<Color> highlightColor;
+        std::optional<std::string> factionName{};
+        std::optional<Color> factionColor{};
+        std::optional<Color> highlightColor{};
         bool isPlayerFaction = false;
         bool isNeutral = false;
-        std::optional<float> attackRatio;
-        std::optional<float> defenseRatio;
-        std::optional<bool> enableGrowth;
-        std::optional<float> growthMultiplier;
+        std::optional<float> attackRatio{};
+        std::optional<float> defenseRatio{};
+        std::optional<bool> enableGrowth{};
+        std::optional<float> growthMultiplier{};
     };
     struct ManagerOptions {
         bool withRelationships = true;  // false: no relationship asset at all
@@ -36,21 +36,21 @@ public:
     };
     struct TileOptions {
         FactionConfig* faction = nullptr;
-        std::optional<int> startTroops;
-        std::optional<int> maxNaturalGrowth;
-        std::optional<int> baseGrowth;
-        std::optional<float> growthInterval;
-        std::optional<int> baseAttack;
-        std::optional<float> attackInterval;
-        std::optional<int> transferPerStep;
-        std::optional<float> transferInterval;
-        std::optional<float> defenseMultiplier;
-        std::optional<float> delayTime;
-        std::optional<int> factionChangeBonus;
-        std::optional<bool> enableAutoGrowth;
+        std::optional<int> startTroops{};
+        std::optional<int> maxNaturalGrowth{};
+        std::optional<int> baseGrowth{};
+        std::optional<float> growthInterval{};
+        std::optional<int> baseAttack{};
+        std::optional<float> attackInterval{};
+        std::optional<int> transferPerStep{};
+        std::optional<float> transferInterval{};
+        std::optional<float> defenseMultiplier{};
+        std::optional<float> delayTime{};
+        std::optional<int> factionChangeBonus{};
+        std::optional<bool> enableAutoGrowth{};
         bool enableOperationLogging = false;  // quiet unless a test reads the tile's lines
-        Vector3 position;
-        std::string name;  // default "Tile<n>"
+        Vector3 position{};
+        std::string name{};  // default "Tile<n>"
         bool withLabel = true;
     };
 
