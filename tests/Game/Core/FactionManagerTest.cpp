@@ -198,16 +198,17 @@ TEST(FactionManagerRelations, AlliesCountFromEitherSideAndSelfIsSilent) {
     EXPECT_TRUE(fm.IsAlly(p, a));
     EXPECT_TRUE(fm.IsAlly(a, p));
     EXPECT_FALSE(fm.IsAlly(p, e));
-    EXPECT_EQ(world.log().Texts(),
-              (std::vector<std::string>{
-                  "<color=#44ccff>ℹ️</color><color=#888>[关系]</color> <color=#FFFFFF>P</color> "
-                  "与 "
-                  "<color=#FFFFFF>A</color> 的盟友状态: True",
-                  "<color=#44ccff>ℹ️</color><color=#888>[关系]</color> <color=#FFFFFF>A</color> "
-                  "与 "
-                  "<color=#FFFFFF>P</color> 的盟友状态: True",
-                  "<color=#666>▸</color><color=#888>[关系]</color> <color=#FFFFFF>P</color> 与 "
-                  "<color=#FFFFFF>E</color> 的盟友状态: False"}));
+    EXPECT_EQ(
+        world.log().Texts(),
+        (std::vector<std::string>{
+            "<color=#44ccff>ℹ️</color><color=#888>[关系]</color> <color=#FFFFFF>P</color> "
+            "与 "
+            "<color=#FFFFFF>A</color> 的盟友状态: True",
+            "<color=#44ccff>ℹ️</color><color=#888>[关系]</color> <color=#FFFFFF>A</color> "
+            "与 "
+            "<color=#FFFFFF>P</color> 的盟友状态: True",
+            "<color=#666>▸</color><color=#888>[关系]</color> <color=#FFFFFF>P</color> 与 "
+            "<color=#FFFFFF>E</color> 的盟友状态: False"}));
 }
 
 TEST(FactionManagerRelations, EmptyArgumentsAreErrorsEvenAtTheLowestLevel) {
