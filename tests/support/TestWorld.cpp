@@ -30,9 +30,10 @@ void TestWorld::Step(int frames) {
 }
 
 void TestWorld::AdvanceSeconds(double seconds) {
-    // Whole frames only; what is left over is carried to the next call.
+    // Whole frames only; what is left over is carried to the next call. The slack absorbs the
+    // rounding of a float dt (1.0 / float(1/60) is just under 60).
     _pendingTime += seconds;
-    int frames = static_cast<int>(std::floor(_pendingTime / _dt + 1e-6));
+    int frames = static_cast<int>(std::floor(_pendingTime / _dt + 1e-4));
     _pendingTime -= frames * static_cast<double>(_dt);
     Step(frames);
 }

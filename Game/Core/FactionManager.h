@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "Game/FactionConfig.h"
+#include "Game/FactionRelationshipConfig.h"
+#include "Platform/Assets/FieldTable.h"
+#include "Platform/Core/Component.h"
+
+// Answers every question about factions at run time: which asset has a name, who may attack
+// whom, who is allied. The first one created stays for the whole run.
+class FactionManager final : public Component {
+public:
+    enum class LogLevel : int32_t { None = 0, Error = 1, Warning = 2, Info = 3, Verbose = 4 };
+    using DiplomaticSettings = FactionRelationshipConfig::DiplomaticSettings;
+
+    static Ref<FactionManager> Instance;
+
+    Ref<FactionRelationshipConfig> relationshipConfig;
+    LogLevel runtimeLogLevel = LogLevel::Warning;
+    bool enableIcons = true;
+    bool forceLogInEditor = true;  // kept for designers; nothing reads it
+
+    static void Describe(FieldTable<FactionManager>& t);
+
+    bool IsInitialized() const { return _isInitialized; }
+    // Only the attacker's record counts; alliances are not consulted (ask IsAlly first).
+    bool CanAttack(const FactionConfig* attacker, const FactionConfig* defender);
+    bool IsAlly(const FactionConfig* a, const FactionConfig* b);
+    // By asset name; falls back to the "Default" faction, never null while the manager lives.
+    FactionConfig* GetFaction(std::string_view factionName);
+
+protected:
+    void Awake() override;
+
+private:
+    void InitializeSingleton();
+    void PreloadCriticalResources();
+    void CacheFactionConfig(FactionConfig* config);
+    void EnsureDefaultConfig();
+    void InitializeRelationshipCache();
+    FactionConfig* FindCachedDefault() const;
+    FactionConfig* GetDefaultFaction();
+    const DiplomaticSettings& GetCachedSettings(const FactionConfig* faction);
+    void UpdateCachedSettings(FactionConfig* faction, const DiplomaticSettings& settings);
+    void LogSystemStatus();
+
+    // The message is built only when the level passes the filter.
+    template <class MakeMessage>
+    void Log(LogLevel level, std::string_view category, MakeMessage&& makeMessage) {
+        if (static_cast<int32_t>(runtimeLogLevel) < static_cast<int32_t>(level)) return;
+        Write(level, category, makeMessage());
+    }
+    void Write(LogLevel level, std::string_view category, const std::string& message) const;
+    static std::string_view GetLogIcon(LogLevel level);
+    static std::string FS(const FactionConfig* faction);
+    static bool ContainsTarget(const std::vector<Ref<FactionConfig>>& array,
+                               const FactionConfig* target);
+
+    struct CacheEntry {
+        Ref<FactionConfig> faction;
+        DiplomaticSettings settings;
+    };
+    std::vector<CacheEntry> _settingsCache;              // insertion order
+    std::unordered_map<int32_t, size_t> _cacheIndex;     // faction instance ID -> entry
+    std::unordered_set<int32_t> _loggedMissingFactions;  // faction instance IDs
+    bool _isInitialized = false;
+};

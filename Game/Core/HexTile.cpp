@@ -1,0 +1,553 @@
+#include "Game/Core/HexTile.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Game/Core/FactionManager.h"
+#include "Game/Core/PathManager.h"
+#include "Platform/Core/GameObject.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Core/Time.h"
+#include "Platform/Render/MeshRenderer.h"
+#include "Platform/Render/TextLabel.h"
+
+namespace {
+std::unordered_map<int32_t, HexTile*>& Registry() {
+    static std::unordered_map<int32_t, HexTile*> tiles;
+    return tiles;
+}
+
+// Without a faction manager nobody is allied and nobody may attack.
+bool Allied(const FactionConfig* a, const FactionConfig* b) {
+    FactionManager* manager = FactionManager::Instance.Get();
+    return manager && manager->IsAlly(a, b);
+}
+bool MayAttack(const FactionConfig* attacker, const FactionConfig* defender) {
+    FactionManager* manager = FactionManager::Instance.Get();
+    return manager && manager->CanAttack(attacker, defender);
+}
+
+// Nearest integer, halves to the even neighbour (the default rounding mode).
+int RoundHalfToEven(float value) {
+    float r = std::nearbyint(value);
+    if (!(r > static_cast<float>(INT_MIN)) || !(r < static_cast<float>(INT_MAX))) return 0;
+    return static_cast<int>(r);
+}
+
+std::string Fixed(float value, int decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
+    return buffer;
+}
+
+int SaturateToInt(int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+}  // namespace
+
+HexTile::TransferSnapshot::TransferSnapshot(int amount_, const HexTile& source,
+                                            const HexTile& target, OperationType type)
+    : amount(amount_),
+      sourceInstanceID(source.GetInstanceID()),
+      targetInstanceID(target.GetInstanceID()),
+      initialSourceFaction(source.factionConfig),
+      initialTargetFaction(target.factionConfig),
+      originalType(type) {}
+
+void HexTile::Describe(FieldTable<HexTile>& t) {
+    t.Group("基础配置");
+    t.Field("factionConfig", &HexTile::factionConfig);
+    t.Group("增长设置");
+    t.Field("enableAutoGrowth", &HexTile::enableAutoGrowth).Tooltip("启用自动增长（地块控制）");
+    t.Group("兵力设置");
+    t.Field("startTroops", &HexTile::startTroops).Min(0).Tooltip("初始兵力值");
+    t.Field("maxNaturalGrowth", &HexTile::maxNaturalGrowth).Tooltip("最大自然增长上限");
+    t.Field("baseGrowth", &HexTile::baseGrowth).Tooltip("基础增长值");
+    t.Field("growthInterval", &HexTile::growthInterval).Min(0.1).Tooltip("增长间隔（秒）");
+    t.Group("作战设置");
+    t.Field("baseAttack", &HexTile::baseAttack).Min(1).Tooltip("单次基础攻击兵力");
+    t.Field("attackInterval", &HexTile::attackInterval).Min(0.1).Tooltip("攻击间隔时间");
+    t.Field("transferPerStep", &HexTile::transferPerStep).Min(1).Tooltip("单次运输兵力");
+    t.Field("transferInterval", &HexTile::transferInterval).Min(0.1).Tooltip("运输间隔时间");
+    t.Field("defenseMultiplier", &HexTile::defenseMultiplier)
+        .Range(0.5, 2.0)
+        .Tooltip("基础防御系数");
+    t.Field("delayTime", &HexTile::delayTime).Tooltip("延迟到达");
+    t.Group("阵营变更设置");
+    t.Field("_factionChangeBonus", &HexTile::_factionChangeBonus)
+        .Min(0)
+        .Tooltip("变更阵营时增加的额外兵力");
+    t.Group("状态监控");
+    t.Field("IsInitialized", &HexTile::IsInitialized);
+    t.Group("可视化设置");
+    t.Field("troopsText", &HexTile::troopsText);
+    t.Field("textOffset", &HexTile::textOffset);
+    t.Field("selectionScale", &HexTile::selectionScale);
+    t.Field("scaleSpeed", &HexTile::scaleSpeed);
+    t.Field("numberAnimDuration", &HexTile::numberAnimDuration);
+    t.Group("调试设置");
+    t.Field("enableOperationLogging", &HexTile::enableOperationLogging);
+}
+
+// ---- Registry -----------------------------------------------------------------------------
+
+HexTile* HexTile::GetHexTileByID(int32_t instanceID) {
+    auto& tiles = Registry();
+    auto it = tiles.find(instanceID);
+    return it == tiles.end() ? nullptr : it->second;
+}
+
+const std::unordered_map<int32_t, HexTile*>& HexTile::ActiveTiles() {
+    return Registry();
+}
+
+// ---- Lifecycle ----------------------------------------------------------------------------
+
+void HexTile::Awake() {
+    InitializeComponents();
+    InitializeMaterial();
+}
+
+void HexTile::OnEnable() {
+    Registry()[GetInstanceID()] = this;
+}
+
+void HexTile::OnDisable() {
+    auto& tiles = Registry();
+    auto it = tiles.find(GetInstanceID());
+    if (it != tiles.end() && it->second == this) tiles.erase(it);
+}
+
+void HexTile::Start() {
+    IsInitialized = true;
+    _currentTroops = _displayedTroops = ClampToCap(startTroops);
+    UpdateTroopsDisplay();
+    StartConditionalGrowth();
+}
+
+void HexTile::Update() {
+    UpdateSelectionAnimation();
+    // The purge of damage records runs one frame after it was asked for. A flag instead of a
+    // routine per frame keeps tiles without records free of any per-frame cost.
+    const int64_t frame = Time::frameCount();
+    if (_purgeRequestedFrame != 0 && _purgeRequestedFrame < frame) {
+        _purgeRequestedFrame = 0;
+        CleanupInvalidDamageAccumulators();
+    }
+    if (!_damageAccumulator.empty()) _purgeRequestedFrame = frame;
+}
+
+void HexTile::OnDestroy() {
+    CleanupAllOperations();
+    if (PathManager* paths = PathManager::Instance.Get())
+        paths->RemoveAllPathsByID(GetInstanceID());
+}
+
+void HexTile::InitializeComponents() {
+    _meshRenderer = GetComponent<MeshRenderer>();
+    _originalScale = gameObject()->localScale;
+    if (TextLabel* label = troopsText.Get())
+        label->gameObject()->SetPosition(gameObject()->GetPosition() + textOffset);
+}
+
+void HexTile::InitializeMaterial() {
+    _propBlock = std::make_unique<MaterialPropertyBlock>();
+    if (MeshRenderer* renderer = _meshRenderer.Get()) renderer->GetPropertyBlock(*_propBlock);
+    UpdateFactionColor();
+}
+
+// ---- Display ------------------------------------------------------------------------------
+
+void HexTile::SetSelected(bool selected) {
+    _isSelected = selected;
+    UpdateFactionColor();
+}
+
+void HexTile::UpdateFactionColor() {
+    MeshRenderer* renderer = _meshRenderer.Get();
+    if (!renderer || !_propBlock) return;
+    Color color;
+    if (const FactionConfig* faction = Faction())
+        color = _isSelected ? faction->highlightColor : faction->factionColor;
+    else
+        color = _isSelected ? Color::White() : Color::Grey();
+    _propBlock->SetColor("_Color", color);
+    renderer->SetPropertyBlock(*_propBlock);
+}
+
+void HexTile::UpdateSelectionAnimation() {
+    GameObject* go = gameObject();
+    const Vector3 target = _originalScale * (_isSelected ? selectionScale : 1.0f);
+    const float t = std::clamp(Time::deltaTime() * scaleSpeed, 0.0f, 1.0f);
+    go->localScale = Vector3::Lerp(go->localScale, target, t);
+}
+
+void HexTile::UpdateTroopsDisplay() {
+    if (TextLabel* label = troopsText.Get()) label->text = std::to_string(_displayedTroops);
+}
+
+void HexTile::StartDisplayUpdate() {
+    if (_displayRoutine) StopRoutine(_displayRoutine);
+    _displayRoutine = StartRoutine(SmoothDisplayUpdate());
+}
+
+Routine HexTile::SmoothDisplayUpdate() {
+    float progress = 0.0f;
+    const int start = _displayedTroops;
+    const int target = _currentTroops;
+    const bool increasing = start < target;
+    while (true) {
+        // A zero duration shows the new number at once.
+        progress += numberAnimDuration > 0.0f ? Time::deltaTime() / numberAnimDuration : 1.0f;
+        const float t = std::clamp(progress, 0.0f, 1.0f);
+        const float value = static_cast<float>(start) + static_cast<float>(target - start) * t;
+        int shown = SaturateToInt(static_cast<int64_t>(std::floor(value)));
+        shown = increasing ? std::min(shown, target) : std::max(shown, target);
+        _displayedTroops = shown;
+        UpdateTroopsDisplay();
+        co_await NextFrame();
+        if (progress >= 1.0f) {
+            _displayedTroops = target;
+            UpdateTroopsDisplay();
+            co_return;
+        }
+    }
+}
+
+void HexTile::LogOperation(const std::string& message) const {
+    if (!enableOperationLogging) return;
+    Log::Info("[" + std::to_string(Time::frameCount()) + "] " + gameObject()->GetName() + ": " +
+              message);
+}
+
+// ---- Troops and growth --------------------------------------------------------------------
+
+int HexTile::ClampToCap(int value) const {
+    // A negative cap would otherwise make troops negative.
+    return std::max(0, std::min(value, maxNaturalGrowth));
+}
+
+void HexTile::ModifyTroops(int amount, bool isExternal) {
+    const int old = _currentTroops;
+    const int64_t sum = static_cast<int64_t>(old) + amount;
+    if (isExternal)
+        _currentTroops = SaturateToInt(std::max<int64_t>(sum, 0));
+    else
+        _currentTroops = sum < 0 ? 0 : ClampToCap(SaturateToInt(sum));
+    if (enableOperationLogging)
+        LogOperation("兵力变化: " + std::to_string(old) + " -> " + std::to_string(_currentTroops) +
+                     " (操作类型:" + (isExternal ? "外部" : "自然") + ")");
+    if (_currentTroops != old) StartDisplayUpdate();
+}
+
+bool HexTile::ShouldAutoGrow() const {
+    const FactionConfig* faction = Faction();
+    return enableAutoGrowth && faction && faction->enableGrowth;
+}
+
+void HexTile::StartConditionalGrowth() {
+    if (ShouldAutoGrow()) _growthRoutine = StartRoutine(ConditionalGrowthProcess());
+}
+
+Routine HexTile::ConditionalGrowthProcess() {
+    while (ShouldAutoGrow()) {
+        co_await WaitForSeconds(growthInterval);
+        if (_currentTroops >= maxNaturalGrowth) continue;  // nothing accumulates at the cap
+        const FactionConfig* faction = Faction();
+        const float multiplier = faction ? faction->growthMultiplier : 1.0f;
+        _pendingGrowth += multiplier * static_cast<float>(baseGrowth);
+        if (_pendingGrowth < 1.0f - GROWTH_THRESHOLD) continue;
+        int n = static_cast<int>(std::floor(_pendingGrowth));
+        _pendingGrowth -= static_cast<float>(n);
+        // What the cap cuts off is dropped, not carried.
+        n = std::min(n, maxNaturalGrowth - _currentTroops);
+        if (n <= 0) continue;
+        ModifyTroops(n, false);
+        if (enableOperationLogging)
+            Log::Info("[精确增长] " + gameObject()->GetName() + " 实际+" + std::to_string(n) + " " +
+                      "(累积剩余: " + Fixed(_pendingGrowth, 3) + ")");
+    }
+}
+
+void HexTile::SetTroopsDirect(int amount) {
+    _currentTroops = _displayedTroops = ClampToCap(amount);
+    // A count still running would end on the number from before the restore.
+    if (_displayRoutine) {
+        StopRoutine(_displayRoutine);
+        _displayRoutine.Reset();
+    }
+    UpdateTroopsDisplay();
+    if (ShouldAutoGrow() && !_growthRoutine.IsRunning())
+        _growthRoutine = StartRoutine(ConditionalGrowthProcess());
+}
+
+void HexTile::SetFactionDirect(FactionConfig* newFaction) {
+    if (Faction() && newFaction != Faction()) {
+        CleanupAllOperations();
+        _damageAccumulator.clear();
+    }
+    factionConfig = newFaction;
+    UpdateFactionColor();
+    if (_growthRoutine) {
+        StopRoutine(_growthRoutine);
+        _growthRoutine.Reset();
+    }
+    StartConditionalGrowth();
+}
+
+// ---- Operations ---------------------------------------------------------------------------
+
+HexTile::ActiveOperation* HexTile::FindOperation(int32_t targetID) {
+    for (ActiveOperation& op : _activeOperations)
+        if (op.targetID == targetID) return &op;
+    return nullptr;
+}
+
+bool HexTile::ValidateOperation(const HexTile* target, OperationType type) const {
+    if (!target || target == this || _currentTroops < 1) return false;
+    switch (type) {
+        case OperationType::Transfer:
+            return Allied(Faction(), target->Faction());
+        case OperationType::Attack:
+            return MayAttack(Faction(), target->Faction());
+        default:
+            return false;
+    }
+}
+
+void HexTile::StartOperation(HexTile* target, OperationType type) {
+    if (!target) return;
+    const int32_t key = target->GetInstanceID();
+    if (FindOperation(key) || !ValidateOperation(target, type)) return;
+    if (_operationHistory.empty() || _operationHistory.back() != key)
+        _operationHistory.push_back(key);
+    // The first step runs inside this call: troops leave at once.
+    RoutineHandle routine = StartRoutine(OperationProcess(key, type));
+    if (!routine.IsRunning()) return;
+    _activeOperations.push_back({key, routine, type});
+    if (PathManager* paths = PathManager::Instance.Get())
+        paths->AddPath(this, target, type, Faction());
+}
+
+Routine HexTile::OperationProcess(int32_t targetID, OperationType type) {
+    // Read once: a running operation keeps its pace.
+    const float interval = type == OperationType::Attack ? attackInterval : transferInterval;
+    while (true) {
+        HexTile* target = GetHexTileByID(targetID);
+        if (!ValidateOperation(target, type)) {
+            StopOperation(targetID);
+            co_return;
+        }
+        ExecuteOperationStep(*target, type);
+        co_await WaitForSeconds(interval);
+    }
+}
+
+void HexTile::ExecuteOperationStep(HexTile& target, OperationType type) {
+    int amount;
+    if (type == OperationType::Transfer) {
+        amount = std::min(transferPerStep, _currentTroops);
+    } else {
+        const FactionConfig* faction = Faction();
+        const float ratio = faction ? faction->attackRatio : 1.0f;
+        amount = std::min(RoundHalfToEven(ratio * static_cast<float>(baseAttack)), _currentTroops);
+    }
+    amount = std::max(amount, 0);  // a packet never creates troops
+    ModifyTroops(-amount, true);
+    const float distance =
+        Vector3::Distance(gameObject()->GetPosition(), target.gameObject()->GetPosition());
+    StartRoutine(
+        TransferProcess(TransferSnapshot(amount, *this, target, type), distance * delayTime));
+}
+
+Routine HexTile::TransferProcess(TransferSnapshot snapshot, float flightSeconds) {
+    co_await WaitForSeconds(flightSeconds);
+    HexTile* source = GetHexTileByID(snapshot.sourceInstanceID);
+    HexTile* target = GetHexTileByID(snapshot.targetInstanceID);
+    if (!IsTransferValid(snapshot, source, target)) {
+        RefundTroops(snapshot, source);
+        co_return;
+    }
+    ExecuteFinalOperation(snapshot, source, *target,
+                          DetermineFinalOperationType(snapshot, *target));
+}
+
+bool HexTile::IsTransferValid(const TransferSnapshot& snapshot, const HexTile* source,
+                              const HexTile* target) {
+    return source && target && source->Faction() == snapshot.initialSourceFaction.Get();
+}
+
+HexTile::OperationType HexTile::DetermineFinalOperationType(const TransferSnapshot& snapshot,
+                                                            const HexTile& target) {
+    const FactionConfig* sender = snapshot.initialSourceFaction.Get();
+    const bool alliedAtLaunch = Allied(sender, snapshot.initialTargetFaction.Get());
+    const bool alliedNow = Allied(sender, target.Faction());
+    if (alliedNow) return OperationType::Transfer;
+    return alliedAtLaunch ? OperationType::Invalid : OperationType::Attack;
+}
+
+void HexTile::ExecuteFinalOperation(const TransferSnapshot& snapshot, HexTile* source,
+                                    HexTile& target, OperationType finalType) {
+    switch (finalType) {
+        case OperationType::Transfer:
+            if (source && source->enableOperationLogging)
+                source->LogOperation("转为增援: " + std::to_string(snapshot.amount));
+            target.ModifyTroops(snapshot.amount, true);
+            break;
+        case OperationType::Attack:
+            if (source && source->enableOperationLogging)
+                source->LogOperation("执行延迟攻击: " + std::to_string(snapshot.amount));
+            target.ProcessAttack(snapshot.amount, source);
+            break;
+        case OperationType::Invalid:
+            RefundTroops(snapshot, source);
+            break;
+    }
+}
+
+void HexTile::RefundTroops(const TransferSnapshot& snapshot, HexTile* source) {
+    if (!source) return;  // the sender is gone: the troops are lost
+    source->ModifyTroops(snapshot.amount, true);
+    if (source->enableOperationLogging)
+        source->LogOperation("操作取消，已返还兵力: " + std::to_string(snapshot.amount));
+}
+
+void HexTile::StopOperation(int32_t targetID) {
+    auto it = std::find_if(_activeOperations.begin(), _activeOperations.end(),
+                           [&](const ActiveOperation& op) { return op.targetID == targetID; });
+    if (it == _activeOperations.end()) return;
+    const RoutineHandle routine = it->routine;
+    _activeOperations.erase(it);
+    StopRoutine(routine);
+    CleanupInvalidDamageAccumulators();
+    if (PathManager* paths = PathManager::Instance.Get())
+        paths->RemovePath(GetInstanceID(), targetID);
+}
+
+void HexTile::CancelLastOperation() {
+    if (_operationHistory.empty()) return;
+    const int32_t id = _operationHistory.back();
+    _operationHistory.pop_back();
+    StopOperation(id);
+    while (!_operationHistory.empty() && _operationHistory.back() == id)
+        _operationHistory.pop_back();
+}
+
+void HexTile::CleanupAllOperations() {
+    std::vector<int32_t> targets;
+    targets.reserve(_activeOperations.size());
+    for (const ActiveOperation& op : _activeOperations)
+        targets.push_back(op.targetID);
+    for (int32_t id : targets)
+        StopOperation(id);
+    _operationHistory.clear();
+}
+
+void HexTile::CancelAllOperations() {
+    CleanupAllOperations();
+    if (PathManager* paths = PathManager::Instance.Get())
+        paths->RemoveAllPathsByID(GetInstanceID());
+}
+
+std::vector<std::pair<HexTile::OperationType, HexTile*>> HexTile::GetActiveOperations() const {
+    std::vector<std::pair<OperationType, HexTile*>> out;
+    for (const ActiveOperation& op : _activeOperations)
+        if (HexTile* target = GetHexTileByID(op.targetID)) out.emplace_back(op.type, target);
+    return out;
+}
+
+HexTile* HexTile::GetLastOperationTarget() const {
+    return _operationHistory.empty() ? nullptr : GetHexTileByID(_operationHistory.back());
+}
+
+// ---- Receiving attacks and capture --------------------------------------------------------
+
+void HexTile::ProcessAttack(int rawDamage, HexTile* attacker) {
+    if (!attacker) return;
+    const int32_t key = attacker->GetInstanceID();
+    if (!_activeAttackers.count(key) && ValidateAttacker(attacker)) _activeAttackers.insert(key);
+    if (!ValidateAttacker(attacker)) return;
+
+    const float defense = defenseMultiplier * std::max(Faction()->defenseRatio, 0.1f);
+    auto record = std::find_if(_damageAccumulator.begin(), _damageAccumulator.end(),
+                               [&](const auto& r) { return r.first == key; });
+    if (record == _damageAccumulator.end())
+        record = _damageAccumulator.insert(_damageAccumulator.end(), {key, 0.0f});
+    const float acc = record->second + static_cast<float>(rawDamage) / defense;
+    record->second = acc;
+    const float whole = std::floor(acc);
+    // A broken defence setting (0 or NaN) must not turn into undefined integer conversions.
+    const int damage =
+        whole >= 1.0f ? SaturateToInt(static_cast<int64_t>(std::min(whole, 2e9f))) : 0;
+    if (damage > 0) {
+        record->second = acc - static_cast<float>(damage);
+        ApplyDamageWithValidation(damage, attacker);  // may clear every record
+    }
+    _purgeRequestedFrame = Time::frameCount();
+}
+
+bool HexTile::ValidateAttacker(const HexTile* attacker) {
+    if (!attacker) {
+        LogOperation("攻击者对象已销毁");
+        return false;
+    }
+    if (!Faction()) {
+        LogOperation("本地块阵营配置丢失");
+        return false;
+    }
+    if (MayAttack(attacker->Faction(), Faction())) return true;
+    if (enableOperationLogging)
+        LogOperation("攻击者 " + attacker->gameObject()->GetName() + " 已转为非敌对关系");
+    RemoveDamageRecord(attacker->GetInstanceID());
+    return false;
+}
+
+void HexTile::RemoveDamageRecord(int32_t attackerID) {
+    std::erase_if(_damageAccumulator, [&](const auto& r) { return r.first == attackerID; });
+}
+
+void HexTile::ApplyDamageWithValidation(int damage, HexTile* attacker) {
+    if (!ValidateAttacker(attacker)) return;
+    ModifyTroops(-std::min(damage, _currentTroops), true);
+    if (_currentTroops > 0) return;
+    _damageAccumulator.clear();
+    ChangeFaction(*attacker);
+}
+
+void HexTile::ChangeFaction(const HexTile& newOwner) {
+    if (_growthRoutine) {
+        StopRoutine(_growthRoutine);
+        _growthRoutine.Reset();
+    }
+    _isSelected = false;  // a captured tile is never left selected
+    UpdateFactionColor();
+    const int old = _currentTroops;
+    factionConfig = newOwner.factionConfig;
+    const int bonus = ClampToCap(std::abs(old) + _factionChangeBonus);
+    ModifyTroops(bonus, true);
+    CleanupAllOperations();
+    UpdateFactionColor();
+    StartConditionalGrowth();
+    if (enableOperationLogging)
+        Log::Info("[阵营变更] " + gameObject()->GetName() +
+                  " 兵力: " + std::to_string(std::abs(old)) + " + " +
+                  std::to_string(_factionChangeBonus) + " = " + std::to_string(bonus));
+}
+
+void HexTile::CleanupInvalidDamageAccumulators() {
+    for (size_t i = 0; i < _damageAccumulator.size();) {
+        const auto [attackerID, accumulated] = _damageAccumulator[i];
+        const HexTile* attacker = GetHexTileByID(attackerID);
+        if (attacker && MayAttack(attacker->Faction(), Faction())) {
+            ++i;
+            continue;
+        }
+        if (enableOperationLogging)
+            LogOperation("清除无效攻击者ID：" + std::to_string(attackerID) + " 累积伤害 " +
+                         Fixed(accumulated, 2));
+        _damageAccumulator.erase(_damageAccumulator.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}

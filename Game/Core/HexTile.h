@@ -1,0 +1,162 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "Game/FactionConfig.h"
+#include "Platform/Assets/FieldTable.h"
+#include "Platform/Core/Component.h"
+#include "Platform/Math/Vector3.h"
+#include "Platform/Render/MaterialPropertyBlock.h"
+#include "Platform/Routines/Routine.h"
+
+class MeshRenderer;
+class TextLabel;
+
+// One hexagonal map cell: owner, troops, growth, colour, label, and the attacks and transfers it
+// sends and receives. Tiles find each other by instance ID through the registry of enabled
+// tiles, never by stored pointers.
+class HexTile final : public Component {
+public:
+    enum class OperationType : int32_t { Attack = 0, Transfer = 1, Invalid = 2 };
+
+    // One packet of troops in flight, fixed at launch.
+    struct TransferSnapshot {
+        TransferSnapshot(int amount, const HexTile& source, const HexTile& target,
+                         OperationType type);
+        int amount;
+        int32_t sourceInstanceID;
+        int32_t targetInstanceID;
+        Ref<FactionConfig> initialSourceFaction;
+        Ref<FactionConfig> initialTargetFaction;
+        OperationType originalType;
+    };
+
+    // Growth counts as due once the pending amount reaches 1 - GROWTH_THRESHOLD.
+    static constexpr float GROWTH_THRESHOLD = 0.0001f;
+
+    // Designer settings.
+    Ref<FactionConfig> factionConfig;
+    bool enableAutoGrowth = true;
+    int startTroops = 10;
+    int maxNaturalGrowth = 50;
+    int baseGrowth = 1;
+    float growthInterval = 1.0f;
+    int baseAttack = 3;
+    float attackInterval = 0.3f;
+    int transferPerStep = 5;
+    float transferInterval = 0.2f;
+    float defenseMultiplier = 1.0f;
+    float delayTime = 0.0f;  // seconds of flight per world unit
+    bool IsInitialized = false;
+    Ref<TextLabel> troopsText;
+    Vector3 textOffset{0.0f, 0.2f, 0.0f};
+    float selectionScale = 1.1f;
+    float scaleSpeed = 8.0f;
+    float numberAnimDuration = 0.5f;
+    bool enableOperationLogging = true;
+
+    static void Describe(FieldTable<HexTile>& t);
+
+    // Registry of enabled tiles.
+    static HexTile* GetHexTileByID(int32_t instanceID);
+    static const std::unordered_map<int32_t, HexTile*>& ActiveTiles();
+
+    int CurrentTroops() const { return _currentTroops; }
+    int DisplayedTroops() const { return _displayedTroops; }
+    int BaseAttack() const { return baseAttack; }
+    FactionConfig* Faction() const { return factionConfig.Get(); }
+    bool IsSelected() const { return _isSelected; }
+    int FactionChangeBonus() const { return _factionChangeBonus; }
+    // True from the first valid attack on for the rest of the tile's life.
+    bool IsUnderAttack() const { return !_activeAttackers.empty(); }
+
+    void SetSelected(bool selected);
+    // The only way troops change in play. External changes (operations, damage, refunds,
+    // capture) have no upper cap; natural ones (growth) stop at maxNaturalGrowth.
+    void ModifyTroops(int amount, bool isExternal);
+    // Restoring a saved game: owner first, then troops, without game rules.
+    void SetFactionDirect(FactionConfig* newFaction);
+    void SetTroopsDirect(int amount);
+
+    // Operations this tile sends.
+    void StartOperation(HexTile* target, OperationType type);
+    bool ValidateOperation(const HexTile* target, OperationType type) const;
+    void StopOperation(int32_t targetID);
+    void CancelLastOperation();
+    void CancelAllOperations();
+    void CleanupAllOperations();
+    std::vector<std::pair<OperationType, HexTile*>> GetActiveOperations() const;
+    HexTile* GetLastOperationTarget() const;
+    // An attack packet of rawDamage troops from attacker arrives.
+    void ProcessAttack(int rawDamage, HexTile* attacker);
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    struct ActiveOperation {
+        int32_t targetID;
+        RoutineHandle routine;
+        OperationType type;
+    };
+
+    void InitializeComponents();
+    void InitializeMaterial();
+    void UpdateFactionColor();
+    void StartConditionalGrowth();
+    bool ShouldAutoGrow() const;
+    Routine ConditionalGrowthProcess();
+    void StartDisplayUpdate();
+    Routine SmoothDisplayUpdate();
+    void UpdateTroopsDisplay();
+    void UpdateSelectionAnimation();
+    void LogOperation(const std::string& message) const;
+
+    Routine OperationProcess(int32_t targetID, OperationType type);
+    void ExecuteOperationStep(HexTile& target, OperationType type);
+    Routine TransferProcess(TransferSnapshot snapshot, float flightSeconds);
+    static bool IsTransferValid(const TransferSnapshot& snapshot, const HexTile* source,
+                                const HexTile* target);
+    static OperationType DetermineFinalOperationType(const TransferSnapshot& snapshot,
+                                                     const HexTile& target);
+    static void ExecuteFinalOperation(const TransferSnapshot& snapshot, HexTile* source,
+                                      HexTile& target, OperationType finalType);
+    static void RefundTroops(const TransferSnapshot& snapshot, HexTile* source);
+    bool ValidateAttacker(const HexTile* attacker);
+    void ApplyDamageWithValidation(int damage, HexTile* attacker);
+    void ChangeFaction(const HexTile& newOwner);
+    void CleanupInvalidDamageAccumulators();
+    void RemoveDamageRecord(int32_t attackerID);
+    ActiveOperation* FindOperation(int32_t targetID);
+    int ClampToCap(int value) const;
+
+    int _factionChangeBonus = 5;
+
+    int _currentTroops = 0;
+    int _displayedTroops = 0;
+    bool _isSelected = false;
+    Vector3 _originalScale = Vector3::One();
+    Ref<MeshRenderer> _meshRenderer;
+    std::unique_ptr<MaterialPropertyBlock> _propBlock;
+    RoutineHandle _growthRoutine;
+    RoutineHandle _displayRoutine;
+    float _pendingGrowth = 0.0f;
+
+    std::vector<ActiveOperation> _activeOperations;             // in order of starting
+    std::vector<int32_t> _operationHistory;                     // a stack, most recent last
+    std::vector<std::pair<int32_t, float>> _damageAccumulator;  // attacker ID -> remainder
+    std::unordered_set<int32_t> _activeAttackers;
+    // Frame in which a purge of damage records was asked for; it runs one frame later.
+    int64_t _purgeRequestedFrame = 0;
+};

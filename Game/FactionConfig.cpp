@@ -1,0 +1,57 @@
+#include "Game/FactionConfig.h"
+
+void FactionConfig::PathVisualStyle::Describe(FieldTable<PathVisualStyle>& t) {
+    t.Group("基础设置");
+    t.Field("pathMaterial", &PathVisualStyle::pathMaterial)
+        .Tooltip("路径材质（如为空使用默认材质）");
+    t.Field("colorGradient", &PathVisualStyle::colorGradient).Tooltip("颜色渐变（覆盖材质颜色）");
+    t.Group("几何设置");
+    t.Field("widthCurve", &PathVisualStyle::widthCurve).Tooltip("宽度曲线（X:0起点→1终点）");
+    t.Field("maxWidth", &PathVisualStyle::maxWidth)
+        .Range(0.1, 20.0)
+        .Tooltip("最大宽度（单位：米）");
+    t.Group("动态效果");
+    t.Field("flowSpeed", &PathVisualStyle::flowSpeed).Min(0.0).Tooltip("流动速度（0表示静态）");
+}
+
+FactionConfig::PathVisualStyle FactionConfig::DefaultAttackStyle() {
+    PathVisualStyle s;
+    std::vector<GradientAlphaKey> alpha = s.colorGradient.alphaKeys();
+    s.colorGradient.SetKeys({{Color::Red(), 0.0f}, {Color::Yellow(), 1.0f}}, std::move(alpha));
+    s.widthCurve = AnimationCurve::EaseInOut(0.0f, 1.0f, 1.0f, 0.5f);
+    s.maxWidth = 1.0f;
+    s.flowSpeed = 2.0f;
+    return s;
+}
+
+FactionConfig::PathVisualStyle FactionConfig::DefaultTransferStyle() {
+    PathVisualStyle s;
+    std::vector<GradientAlphaKey> alpha = s.colorGradient.alphaKeys();
+    s.colorGradient.SetKeys({{Color::Blue(), 0.0f}, {Color::Cyan(), 1.0f}}, std::move(alpha));
+    s.widthCurve = AnimationCurve::Constant(0.0f, 1.0f, 0.8f);
+    s.maxWidth = 1.0f;
+    s.flowSpeed = 1.0f;
+    return s;
+}
+
+void FactionConfig::Describe(FieldTable<FactionConfig>& t) {
+    t.Group("基础设置");
+    t.Field("factionName", &FactionConfig::factionName).Tooltip("阵营名称（用于UI显示）");
+    t.Field("factionColor", &FactionConfig::factionColor).Tooltip("主颜色（用于地块着色）");
+    t.Field("highlightColor", &FactionConfig::highlightColor).Tooltip("高亮边框颜色");
+    t.Field("isPlayerFaction", &FactionConfig::isPlayerFaction).Tooltip("是否为玩家阵营");
+    t.Field("isNeutral", &FactionConfig::isNeutral).Tooltip("是否为中立阵营");
+    t.Group("作战参数");
+    t.Field("attackRatio", &FactionConfig::attackRatio).Range(0.5, 2.0).Tooltip("攻击力系数");
+    t.Field("defenseRatio", &FactionConfig::defenseRatio).Range(0.5, 2.0).Tooltip("防御力系数");
+    t.Field("canAttackNeutral", &FactionConfig::canAttackNeutral).Tooltip("是否可以攻击中立阵营");
+    t.Group("自动增长");
+    t.Field("enableGrowth", &FactionConfig::enableGrowth).Tooltip("是否启用自动增长");
+    t.Field("growthMultiplier", &FactionConfig::growthMultiplier)
+        .Range(0.5, 3.0)
+        .Tooltip("增长倍率");
+    t.Group("攻击路径样式");
+    t.Field("attackPathStyle", &FactionConfig::attackPathStyle);
+    t.Group("运输路径样式");
+    t.Field("transferPathStyle", &FactionConfig::transferPathStyle);
+}
