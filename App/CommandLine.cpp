@@ -69,7 +69,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v)) return r;
             double s = 0;
             if (!ParseDouble(v, s) || s < 0) {
-                r.error = "option --seconds needs a number of seconds of at least 0, not '" + v + "'";
+                r.error =
+                    "option --seconds needs a number of seconds of at least 0, not '" + v + "'";
                 return r;
             }
             o.seconds = s;
@@ -85,7 +86,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--seed") {
             if (!value(v)) return r;
             if (!ParseSeed(v, o.seed)) {
-                r.error = "option --seed needs a whole number from 0 to 4294967295, not '" + v + "'";
+                r.error =
+                    "option --seed needs a whole number from 0 to 4294967295, not '" + v + "'";
                 return r;
             }
             o.seedGiven = true;

@@ -8,13 +8,13 @@
 // What the command line asks for.
 struct AppOptions {
     bool headless = false;
-    std::string scene;               // a scene name or a .scene.json file; empty: the default
-    std::optional<double> seconds;   // headless: how long to run; empty: the default
+    std::string scene;              // a scene name or a .scene.json file; empty: the default
+    std::optional<double> seconds;  // headless: how long to run; empty: the default
     float fixedDt = 1.0f / 60.0f;
     uint32_t seed = 0;
     bool seedGiven = false;
-    std::string dataDir;             // empty: the default data directory
-    std::string assetsDir;           // empty: the built-in assets directory
+    std::string dataDir;    // empty: the default data directory
+    std::string assetsDir;  // empty: the built-in assets directory
     bool verbose = false;
     bool help = false;
     bool version = false;

@@ -10,16 +10,19 @@ class Ticker : public Component {
 public:
     void Start() override { StartRoutine(Tick()); }
     Routine Tick() {
-        for (;;) co_await WaitForSeconds(0.3f);
+        for (;;)
+            co_await WaitForSeconds(0.3f);
     }
 };
 
 template <class T>
 void FrameWith(benchmark::State& state) {
     Engine engine;
-    for (int i = 0; i < state.range(0); ++i) engine.CreateGameObject("o")->AddComponent<T>();
+    for (int i = 0; i < state.range(0); ++i)
+        engine.CreateGameObject("o")->AddComponent<T>();
     engine.Step(1.0f / 60.0f);
-    for (auto _ : state) engine.Step(1.0f / 60.0f);
+    for (auto _ : state)
+        engine.Step(1.0f / 60.0f);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 }  // namespace

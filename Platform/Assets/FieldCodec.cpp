@@ -25,37 +25,64 @@ void FieldContext::Error(const std::string& message) {
 }
 
 void FieldContext::FieldWarning(const FieldInfo& field, const std::string& message) {
-    warnings.push_back(file + ": object '" + objectName + "': field '" + field.name + "': " + message);
+    warnings.push_back(file + ": object '" + objectName + "': field '" + field.name +
+                       "': " + message);
 }
 
 void FieldContext::RunDeferred() {
     auto fixups = std::move(_deferred);
     _deferred.clear();
-    for (auto& f : fixups) f();
+    for (auto& f : fixups)
+        f();
 }
 
 // ---- JSON access ----
 
 namespace FieldJson {
-bool IsObject(const Json& j) { return j.is_object(); }
-bool IsArray(const Json& j) { return j.is_array(); }
-bool IsNull(const Json& j) { return j.is_null(); }
-bool IsString(const Json& j) { return j.is_string(); }
-size_t Size(const Json& j) { return j.size(); }
-const Json& At(const Json& j, size_t index) { return j.at(index); }
-std::string GetString(const Json& j) { return j.get<std::string>(); }
-void ForEachMember(const Json& j, const std::function<void(const std::string&, const Json&)>& fn) {
-    for (auto it = j.begin(); it != j.end(); ++it) fn(it.key(), it.value());
+bool IsObject(const Json& j) {
+    return j.is_object();
 }
-Json& MakeArray(Json& j) { return j = Json::array(); }
-Json& MakeObject(Json& j) { return j = Json::object(); }
+bool IsArray(const Json& j) {
+    return j.is_array();
+}
+bool IsNull(const Json& j) {
+    return j.is_null();
+}
+bool IsString(const Json& j) {
+    return j.is_string();
+}
+size_t Size(const Json& j) {
+    return j.size();
+}
+const Json& At(const Json& j, size_t index) {
+    return j.at(index);
+}
+std::string GetString(const Json& j) {
+    return j.get<std::string>();
+}
+void ForEachMember(const Json& j, const std::function<void(const std::string&, const Json&)>& fn) {
+    for (auto it = j.begin(); it != j.end(); ++it)
+        fn(it.key(), it.value());
+}
+Json& MakeArray(Json& j) {
+    return j = Json::array();
+}
+Json& MakeObject(Json& j) {
+    return j = Json::object();
+}
 Json& Append(Json& array) {
     array.push_back(nullptr);
     return array.back();
 }
-Json& Member(Json& object, const std::string& key) { return object[key]; }
-void SetString(Json& j, const std::string& s) { j = s; }
-void SetNull(Json& j) { j = nullptr; }
+Json& Member(Json& object, const std::string& key) {
+    return object[key];
+}
+void SetString(Json& j, const std::string& s) {
+    j = s;
+}
+void SetNull(Json& j) {
+    j = nullptr;
+}
 std::string TypeOf(const Json& j) {
     if (j.is_boolean()) return "a boolean";
     if (j.is_number()) return "a number";
@@ -103,8 +130,8 @@ bool ReadFloat(float& out, const Json& j, FieldContext& ctx) {
 }
 
 // Reads numbers of a fixed-size array or of named members.
-bool ReadFloats(float* out, const char* const* names, size_t count, size_t minCount,
-                const Json& j, FieldContext& ctx, const char* what) {
+bool ReadFloats(float* out, const char* const* names, size_t count, size_t minCount, const Json& j,
+                FieldContext& ctx, const char* what) {
     if (j.is_array()) {
         if (j.size() < minCount || j.size() > count) {
             ctx.Error(std::string("expected ") + what);
@@ -120,7 +147,8 @@ bool ReadFloats(float* out, const char* const* names, size_t count, size_t minCo
         for (auto it = j.begin(); it != j.end(); ++it) {
             FieldPathScope scope(ctx, it.key());
             size_t k = 0;
-            while (k < count && it.key() != names[k]) ++k;
+            while (k < count && it.key() != names[k])
+                ++k;
             if (k == count) {
                 ctx.Error("unknown field '" + it.key() + "'");
                 return false;
@@ -134,15 +162,21 @@ bool ReadFloats(float* out, const char* const* names, size_t count, size_t minCo
 }
 }  // namespace
 
-const char* FieldCodec<bool>::TypeName() { return "bool"; }
+const char* FieldCodec<bool>::TypeName() {
+    return "bool";
+}
 bool FieldCodec<bool>::Read(bool& out, const Json& j, FieldContext& ctx, const FieldInfo&) {
     if (!Expect(j.is_boolean(), "true or false", j, ctx)) return false;
     out = j.get<bool>();
     return true;
 }
-void FieldCodec<bool>::Write(const bool& in, Json& j, FieldContext&) { j = in; }
+void FieldCodec<bool>::Write(const bool& in, Json& j, FieldContext&) {
+    j = in;
+}
 
-const char* FieldCodec<int>::TypeName() { return "int"; }
+const char* FieldCodec<int>::TypeName() {
+    return "int";
+}
 bool FieldCodec<int>::Read(int& out, const Json& j, FieldContext& ctx, const FieldInfo& f) {
     bool integral = j.is_number_integer() ||
                     (j.is_number_float() && j.get<double>() == std::floor(j.get<double>()));
@@ -155,27 +189,39 @@ bool FieldCodec<int>::Read(int& out, const Json& j, FieldContext& ctx, const Fie
     out = ClampToBounds(static_cast<int>(v), ctx, f);
     return true;
 }
-void FieldCodec<int>::Write(const int& in, Json& j, FieldContext&) { j = in; }
+void FieldCodec<int>::Write(const int& in, Json& j, FieldContext&) {
+    j = in;
+}
 
-const char* FieldCodec<float>::TypeName() { return "float"; }
+const char* FieldCodec<float>::TypeName() {
+    return "float";
+}
 bool FieldCodec<float>::Read(float& out, const Json& j, FieldContext& ctx, const FieldInfo& f) {
     float v = 0;
     if (!ReadFloat(v, j, ctx)) return false;
     out = ClampToBounds(v, ctx, f);
     return true;
 }
-void FieldCodec<float>::Write(const float& in, Json& j, FieldContext&) { j = in; }
+void FieldCodec<float>::Write(const float& in, Json& j, FieldContext&) {
+    j = in;
+}
 
-const char* FieldCodec<std::string>::TypeName() { return "string"; }
+const char* FieldCodec<std::string>::TypeName() {
+    return "string";
+}
 bool FieldCodec<std::string>::Read(std::string& out, const Json& j, FieldContext& ctx,
                                    const FieldInfo&) {
     if (!Expect(j.is_string(), "a string", j, ctx)) return false;
     out = j.get<std::string>();
     return true;
 }
-void FieldCodec<std::string>::Write(const std::string& in, Json& j, FieldContext&) { j = in; }
+void FieldCodec<std::string>::Write(const std::string& in, Json& j, FieldContext&) {
+    j = in;
+}
 
-const char* FieldCodec<Vector2>::TypeName() { return "Vector2"; }
+const char* FieldCodec<Vector2>::TypeName() {
+    return "Vector2";
+}
 bool FieldCodec<Vector2>::Read(Vector2& out, const Json& j, FieldContext& ctx, const FieldInfo&) {
     static const char* const names[] = {"x", "y"};
     float v[2] = {out.x, out.y};
@@ -187,7 +233,9 @@ void FieldCodec<Vector2>::Write(const Vector2& in, Json& j, FieldContext&) {
     j = Json::array({in.x, in.y});
 }
 
-const char* FieldCodec<Vector3>::TypeName() { return "Vector3"; }
+const char* FieldCodec<Vector3>::TypeName() {
+    return "Vector3";
+}
 bool FieldCodec<Vector3>::Read(Vector3& out, const Json& j, FieldContext& ctx, const FieldInfo&) {
     static const char* const names[] = {"x", "y", "z"};
     float v[3] = {out.x, out.y, 0.0f};
@@ -200,7 +248,9 @@ void FieldCodec<Vector3>::Write(const Vector3& in, Json& j, FieldContext&) {
     j = Json::array({in.x, in.y, in.z});
 }
 
-const char* FieldCodec<Color>::TypeName() { return "Color"; }
+const char* FieldCodec<Color>::TypeName() {
+    return "Color";
+}
 bool FieldCodec<Color>::Read(Color& out, const Json& j, FieldContext& ctx, const FieldInfo&) {
     if (j.is_string()) {
         auto c = Color::FromHex(j.get<std::string>());
@@ -250,9 +300,10 @@ bool ReadKeyNumbers(const Json& key, FieldContext& ctx,
 }
 }  // namespace
 
-const char* FieldCodec<Gradient>::TypeName() { return "Gradient"; }
-bool FieldCodec<Gradient>::Read(Gradient& out, const Json& j, FieldContext& ctx,
-                                const FieldInfo&) {
+const char* FieldCodec<Gradient>::TypeName() {
+    return "Gradient";
+}
+bool FieldCodec<Gradient>::Read(Gradient& out, const Json& j, FieldContext& ctx, const FieldInfo&) {
     if (!Expect(j.is_object(), "a gradient {\"colorKeys\": [...], \"alphaKeys\": [...]}", j, ctx))
         return false;
     std::vector<GradientColorKey> colorKeys = out.colorKeys();
@@ -305,11 +356,14 @@ void FieldCodec<Gradient>::Write(const Gradient& in, Json& j, FieldContext& ctx)
         ck.push_back(key);
     }
     Json& ak = j["alphaKeys"] = Json::array();
-    for (const auto& k : in.alphaKeys()) ak.push_back(Json{{"alpha", k.alpha}, {"time", k.time}});
+    for (const auto& k : in.alphaKeys())
+        ak.push_back(Json{{"alpha", k.alpha}, {"time", k.time}});
     j["mode"] = in.mode == Gradient::Mode::Fixed ? "Fixed" : "Blend";
 }
 
-const char* FieldCodec<AnimationCurve>::TypeName() { return "AnimationCurve"; }
+const char* FieldCodec<AnimationCurve>::TypeName() {
+    return "AnimationCurve";
+}
 bool FieldCodec<AnimationCurve>::Read(AnimationCurve& out, const Json& j, FieldContext& ctx,
                                       const FieldInfo&) {
     const Json* keys = &j;
@@ -374,7 +428,8 @@ bool ReadEnum(int& out, const Json& j, FieldContext& ctx, const FieldInfo& f) {
                 return true;
             }
         std::string choices;
-        for (const auto& n : f.enumNames) choices += (choices.empty() ? "" : ", ") + n;
+        for (const auto& n : f.enumNames)
+            choices += (choices.empty() ? "" : ", ") + n;
         ctx.Error("\"" + name + "\" is not one of: " + choices);
         return false;
     }
@@ -400,7 +455,7 @@ bool ReadRefText(std::string& out, bool& isNull, const Json& j, FieldContext& ct
 
 void ReportDangling(FieldContext& ctx, const std::string& what, const std::string& text,
                     const std::string& path) {
-    ctx.errors.push_back(ctx.file + ": " + (path.empty() ? "" : path + ": ") + "no " + what +
-                         " '" + text + "' to refer to");
+    ctx.errors.push_back(ctx.file + ": " + (path.empty() ? "" : path + ": ") + "no " + what + " '" +
+                         text + "' to refer to");
 }
 }  // namespace FieldCodecs

@@ -33,11 +33,27 @@ struct FieldInfo {
     std::optional<double> max;
     std::vector<std::string> enumNames;  // names of enum values 0, 1, 2 ...
 
-    FieldInfo& Min(double v) { min = v; return *this; }
-    FieldInfo& Max(double v) { max = v; return *this; }
-    FieldInfo& Range(double lo, double hi) { min = lo; max = hi; return *this; }
-    FieldInfo& Tooltip(std::string t) { tooltip = std::move(t); return *this; }
-    FieldInfo& Names(std::vector<std::string> names) { enumNames = std::move(names); return *this; }
+    FieldInfo& Min(double v) {
+        min = v;
+        return *this;
+    }
+    FieldInfo& Max(double v) {
+        max = v;
+        return *this;
+    }
+    FieldInfo& Range(double lo, double hi) {
+        min = lo;
+        max = hi;
+        return *this;
+    }
+    FieldInfo& Tooltip(std::string t) {
+        tooltip = std::move(t);
+        return *this;
+    }
+    FieldInfo& Names(std::vector<std::string> names) {
+        enumNames = std::move(names);
+        return *this;
+    }
 };
 
 // State of one read or write of a data file: where we are (file, object, JSON path), the
@@ -78,7 +94,9 @@ private:
 // Guards a path segment for the length of a scope.
 class FieldPathScope {
 public:
-    FieldPathScope(FieldContext& ctx, std::string segment) : _ctx(ctx) { _ctx.PushPath(std::move(segment)); }
+    FieldPathScope(FieldContext& ctx, std::string segment) : _ctx(ctx) {
+        _ctx.PushPath(std::move(segment));
+    }
     ~FieldPathScope() { _ctx.PopPath(); }
     FieldPathScope(const FieldPathScope&) = delete;
     FieldPathScope& operator=(const FieldPathScope&) = delete;
@@ -111,18 +129,20 @@ template <class T>
 class FieldTable;
 
 template <class R>
-concept DescribedRecord = requires(FieldTable<R>& t) { R::Describe(t); };
+concept DescribedRecord = requires(FieldTable<R>& t) {
+    R::Describe(t);
+};
 
 // How one C++ type is read from and written to JSON.
 template <class V, class = void>
 struct FieldCodec;
 
-#define ZARVEL_DECLARE_CODEC(V)                                                   \
-    template <>                                                                   \
-    struct FieldCodec<V> {                                                        \
-        static const char* TypeName();                                            \
+#define ZARVEL_DECLARE_CODEC(V)                                                         \
+    template <>                                                                         \
+    struct FieldCodec<V> {                                                              \
+        static const char* TypeName();                                                  \
         static bool Read(V& out, const Json& j, FieldContext& ctx, const FieldInfo& f); \
-        static void Write(const V& in, Json& j, FieldContext& ctx);               \
+        static void Write(const V& in, Json& j, FieldContext& ctx);                     \
     };
 ZARVEL_DECLARE_CODEC(bool)
 ZARVEL_DECLARE_CODEC(int)
@@ -165,7 +185,9 @@ constexpr bool IsSceneType = std::is_base_of_v<Component, U> || std::is_same_v<U
 // References: to scene objects (and their components) by id, to assets by resource path.
 template <class U>
 struct FieldCodec<Ref<U>> {
-    static const char* TypeName() { return IsSceneType<U> ? "object reference" : "asset reference"; }
+    static const char* TypeName() {
+        return IsSceneType<U> ? "object reference" : "asset reference";
+    }
     static bool Read(Ref<U>& out, const Json& j, FieldContext& ctx, const FieldInfo&) {
         std::string text;
         bool isNull = false;
@@ -251,7 +273,8 @@ struct FieldCodec<std::vector<V>> {
     }
     static void Write(const std::vector<V>& in, Json& j, FieldContext& ctx) {
         FieldJson::MakeArray(j);
-        for (const V& v : in) FieldCodec<V>::Write(v, FieldJson::Append(j), ctx);
+        for (const V& v : in)
+            FieldCodec<V>::Write(v, FieldJson::Append(j), ctx);
     }
 };
 
@@ -319,7 +342,8 @@ public:
     }
     void Write(const T& obj, Json& j, FieldContext& ctx) const {
         FieldJson::MakeObject(j);
-        for (const Entry& e : _entries) e.write(obj, FieldJson::Member(j, e.info.name), ctx);
+        for (const Entry& e : _entries)
+            e.write(obj, FieldJson::Member(j, e.info.name), ctx);
     }
 
     FieldTable() = default;
@@ -327,9 +351,7 @@ public:
     FieldTable(const FieldTable&) = delete;
     FieldTable& operator=(const FieldTable&) = delete;
 
-    static const FieldTable& Get()
-        requires DescribedRecord<T>
-    {
+    static const FieldTable& Get() requires DescribedRecord<T> {
         static FieldTable table;
         static const bool described = (T::Describe(table), true);
         (void)described;

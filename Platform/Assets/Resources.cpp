@@ -19,7 +19,9 @@ std::string Folder(const std::string& path) {
 }  // namespace
 
 namespace Resources {
-void SetProvider(Provider provider) { S().provider = std::move(provider); }
+void SetProvider(Provider provider) {
+    S().provider = std::move(provider);
+}
 
 Object* LoadObject(const std::string& path) {
     auto& s = S();
@@ -37,7 +39,8 @@ std::vector<Object*> LoadAllObjects(const std::string& folder) {
     if (s.provider.list) paths = s.provider.list(folder);
     // Registered assets of the folder that have no file join in path order.
     for (auto& [path, ref] : s.cache)
-        if (ref && Folder(path) == folder && std::find(paths.begin(), paths.end(), path) == paths.end())
+        if (ref && Folder(path) == folder &&
+            std::find(paths.begin(), paths.end(), path) == paths.end())
             paths.push_back(path);
     std::vector<Object*> out;
     for (const auto& p : paths)
@@ -45,7 +48,9 @@ std::vector<Object*> LoadAllObjects(const std::string& folder) {
     return out;
 }
 
-void Register(const std::string& path, Object* asset) { S().cache[path] = Ref<Object>(asset); }
+void Register(const std::string& path, Object* asset) {
+    S().cache[path] = Ref<Object>(asset);
+}
 
 std::string PathOf(const Object* asset) {
     if (!asset) return {};

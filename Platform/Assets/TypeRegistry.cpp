@@ -18,7 +18,8 @@ std::vector<TypeRegistry::AssetType>& Assets() {
 void TypeRegistry::AddComponentType(ComponentType t) {
     auto& list = Components();
     // Registering twice (tests, repeated start-up) replaces the entry.
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.name == t.name; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.name == t.name; });
     if (it != list.end())
         *it = std::move(t);
     else
@@ -27,7 +28,8 @@ void TypeRegistry::AddComponentType(ComponentType t) {
 
 void TypeRegistry::AddAssetType(AssetType t) {
     auto& list = Assets();
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.name == t.name; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.name == t.name; });
     if (it != list.end())
         *it = std::move(t);
     else
@@ -60,6 +62,7 @@ const TypeRegistry::AssetType* TypeRegistry::FindAssetFor(const Object& o) {
 
 std::vector<std::string> TypeRegistry::ComponentNames() {
     std::vector<std::string> out;
-    for (const auto& t : Components()) out.push_back(t.name);
+    for (const auto& t : Components())
+        out.push_back(t.name);
     return out;
 }

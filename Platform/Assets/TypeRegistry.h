@@ -75,7 +75,8 @@ private:
     template <class T>
     static std::vector<const FieldInfo*> InfosOf(const FieldTable<T>& table) {
         std::vector<const FieldInfo*> out;
-        for (const auto& e : table.Entries()) out.push_back(&e.info);
+        for (const auto& e : table.Entries())
+            out.push_back(&e.info);
         return out;
     }
     static void AddComponentType(ComponentType t);

@@ -17,7 +17,8 @@ std::string SceneNameOf(const std::string& nameOrPath) {
     std::string stem = nameOrPath.substr(nameOrPath.find_last_of('/') + 1);
     stem.resize(stem.size() - suffix.size());
     const std::string scene = ".scene";
-    if (stem.size() > scene.size() && stem.compare(stem.size() - scene.size(), scene.size(), scene) == 0)
+    if (stem.size() > scene.size() &&
+        stem.compare(stem.size() - scene.size(), scene.size(), scene) == 0)
         stem.resize(stem.size() - scene.size());
     return stem;
 }
@@ -38,15 +39,20 @@ Engine::~Engine() {
     std::vector<GameObject*> roots;
     for (auto& o : _objects)
         if (!o->GetParent()) roots.push_back(o.get());
-    for (GameObject* r : roots) DestroyGameObjectNow(r, true);
+    for (GameObject* r : roots)
+        DestroyGameObjectNow(r, true);
     _objects.clear();
     _components.clear();
     _assets.clear();
     g_current = _previous;
 }
 
-Engine& Engine::Current() { return *g_current; }
-Engine* Engine::TryCurrent() { return g_current; }
+Engine& Engine::Current() {
+    return *g_current;
+}
+Engine* Engine::TryCurrent() {
+    return g_current;
+}
 
 GameObject* Engine::CreateGameObject(const std::string& name, GameObject* parent) {
     auto owned = std::make_unique<GameObject>(name);
@@ -100,7 +106,8 @@ void Engine::DeactivateComponent(Component* c) {
 
 void Engine::CollectSubtree(GameObject* go, std::vector<GameObject*>& out) const {
     out.push_back(go);
-    for (GameObject* child : go->_children) CollectSubtree(child, out);
+    for (GameObject* child : go->_children)
+        CollectSubtree(child, out);
 }
 
 void Engine::OnActiveChanged(GameObject* object, bool wasActive) {
@@ -144,10 +151,12 @@ void Engine::CommitBuild() {
     if (--_buildDepth > 0) return;  // an inner build is woken with the outer one
     std::vector<GameObject*> built;
     built.swap(_building);
-    for (GameObject* g : built) g->_inBuild = false;
+    for (GameObject* g : built)
+        g->_inBuild = false;
     for (GameObject* g : built) {
         if (!g->activeInHierarchy()) continue;
-        for (size_t i = 0; i < g->_components.size(); ++i) ActivateComponent(g->_components[i].get());
+        for (size_t i = 0; i < g->_components.size(); ++i)
+            ActivateComponent(g->_components[i].get());
     }
 }
 
@@ -164,13 +173,14 @@ void Engine::AbortBuild() {
     std::vector<GameObject*> roots;
     for (GameObject* g : built)
         if (!g->GetParent() || !g->GetParent()->_inBuild) roots.push_back(g);
-    for (GameObject* g : roots) DestroyGameObjectNow(g, false);
+    for (GameObject* g : roots)
+        DestroyGameObjectNow(g, false);
 }
 
 void Engine::RequestDestroy(Object* object) {
     if (!object || object->_destroyRequested) return;
     if (auto asset = std::find_if(_assets.begin(), _assets.end(),
-                                   [&](const auto& a) { return a.get() == object; });
+                                  [&](const auto& a) { return a.get() == object; });
         asset != _assets.end()) {
         _assets.erase(asset);
         return;
@@ -256,7 +266,8 @@ void Engine::DestroyGameObjectNow(GameObject* go, bool runHooks) {
 void Engine::DontDestroyOnLoad(GameObject* object) {
     if (!object) return;
     GameObject* root = object;
-    while (root->_parent) root = root->_parent;
+    while (root->_parent)
+        root = root->_parent;
     root->_persistent = true;
 }
 
@@ -319,12 +330,14 @@ void Engine::ProcessSceneLoads() {
             Log::Error("Scene '" + load.name + "' was not loaded: " + error);
             continue;
         }
-        for (GameObject* g : old) DestroyGameObjectNow(g, true);
+        for (GameObject* g : old)
+            DestroyGameObjectNow(g, true);
         _activeScene = SceneNameOf(load.name);
         CommitBuild();
         load.op->isDone = true;
         auto listeners = _sceneLoaded;
-        for (auto& [id, fn] : listeners) fn(load.name);
+        for (auto& [id, fn] : listeners)
+            fn(load.name);
     }
 }
 

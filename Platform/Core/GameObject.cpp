@@ -82,6 +82,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
 
 bool GameObject::IsPersistent() const {
     const GameObject* root = this;
-    while (root->_parent) root = root->_parent;
+    while (root->_parent)
+        root = root->_parent;
     return root->_persistent;
 }

@@ -5,7 +5,8 @@ struct Named {
     const char* name;
     int layer;
 };
-constexpr Named LAYERS[] = {{"Default", Layers::DEFAULT}, {"UI", Layers::UI}, {"HexTile", Layers::HEX_TILE}};
+constexpr Named LAYERS[] = {
+    {"Default", Layers::DEFAULT}, {"UI", Layers::UI}, {"HexTile", Layers::HEX_TILE}};
 }  // namespace
 
 namespace Layers {

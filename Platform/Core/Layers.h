@@ -11,5 +11,7 @@ constexpr int HEX_TILE = 8;
 // -1 for an unknown name.
 int NameToLayer(std::string_view name);
 std::string LayerToName(int layer);
-constexpr int Mask(int layer) { return layer >= 0 && layer < 32 ? (1 << layer) : 0; }
+constexpr int Mask(int layer) {
+    return layer >= 0 && layer < 32 ? (1 << layer) : 0;
+}
 }  // namespace Layers

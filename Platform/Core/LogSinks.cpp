@@ -17,7 +17,9 @@ ConsoleSink::ConsoleSink(bool verbose, std::FILE* out, bool colour)
 void ConsoleSink::Write(LogType type, std::string_view message) {
     if (type == LogType::Info && !_verbose) return;
     std::string text = _colour ? RichText::ToAnsi(message) : RichText::Strip(message);
-    const char* prefix = type == LogType::Error ? "error: " : type == LogType::Warning ? "warning: " : "";
+    const char* prefix = type == LogType::Error     ? "error: "
+                         : type == LogType::Warning ? "warning: "
+                                                    : "";
     if (_colour && type != LogType::Info)
         std::fprintf(_out, "%s%s\x1b[0m%s\n", type == LogType::Error ? "\x1b[1;31m" : "\x1b[1;33m",
                      prefix, text.c_str());

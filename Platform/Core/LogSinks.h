@@ -26,7 +26,8 @@ class FileSink final : public LogSink {
 public:
     static constexpr long DEFAULT_MAX_BYTES = 5L * 1024 * 1024;
     // Null, with a message on stderr, when the file cannot be opened.
-    static std::shared_ptr<FileSink> Open(const std::string& path, long maxBytes = DEFAULT_MAX_BYTES);
+    static std::shared_ptr<FileSink> Open(const std::string& path,
+                                          long maxBytes = DEFAULT_MAX_BYTES);
     ~FileSink() override;
     void Write(LogType type, std::string_view message) override;
 

@@ -15,7 +15,9 @@ Object::Object(std::string name)
     _control->ptr = this;
 }
 
-Object::~Object() { _control->ptr = nullptr; }
+Object::~Object() {
+    _control->ptr = nullptr;
+}
 
 void Object::Destroy(Object* object) {
     if (!object || object->_destroyRequested) return;

@@ -55,9 +55,7 @@ public:
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
 
-    T* Get() const {
-        return _control && _control->ptr ? static_cast<T*>(_control->ptr) : nullptr;
-    }
+    T* Get() const { return _control && _control->ptr ? static_cast<T*>(_control->ptr) : nullptr; }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }

@@ -10,7 +10,9 @@ std::mt19937& Generator() {
 }  // namespace
 
 namespace Random {
-void InitState(uint32_t seed) { Generator().seed(seed); }
+void InitState(uint32_t seed) {
+    Generator().seed(seed);
+}
 
 float Value() {
     // Our own mapping, not std::uniform_real_distribution, so both ends can come up and the

@@ -6,14 +6,30 @@
 #include "Platform/Core/Engine.h"
 
 namespace Time {
-double time() { return Engine::Current().GetClock().time; }
-double unscaledTime() { return Engine::Current().GetClock().unscaledTime; }
-double realtimeSinceStartup() { return Engine::Current().GetClock().unscaledTime; }
-float deltaTime() { return Engine::Current().GetClock().deltaTime; }
-float unscaledDeltaTime() { return Engine::Current().GetClock().unscaledDeltaTime; }
-int64_t frameCount() { return Engine::Current().GetClock().frameCount; }
-float timeScale() { return Engine::Current().GetClock().timeScale; }
-void SetTimeScale(float scale) { Engine::Current().GetClock().timeScale = scale < 0 ? 0 : scale; }
+double time() {
+    return Engine::Current().GetClock().time;
+}
+double unscaledTime() {
+    return Engine::Current().GetClock().unscaledTime;
+}
+double realtimeSinceStartup() {
+    return Engine::Current().GetClock().unscaledTime;
+}
+float deltaTime() {
+    return Engine::Current().GetClock().deltaTime;
+}
+float unscaledDeltaTime() {
+    return Engine::Current().GetClock().unscaledDeltaTime;
+}
+int64_t frameCount() {
+    return Engine::Current().GetClock().frameCount;
+}
+float timeScale() {
+    return Engine::Current().GetClock().timeScale;
+}
+void SetTimeScale(float scale) {
+    Engine::Current().GetClock().timeScale = scale < 0 ? 0 : scale;
+}
 
 int64_t SystemLocalNowTicks() {
     using namespace std::chrono;
@@ -36,8 +52,16 @@ int64_t LocalNowTicks() {
 }  // namespace Time
 
 namespace Input {
-int touchCount() { return Engine::Current().Input().TouchCount(); }
-Touch GetTouch(int index) { return Engine::Current().Input().GetTouch(index); }
-bool IsPointerOverUI(int fingerId) { return Engine::Current().Input().IsPointerOverUI(fingerId); }
-float scrollDelta() { return Engine::Current().Input().ScrollDelta(); }
+int touchCount() {
+    return Engine::Current().Input().TouchCount();
+}
+Touch GetTouch(int index) {
+    return Engine::Current().Input().GetTouch(index);
+}
+bool IsPointerOverUI(int fingerId) {
+    return Engine::Current().Input().IsPointerOverUI(fingerId);
+}
+float scrollDelta() {
+    return Engine::Current().Input().ScrollDelta();
+}
 }  // namespace Input

@@ -18,7 +18,10 @@ struct Touch {
 // delivers them at the start of the frame.
 class InputState {
 public:
-    void QueueTouches(std::vector<Touch> touches) { _queued = std::move(touches); _hasQueued = true; }
+    void QueueTouches(std::vector<Touch> touches) {
+        _queued = std::move(touches);
+        _hasQueued = true;
+    }
     void QueueScroll(float delta) { _queuedScroll += delta; }
     void Deliver() {
         _touches = _hasQueued ? std::move(_queued) : std::vector<Touch>{};
@@ -34,7 +37,9 @@ public:
     float ScrollDelta() const { return _scroll; }
 
     // Whether the pointer of a finger is over a UI element; answered by the UI layer.
-    void SetPointerOverUIQuery(std::function<bool(int fingerId)> query) { _overUI = std::move(query); }
+    void SetPointerOverUIQuery(std::function<bool(int fingerId)> query) {
+        _overUI = std::move(query);
+    }
     bool IsPointerOverUI(int fingerId) const { return _overUI && _overUI(fingerId); }
 
 private:

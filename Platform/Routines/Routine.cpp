@@ -31,7 +31,9 @@ Routine::~Routine() {
 }
 
 namespace {
-RoutineScheduler& Sched() { return Engine::Current().Routines(); }
+RoutineScheduler& Sched() {
+    return Engine::Current().Routines();
+}
 
 void SetWait(Routine::Handle h, RoutineWait::Kind kind) {
     RoutineWait& w = h.promise().wait;

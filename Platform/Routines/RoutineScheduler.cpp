@@ -69,7 +69,8 @@ void RoutineScheduler::StopAllOf(const Component* owner) {
     std::vector<uint64_t> ids;
     for (auto& e : _entries)
         if (e->owner == owner && e->handle && !e->stopped) ids.push_back(e->id);
-    for (uint64_t id : ids) Stop(RoutineHandle(id));
+    for (uint64_t id : ids)
+        Stop(RoutineHandle(id));
 }
 
 bool RoutineScheduler::IsRunning(uint64_t id) const {
@@ -77,7 +78,9 @@ bool RoutineScheduler::IsRunning(uint64_t id) const {
     return it != _byId.end() && !it->second->stopped;
 }
 
-size_t RoutineScheduler::RunningCount() const { return _byId.size(); }
+size_t RoutineScheduler::RunningCount() const {
+    return _byId.size();
+}
 
 void RoutineScheduler::SetClocks(int64_t frame, double gameTime, double realTime) {
     _frame = frame;
@@ -89,12 +92,17 @@ bool RoutineScheduler::IsDue(Entry& e, int64_t frame, double gameTime, double re
     RoutineWait& w = e.handle.promise().wait;
     if (frame <= w.setInFrame) return false;
     switch (w.kind) {
-        case RoutineWait::Kind::GameSeconds: return gameTime + TIME_EPSILON >= w.until;
-        case RoutineWait::Kind::RealSeconds: return realTime + TIME_EPSILON >= w.until;
-        case RoutineWait::Kind::Until: return !w.predicate || w.predicate();
-        case RoutineWait::Kind::Routine: return !IsRunning(w.routineId);
+        case RoutineWait::Kind::GameSeconds:
+            return gameTime + TIME_EPSILON >= w.until;
+        case RoutineWait::Kind::RealSeconds:
+            return realTime + TIME_EPSILON >= w.until;
+        case RoutineWait::Kind::Until:
+            return !w.predicate || w.predicate();
+        case RoutineWait::Kind::Routine:
+            return !IsRunning(w.routineId);
         case RoutineWait::Kind::NextFrame:
-        case RoutineWait::Kind::None: return true;
+        case RoutineWait::Kind::None:
+            return true;
     }
     return true;
 }

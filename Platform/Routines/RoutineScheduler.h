@@ -39,7 +39,7 @@ private:
         uint64_t id = 0;
         Routine::Handle handle;
         Component* owner = nullptr;
-        bool running = false;   // on the call stack right now: cannot be destroyed yet
+        bool running = false;  // on the call stack right now: cannot be destroyed yet
         bool stopped = false;
     };
     void RunStep(Entry& e);
@@ -48,7 +48,7 @@ private:
     void Compact();
 
     std::vector<std::unique_ptr<Entry>> _entries;  // in start order; ended ones compacted away
-    std::unordered_map<uint64_t, Entry*> _byId;      // running routines only
+    std::unordered_map<uint64_t, Entry*> _byId;    // running routines only
     uint64_t _nextId = 1;
     int64_t _frame = 0;
     double _gameTime = 0.0;

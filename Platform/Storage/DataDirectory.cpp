@@ -34,7 +34,8 @@ const std::string& Path() {
 
 void Set(const std::string& dir) {
     std::string d = dir;
-    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    while (d.size() > 1 && d.back() == '/')
+        d.pop_back();
     Override() = d;
 }
 
@@ -44,5 +45,7 @@ bool Ensure(std::string* error) {
     return r.ok;
 }
 
-std::string Combine(const std::string& name) { return Path() + "/" + name; }
+std::string Combine(const std::string& name) {
+    return Path() + "/" + name;
+}
 }  // namespace DataDirectory

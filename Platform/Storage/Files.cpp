@@ -15,11 +15,15 @@ namespace fs = std::filesystem;
 namespace {
 long g_failAfterBytes = -1;
 
-std::string Reason(int err) { return std::strerror(err); }
+std::string Reason(int err) {
+    return std::strerror(err);
+}
 }  // namespace
 
 namespace Files {
-void FailWritesAfterBytesForTesting(long bytes) { g_failAfterBytes = bytes; }
+void FailWritesAfterBytesForTesting(long bytes) {
+    g_failAfterBytes = bytes;
+}
 
 bool Exists(const std::string& path) {
     std::error_code ec;
@@ -89,7 +93,8 @@ FileResult CreateDirectories(const std::string& path) {
 
 FileResult MoveAside(const std::string& path, const std::string& suffix, std::string& movedTo) {
     std::string candidate = path + suffix;
-    for (int n = 2; fs::exists(candidate); ++n) candidate = path + suffix + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(candidate); ++n)
+        candidate = path + suffix + "-" + std::to_string(n);
     if (::rename(path.c_str(), candidate.c_str()) != 0)
         return FileResult::Fail("cannot move '" + path + "' aside: " + Reason(errno));
     movedTo = candidate;

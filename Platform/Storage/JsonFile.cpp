@@ -3,7 +3,8 @@
 #include <nlohmann/json.hpp>
 
 namespace JsonFile {
-FileResult Parse(const std::string& text, const std::string& fileName, nlohmann::ordered_json& out) {
+FileResult Parse(const std::string& text, const std::string& fileName,
+                 nlohmann::ordered_json& out) {
     try {
         out = nlohmann::ordered_json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {

@@ -10,8 +10,8 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 // The file keeps each value's type: {"ints": {...}, "floats": {...}, "strings": {...}}.
-bool Parse(const std::string& text, std::map<std::string, std::variant<int, float, std::string>>& out,
-           std::string& error) {
+bool Parse(const std::string& text,
+           std::map<std::string, std::variant<int, float, std::string>>& out, std::string& error) {
     Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded()) {
         error = "not valid JSON";
@@ -67,7 +67,8 @@ PrefsStore::PrefsStore(std::string path) : _path(std::move(path)) {
     }
     if (!read) error = read.error;
     std::string movedTo;
-    FileResult moved = Files::MoveAside(_path, ".corrupt-" + std::to_string(Time::SystemLocalNowTicks()), movedTo);
+    FileResult moved =
+        Files::MoveAside(_path, ".corrupt-" + std::to_string(Time::SystemLocalNowTicks()), movedTo);
     if (moved)
         Log::Warning("Preferences file '" + _path + "' could not be read (" + error +
                      "); kept it as '" + movedTo + "' and started with empty preferences");

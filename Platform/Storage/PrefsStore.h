@@ -17,9 +17,7 @@ public:
     std::string GetString(const std::string& key, const std::string& fallback = "") const;
     void SetInt(const std::string& key, int value) { _values[key] = value; }
     void SetFloat(const std::string& key, float value) { _values[key] = value; }
-    void SetString(const std::string& key, const std::string& value) {
-        _values[key] = value;
-    }
+    void SetString(const std::string& key, const std::string& value) { _values[key] = value; }
     bool HasKey(const std::string& key) const { return _values.count(key) > 0; }
     void DeleteKey(const std::string& key);
     void DeleteAll();

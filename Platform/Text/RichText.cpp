@@ -5,7 +5,16 @@
 
 namespace {
 struct Tag {
-    enum Kind { ColorOpen, ColorClose, BoldOpen, BoldClose, ItalicOpen, ItalicClose, SizeOpen, SizeClose };
+    enum Kind {
+        ColorOpen,
+        ColorClose,
+        BoldOpen,
+        BoldClose,
+        ItalicOpen,
+        ItalicClose,
+        SizeOpen,
+        SizeClose
+    };
     Kind kind;
     Color color;
     float size = 0;
@@ -18,7 +27,8 @@ std::optional<Color> ParseColorValue(std::string_view v) {
         if (hex.size() == 3) {
             // #RGB: each digit doubled.
             std::string full;
-            for (char c : hex) full += std::string(2, c);
+            for (char c : hex)
+                full += std::string(2, c);
             return Color::FromHex(full);
         }
         return Color::FromHex(hex);
@@ -33,12 +43,18 @@ std::optional<Tag> ReadTag(std::string_view text, size_t at) {
     std::string_view body = text.substr(at + 1, end - at - 1);
     Tag t{};
     t.length = end - at + 1;
-    if (body == "/color") t.kind = Tag::ColorClose;
-    else if (body == "b") t.kind = Tag::BoldOpen;
-    else if (body == "/b") t.kind = Tag::BoldClose;
-    else if (body == "i") t.kind = Tag::ItalicOpen;
-    else if (body == "/i") t.kind = Tag::ItalicClose;
-    else if (body == "/size") t.kind = Tag::SizeClose;
+    if (body == "/color")
+        t.kind = Tag::ColorClose;
+    else if (body == "b")
+        t.kind = Tag::BoldOpen;
+    else if (body == "/b")
+        t.kind = Tag::BoldClose;
+    else if (body == "i")
+        t.kind = Tag::ItalicOpen;
+    else if (body == "/i")
+        t.kind = Tag::ItalicClose;
+    else if (body == "/size")
+        t.kind = Tag::SizeClose;
     else if (body.starts_with("color=")) {
         auto c = ParseColorValue(body.substr(6));
         if (!c) return std::nullopt;
@@ -65,10 +81,12 @@ std::optional<Color> NamedColor(std::string_view name) {
         Color c;
     };
     static const N names[] = {
-        {"red", {1, 0, 0, 1}},       {"green", {0, 0.5f, 0, 1}},   {"blue", {0, 0, 1, 1}},
-        {"yellow", {1, 0.92f, 0.016f, 1}}, {"white", {1, 1, 1, 1}}, {"black", {0, 0, 0, 1}},
+        {"red", {1, 0, 0, 1}},           {"green", {0, 0.5f, 0, 1}},
+        {"blue", {0, 0, 1, 1}},          {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"white", {1, 1, 1, 1}},         {"black", {0, 0, 0, 1}},
         {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
-        {"orange", {1, 0.647f, 0, 1}}, {"cyan", {0, 1, 1, 1}},      {"magenta", {1, 0, 1, 1}},
+        {"orange", {1, 0.647f, 0, 1}},   {"cyan", {0, 1, 1, 1}},
+        {"magenta", {1, 0, 1, 1}},
     };
     for (const auto& n : names)
         if (name == n.name) return n.c;
@@ -97,17 +115,55 @@ std::vector<Span> Parse(std::string_view text) {
         }
         bool applies = true;
         switch (tag->kind) {
-            case Tag::ColorOpen: flush(); colors.push_back(tag->color); break;
-            case Tag::ColorClose: applies = !colors.empty(); if (applies) { flush(); colors.pop_back(); } break;
-            case Tag::BoldOpen: flush(); ++bold; break;
-            case Tag::BoldClose: applies = bold > 0; if (applies) { flush(); --bold; } break;
-            case Tag::ItalicOpen: flush(); ++italic; break;
-            case Tag::ItalicClose: applies = italic > 0; if (applies) { flush(); --italic; } break;
-            case Tag::SizeOpen: flush(); sizes.push_back(tag->size); break;
-            case Tag::SizeClose: applies = !sizes.empty(); if (applies) { flush(); sizes.pop_back(); } break;
+            case Tag::ColorOpen:
+                flush();
+                colors.push_back(tag->color);
+                break;
+            case Tag::ColorClose:
+                applies = !colors.empty();
+                if (applies) {
+                    flush();
+                    colors.pop_back();
+                }
+                break;
+            case Tag::BoldOpen:
+                flush();
+                ++bold;
+                break;
+            case Tag::BoldClose:
+                applies = bold > 0;
+                if (applies) {
+                    flush();
+                    --bold;
+                }
+                break;
+            case Tag::ItalicOpen:
+                flush();
+                ++italic;
+                break;
+            case Tag::ItalicClose:
+                applies = italic > 0;
+                if (applies) {
+                    flush();
+                    --italic;
+                }
+                break;
+            case Tag::SizeOpen:
+                flush();
+                sizes.push_back(tag->size);
+                break;
+            case Tag::SizeClose:
+                applies = !sizes.empty();
+                if (applies) {
+                    flush();
+                    sizes.pop_back();
+                }
+                break;
         }
-        if (!applies) current.text.append(text.substr(i, tag->length));
-        else flush();
+        if (!applies)
+            current.text.append(text.substr(i, tag->length));
+        else
+            flush();
         i += tag->length;
     }
     flush();
@@ -116,7 +172,8 @@ std::vector<Span> Parse(std::string_view text) {
 
 std::string Strip(std::string_view text) {
     std::string out;
-    for (const Span& s : Parse(text)) out += s.text;
+    for (const Span& s : Parse(text))
+        out += s.text;
     return out;
 }
 
@@ -124,9 +181,11 @@ std::string ToAnsi(std::string_view text) {
     std::string out;
     for (const Span& s : Parse(text)) {
         if (s.color) {
-            auto ch = [](float v) { return std::to_string(static_cast<int>(std::lround(v * 255.0f))); };
-            out += "\x1b[38;2;" + ch(s.color->r) + ";" + ch(s.color->g) + ";" + ch(s.color->b) + "m" +
-                   s.text + "\x1b[0m";
+            auto ch = [](float v) {
+                return std::to_string(static_cast<int>(std::lround(v * 255.0f)));
+            };
+            out += "\x1b[38;2;" + ch(s.color->r) + ";" + ch(s.color->g) + ";" + ch(s.color->b) +
+                   "m" + s.text + "\x1b[0m";
         } else {
             out += s.text;
         }

@@ -3,8 +3,9 @@
 #include "App/CommandLine.h"
 
 TEST(CommandLine, ReadsEveryOption) {
-    auto r = ParseCommandLine({"--headless", "--scene", "Skirmish", "--seconds", "2.5", "--fixed-dt",
-                               "0.02", "--seed", "7", "--data-dir", "/tmp/z", "--verbose"});
+    auto r =
+        ParseCommandLine({"--headless", "--scene", "Skirmish", "--seconds", "2.5", "--fixed-dt",
+                          "0.02", "--seed", "7", "--data-dir", "/tmp/z", "--verbose"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.scene, "Skirmish");
@@ -23,12 +24,15 @@ TEST(CommandLine, BadOptionsAreOneClearMessage) {
     const Case cases[] = {
         {{"--frobnicate"}, "unknown option '--frobnicate' (see --help)"},
         {{"--scene"}, "option --scene needs a value"},
-        {{"--seconds", "soon"}, "option --seconds needs a number of seconds of at least 0, not 'soon'"},
+        {{"--seconds", "soon"},
+         "option --seconds needs a number of seconds of at least 0, not 'soon'"},
         {{"--seconds", "-1"}, "option --seconds needs a number of seconds of at least 0, not '-1'"},
-        {{"--fixed-dt", "0"}, "option --fixed-dt needs seconds per frame above 0 and at most 1, not '0'"},
+        {{"--fixed-dt", "0"},
+         "option --fixed-dt needs seconds per frame above 0 and at most 1, not '0'"},
         {{"--seed", "-3"}, "option --seed needs a whole number from 0 to 4294967295, not '-3'"},
         {{"--seed", "99999999999"},
          "option --seed needs a whole number from 0 to 4294967295, not '99999999999'"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
 }

@@ -23,7 +23,8 @@ RunResult Zarvel(const std::string& args) {
     if (!p) return r;
     std::array<char, 4096> buf{};
     size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.output.append(buf.data(), n);
     int status = pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
@@ -47,24 +48,35 @@ struct TempDir {
 
 int Lines(const std::string& s) {
     int n = 0;
-    for (char c : s) n += c == '\n';
+    for (char c : s)
+        n += c == '\n';
     return n;
 }
 }  // namespace
 
 TEST(HeadlessRun, RunsASceneFileAndExitsCleanly) {
     TempDir dir;
-    std::string scene = dir.Write("Tiny.scene.json", R"({"objects": [{"id": "a", "position": [1, 2, 0]}]})");
+    std::string scene =
+        dir.Write("Tiny.scene.json", R"({"objects": [{"id": "a", "position": [1, 2, 0]}]})");
     RunResult r = Zarvel("--headless --scene " + scene + " --seconds 0.5 --data-dir " +
-                   (dir.path / "data").string());
+                         (dir.path / "data").string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(fs::exists(dir.path / "data" / "zarvel.log"));
+}
+
+TEST(HeadlessRun, PlaysTheBundledSkirmishQuietly) {
+    TempDir dir;
+    RunResult r = Zarvel("--headless --seconds 2 --data-dir " + (dir.path / "data").string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, "");  // no warnings or errors
 }
 
 TEST(HeadlessRun, FailuresExitNonZeroWithOneMessage) {
     TempDir dir;
     std::string data = " --data-dir " + (dir.path / "data").string();
-    std::string broken = dir.Write("Broken.scene.json", R"({"objects": [{"id": "a", "components": [{"type": "NoSuchThing"}]}]})");
+    std::string broken =
+        dir.Write("Broken.scene.json",
+                  R"({"objects": [{"id": "a", "components": [{"type": "NoSuchThing"}]}]})");
     struct Case {
         std::string args;
         int exitCode;

@@ -26,7 +26,8 @@ TestWorld::~TestWorld() {
 }
 
 void TestWorld::Step(int frames) {
-    for (int i = 0; i < frames; ++i) _engine->Step(_dt);
+    for (int i = 0; i < frames; ++i)
+        _engine->Step(_dt);
 }
 
 void TestWorld::AdvanceSeconds(double seconds) {
@@ -38,7 +39,9 @@ void TestWorld::AdvanceSeconds(double seconds) {
     Step(frames);
 }
 
-void TestWorld::SetTimeScale(float scale) { _engine->GetClock().timeScale = scale; }
+void TestWorld::SetTimeScale(float scale) {
+    _engine->GetClock().timeScale = scale;
+}
 
 void TestWorld::AdvanceWallClock(double seconds) {
     *_wallClock += static_cast<int64_t>(std::llround(seconds * Time::TICKS_PER_SECOND));

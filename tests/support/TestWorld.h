@@ -40,10 +40,13 @@ public:
 
     // Builds objects from scene-file JSON text (see docs/scene-format.md); the first error, or
     // empty. Prefabs and assets come from the project's assets directory.
-    std::string BuildFromJson(const std::string& sceneJson, const std::string& fileName = "test.scene.json");
+    std::string BuildFromJson(const std::string& sceneJson,
+                              const std::string& fileName = "test.scene.json");
 
     // Touches for the next frame.
-    void QueueTouches(std::vector<Touch> touches) { _engine->Input().QueueTouches(std::move(touches)); }
+    void QueueTouches(std::vector<Touch> touches) {
+        _engine->Input().QueueTouches(std::move(touches));
+    }
 
 private:
     float _dt;

@@ -43,7 +43,8 @@ TEST(FileSink, EachRunStartsAfreshAndRotatesAtTheLimit) {
         auto second = FileSink::Open(path, 100);
         second->Write(LogType::Warning, "<color=red>second</color> run");
         EXPECT_NE(dir.Read("zarvel.log.1").find("first run"), std::string::npos);
-        for (int i = 0; i < 2; ++i) second->Write(LogType::Info, "a line that fills the file up");
+        for (int i = 0; i < 2; ++i)
+            second->Write(LogType::Info, "a line that fills the file up");
     }
     std::string now = dir.Read("zarvel.log");
     std::string before = dir.Read("zarvel.log.1");

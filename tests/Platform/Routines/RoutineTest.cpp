@@ -152,10 +152,12 @@ TEST(Routines, WaitUntilAndWaitForAnotherRoutine) {
 TEST(Random, SeededSequencesRepeatAndRangesHoldTheirEnds) {
     Random::InitState(42);
     std::vector<int> first;
-    for (int i = 0; i < 20; ++i) first.push_back(Random::Range(0, 3));
+    for (int i = 0; i < 20; ++i)
+        first.push_back(Random::Range(0, 3));
     Random::InitState(42);
     std::vector<int> second;
-    for (int i = 0; i < 20; ++i) second.push_back(Random::Range(0, 3));
+    for (int i = 0; i < 20; ++i)
+        second.push_back(Random::Range(0, 3));
     EXPECT_EQ(first, second);
     for (int v : first) {
         EXPECT_GE(v, 0);

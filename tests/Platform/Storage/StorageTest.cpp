@@ -74,7 +74,8 @@ TEST(Prefs, ValuesKeepTheirTypeAndFloatBitsAcrossSave) {
     }
     PrefsStore again(dir.File("prefs.json"));
     EXPECT_EQ(again.GetInt("CurrentLevel", -1), 3);
-    EXPECT_EQ(std::bit_cast<uint32_t>(again.GetFloat("RecoveryProgress")), std::bit_cast<uint32_t>(third));
+    EXPECT_EQ(std::bit_cast<uint32_t>(again.GetFloat("RecoveryProgress")),
+              std::bit_cast<uint32_t>(third));
     EXPECT_EQ(again.GetFloat("Whole"), 120.0f);
     EXPECT_EQ(again.GetInt("Whole", 7), 7);  // a float is not an int
     EXPECT_EQ(again.GetString("GoldClickData"), "3|5");
@@ -85,7 +86,8 @@ TEST(Prefs, ValuesKeepTheirTypeAndFloatBitsAcrossSave) {
 TEST(Prefs, CorruptStoreIsMovedAsideAndTheGameStartsEmpty) {
     TestWorld world;
     TempDir dir;
-    for (const char* broken : {"{\"ints\": {\"CurrentLevel\": ", "[1, 2]", "{\"ints\": {\"x\": \"y\"}}"}) {
+    for (const char* broken :
+         {"{\"ints\": {\"CurrentLevel\": ", "[1, 2]", "{\"ints\": {\"x\": \"y\"}}"}) {
         std::string path = dir.Write("prefs.json", broken);
         PrefsStore store(path);
         EXPECT_FALSE(store.HasKey("CurrentLevel"));
@@ -99,6 +101,7 @@ TEST(Prefs, CorruptStoreIsMovedAsideAndTheGameStartsEmpty) {
         kept += e.path().filename().string().starts_with("prefs.json.corrupt-");
     EXPECT_EQ(kept, 3);
     ASSERT_EQ(world.log().Count("could not be read"), 3u);
-    EXPECT_NE(world.log().lines[0].text.find(dir.File("prefs.json") + ".corrupt-"), std::string::npos);
+    EXPECT_NE(world.log().lines[0].text.find(dir.File("prefs.json") + ".corrupt-"),
+              std::string::npos);
     EXPECT_EQ(world.log().lines[0].type, LogType::Warning);
 }

@@ -15,7 +15,8 @@ TEST(RichText, StripsKnownTagsAndKeepsTheRest) {
         {"</color>stray<color=#zz>", "</color>stray<color=#zz>"},
         {"<color=#1E90FFCC>half</color>", "half"},
     };
-    for (const auto& c : cases) EXPECT_EQ(RichText::Strip(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(RichText::Strip(c.in), c.out) << c.in;
 }
 
 TEST(RichText, SpansCarryNestedColours) {
