@@ -18,7 +18,8 @@ build-debug: deps
 play: build-release
 	./build/release/zarvel $(ARGS)
 
-test: build-debug
+# The release build is checked too, since `make play` uses it.
+test: build-debug build-release
 	ctest --preset debug
 
 format:

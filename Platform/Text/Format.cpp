@@ -59,9 +59,10 @@ Decimal RoundDouble(double value, int decimals) {
     int exactDigits = std::max(0, 53 - exponent);
     int precision = std::max(decimals + 1, exactDigits);
     int size = std::snprintf(nullptr, 0, "%.*f", precision, magnitude);
-    std::string text(static_cast<size_t>(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%.*f", precision, magnitude);
-    text.resize(static_cast<size_t>(size));
+    if (size <= 0) return d;
+    // The string's own terminator takes the last byte snprintf writes.
+    std::string text(static_cast<size_t>(size), '\0');
+    std::snprintf(text.data(), text.size() + 1, "%.*f", precision, magnitude);
     size_t dot = text.find('.');
     d.integer = text.substr(0, dot);
     std::string digits = text.substr(dot + 1);
