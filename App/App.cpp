@@ -14,6 +14,7 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Core/LogSinks.h"
 #include "Platform/Storage/DataDirectory.h"
+#include "Platform/Storage/Files.h"
 #include "Platform/Storage/Prefs.h"
 
 namespace {
@@ -24,22 +25,21 @@ constexpr double DEFAULT_HEADLESS_SECONDS = 10.0;
 // Log sinks for the length of a run.
 class LogSetup {
 public:
-    LogSetup(bool verbose, const std::string& logFile) {
-        _console = std::make_shared<ConsoleSink>(verbose);
+    explicit LogSetup(bool verbose)
+        : _console(std::make_shared<ConsoleSink>(verbose)), _file(FileSink::InDataDirectory()) {
         Log::AddSink(_console);
-        _file = FileSink::Open(logFile);
-        if (_file) Log::AddSink(_file);
+        if (_file->IsOpen()) Log::AddSink(_file);
     }
     ~LogSetup() {
-        if (_file) Log::RemoveSink(_file);
+        Log::RemoveSink(_file);
         Log::RemoveSink(_console);
     }
     LogSetup(const LogSetup&) = delete;
     LogSetup& operator=(const LogSetup&) = delete;
 
 private:
-    std::shared_ptr<LogSink> _console;
-    std::shared_ptr<LogSink> _file;
+    std::shared_ptr<ConsoleSink> _console;
+    std::shared_ptr<FileSink> _file;
 };
 
 int RunHeadlessGame(const AppOptions& o, Engine& engine) {
@@ -73,13 +73,13 @@ int RunApp(int argc, char** argv) {
     }
 
     if (!o.dataDir.empty()) DataDirectory::Set(o.dataDir);
-    std::string dirError;
-    if (!DataDirectory::Ensure(&dirError)) {
-        std::fprintf(stderr, "zarvel: %s\n", dirError.c_str());
+    if (!Files::DirectoryExists(DataDirectory::Path())) {
+        std::fprintf(stderr, "zarvel: cannot use the data directory '%s'\n",
+                     DataDirectory::Resolve().c_str());
         return 1;
     }
-    LogSetup logs(o.verbose, DataDirectory::Combine("zarvel.log"));
-    Prefs::Open(DataDirectory::Combine("prefs.json"));
+    LogSetup logs(o.verbose);
+    Prefs::Open(DataDirectory::Combine(Prefs::FILE_NAME));
 
     Engine::Options eo;
     eo.seed = o.seedGiven ? o.seed : 1u;

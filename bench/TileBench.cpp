@@ -27,8 +27,9 @@ struct Battle {
         Resources::Register("Factions/Red", red);
         Resources::Register("Factions/Blue", blue);
         engine.BeginBuild();
-        engine.CreateGameObject("FactionManager")->AddComponent<FactionManager>()->relationshipConfig =
-            relations;
+        engine.CreateGameObject("FactionManager")
+            ->AddComponent<FactionManager>()
+            ->relationshipConfig = relations;
         for (int i = 0; i < count; ++i) {
             GameObject* go = engine.CreateGameObject("Tile");
             go->SetPosition({static_cast<float>(i % 20), static_cast<float>(i / 20), 0});
@@ -47,7 +48,8 @@ struct Battle {
 
 void IdleTiles(benchmark::State& state) {
     Battle b(static_cast<int>(state.range(0)));
-    for (auto _ : state) b.engine.Step(DT);
+    for (auto _ : state)
+        b.engine.Step(DT);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

@@ -1,41 +1,75 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "Platform/Core/Log.h"
 
-// Warnings and errors on stderr (information lines too when verbose). Colour tags become
-// terminal colours on a terminal and are stripped otherwise.
+// The terminal: warnings and errors, information lines too when verbose. Rich-text tags turn
+// into terminal colours when the output is a terminal and are stripped otherwise.
 class ConsoleSink final : public LogSink {
 public:
-    explicit ConsoleSink(bool verbose, std::FILE* out = stderr);
-    ConsoleSink(bool verbose, std::FILE* out, bool colour);
+    using Writer = std::function<void(std::string_view)>;
+
+    // Writes to stderr, in colour when stderr is a terminal.
+    explicit ConsoleSink(bool verbose = false);
+    ConsoleSink(Writer writer, bool colors, bool verbose);
+
+    void SetVerbose(bool verbose) { _verbose = verbose; }
+    bool Verbose() const { return _verbose; }
+
     void Write(LogType type, std::string_view message) override;
 
+    // One line as the console shows it, with its line feed.
+    static std::string Format(LogType type, std::string_view message, bool colors);
+
 private:
+    Writer _writer;
+    bool _colors;
     bool _verbose;
-    std::FILE* _out;
-    bool _colour;
 };
 
-// Every line, with time and level, in a file of the data directory. Each run starts a fresh
-// file (the previous run's is kept as <file>.1); past maxBytes the file is rotated the same way.
+// The log file of the run: every line with a timestamp and its level, tags stripped. The file
+// starts empty each run (the previous run's is kept as "<name>.1"); when the next line would take
+// it past the size limit it is renamed to
+// "<name>.1" (replacing the one before) and a fresh file is begun.
 class FileSink final : public LogSink {
 public:
-    static constexpr long DEFAULT_MAX_BYTES = 5L * 1024 * 1024;
-    // Null, with a message on stderr, when the file cannot be opened.
-    static std::shared_ptr<FileSink> Open(const std::string& path,
-                                          long maxBytes = DEFAULT_MAX_BYTES);
+    static constexpr const char* FILE_NAME = "zarvel.log";
+    static constexpr std::uintmax_t DEFAULT_MAX_BYTES = 4u * 1024u * 1024u;
+
+    explicit FileSink(std::string path, std::uintmax_t maxBytes = DEFAULT_MAX_BYTES);
     ~FileSink() override;
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
+
+    // FILE_NAME in the data directory.
+    static std::shared_ptr<FileSink> InDataDirectory(std::uintmax_t maxBytes = DEFAULT_MAX_BYTES);
+
+    bool IsOpen() const { return _file != nullptr; }
+    const std::string& Path() const { return _path; }
+    std::string PreviousPath() const { return _path + ".1"; }
+    // Why the file could not be opened or written, or empty.
+    const std::string& Error() const { return _error; }
+
     void Write(LogType type, std::string_view message) override;
 
+    // Local time, "YYYY-MM-DD HH:MM:SS.mmm".
+    static std::string Timestamp();
+
 private:
-    FileSink(std::string path, long maxBytes, std::FILE* file);
+    bool OpenFresh();
     void Rotate();
+    // The log cannot log its own failures; they go to stderr, once.
+    void Fail(std::string message);
+
     std::string _path;
-    long _maxBytes;
-    std::FILE* _file;
-    long _written = 0;
+    std::uintmax_t _maxBytes;
+    std::FILE* _file = nullptr;
+    std::uintmax_t _size = 0;
+    std::string _error;
 };

@@ -4,48 +4,64 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
+#include "Platform/Core/Log.h"
 #include "Platform/Storage/Files.h"
 
 namespace {
-std::string& Override() {
-    static std::string dir;
-    return dir;
+std::string g_override;
+std::string g_lastFailedCreate;
+
+std::string HomeDirectory() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    // Services started without HOME still have a password entry.
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir)
+        return pw->pw_dir;
+    return ".";
 }
 }  // namespace
 
-namespace DataDirectory {
-std::string Default() {
+std::string DataDirectory::Resolve() {
+    if (!g_override.empty()) return g_override;
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return std::string(xdg) + "/zarvel";
-    const char* home = std::getenv("HOME");
-    std::string h = home && *home ? home : "";
-    if (h.empty())
-        if (const passwd* pw = getpwuid(getuid())) h = pw->pw_dir;
-    return h + "/.local/share/zarvel";
+    // A relative XDG_DATA_HOME would put the data wherever the game happens to be started.
+    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+        return (std::filesystem::path(xdg) / APP_DIRECTORY).string();
+    return (std::filesystem::path(HomeDirectory()) / ".local" / "share" / APP_DIRECTORY).string();
 }
 
-const std::string& Path() {
-    static std::string cached;
-    if (!Override().empty()) return Override();
-    cached = Default();
-    return cached;
+std::string DataDirectory::Path() {
+    std::string dir = Resolve();
+    if (!Files::DirectoryExists(dir)) {
+        auto created = Files::CreateDirectory(dir);
+        if (!created && g_lastFailedCreate != dir) {
+            g_lastFailedCreate = dir;
+            Log::Error("data directory unavailable: " + created.error);
+        }
+    }
+    return dir;
 }
 
-void Set(const std::string& dir) {
-    std::string d = dir;
-    while (d.size() > 1 && d.back() == '/')
-        d.pop_back();
-    Override() = d;
+std::string DataDirectory::Combine(const std::string& name) {
+    return (std::filesystem::path(Path()) / name).string();
 }
 
-bool Ensure(std::string* error) {
-    FileResult r = Files::CreateDirectories(Path());
-    if (!r && error) *error = r.error;
-    return r.ok;
+void DataDirectory::Set(const std::string& dir) {
+    if (dir.empty()) {
+        Reset();
+        return;
+    }
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(dir, ec);
+    g_override = ec ? dir : absolute.lexically_normal().string();
+    // lexically_normal keeps a trailing separator as an empty last element.
+    while (g_override.size() > 1 && g_override.back() == '/')
+        g_override.pop_back();
 }
 
-std::string Combine(const std::string& name) {
-    return Path() + "/" + name;
+void DataDirectory::Reset() {
+    g_override.clear();
 }
-}  // namespace DataDirectory

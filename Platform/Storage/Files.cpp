@@ -4,100 +4,154 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-
-namespace fs = std::filesystem;
+#include <system_error>
 
 namespace {
-long g_failAfterBytes = -1;
+Files::WriteStep g_faultStep = Files::WriteStep::None;
+int g_faultError = 0;
 
-std::string Reason(int err) {
-    return std::strerror(err);
+std::string Quote(const std::string& path) {
+    return "\"" + path + "\"";
+}
+
+std::string Reason(int error) {
+    return std::strerror(error);
+}
+
+// True when the injected fault hits this step; errno is set as the system would.
+bool Fault(Files::WriteStep step) {
+    if (g_faultStep != step) return false;
+    g_faultStep = Files::WriteStep::None;
+    errno = g_faultError;
+    return true;
+}
+
+std::string TempPathFor(const std::string& path) {
+    // Unique within the run and across processes: pid plus a counter.
+    static std::atomic<unsigned> counter{0};
+    return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+std::string ParentOf(const std::string& path) {
+    auto parent = std::filesystem::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        if (Fault(Files::WriteStep::Write)) return false;
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Makes the rename itself durable; a failure here only weakens that, the new file is in place.
+void SyncDirectory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 }  // namespace
 
-namespace Files {
-void FailWritesAfterBytesForTesting(long bytes) {
-    g_failAfterBytes = bytes;
+bool Files::Exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool Exists(const std::string& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
+bool Files::DirectoryExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-FileResult ReadText(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return FileResult::Fail("cannot open '" + path + "': " + Reason(errno));
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return FileResult::Fail("cannot read '" + path + "': " + Reason(errno));
-    out = ss.str();
-    return FileResult::Ok();
-}
-
-FileResult WriteTextAtomic(const std::string& path, const std::string& text) {
-    const std::string temp = path + ".tmp-" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return FileResult::Fail("cannot write '" + path + "': " + Reason(errno));
-    auto fail = [&](const std::string& what, int err) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return FileResult::Fail("cannot write '" + path + "': " + what + Reason(err));
-    };
-    size_t limit = text.size();
-    bool injected = g_failAfterBytes >= 0 && static_cast<size_t>(g_failAfterBytes) < text.size();
-    if (injected) limit = static_cast<size_t>(g_failAfterBytes);
-    size_t done = 0;
-    while (done < limit) {
-        ssize_t n = ::write(fd, text.data() + done, limit - done);
+ReadResult Files::ReadText(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return ReadResult::Fail("could not open " + Quote(path) + ": " + Reason(errno));
+    ReadResult result;
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return fail("", errno);
+            int error = errno;
+            ::close(fd);
+            return ReadResult::Fail("could not read " + Quote(path) + ": " + Reason(error));
         }
-        done += static_cast<size_t>(n);
+        if (n == 0) break;
+        result.text.append(buffer, static_cast<size_t>(n));
     }
-    if (injected) return fail("", ENOSPC);
-    if (::fsync(fd) != 0) return fail("", errno);
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        return FileResult::Fail("cannot write '" + path + "': " + Reason(err));
+    ::close(fd);
+    return result;
+}
+
+FileResult Files::WriteText(const std::string& path, const std::string& text) {
+    const std::string temp = TempPathFor(path);
+    auto fail = [&](const char* what, int error, bool created) {
+        if (created) ::unlink(temp.c_str());
+        return FileResult::Fail(std::string("could not ") + what + " " + Quote(path) + ": " +
+                                Reason(error));
+    };
+
+    if (Fault(WriteStep::Open)) return fail("write", errno, false);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("write", errno, false);
+
+    if (!WriteAll(fd, text.data(), text.size())) {
+        int error = errno;
+        ::close(fd);
+        return fail("write", error, true);
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        return FileResult::Fail("cannot replace '" + path + "': " + Reason(err));
+    if (Fault(WriteStep::Sync) || ::fsync(fd) != 0) {
+        int error = errno;
+        ::close(fd);
+        return fail("flush", error, true);
     }
+    // close reports delayed write errors on some file systems.
+    if (::close(fd) != 0) return fail("write", errno, true);
+
+    if (Fault(WriteStep::Rename) || ::rename(temp.c_str(), path.c_str()) != 0)
+        return fail("replace", errno, true);
+    SyncDirectory(ParentOf(path));
     return FileResult::Ok();
 }
 
-FileResult Delete(const std::string& path) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-        return FileResult::Fail("cannot delete '" + path + "': " + Reason(errno));
-    return FileResult::Ok();
+FileResult Files::Delete(const std::string& path) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return FileResult::Ok();
+    return FileResult::Fail("could not delete " + Quote(path) + ": " + Reason(errno));
 }
 
-FileResult CreateDirectories(const std::string& path) {
+FileResult Files::CreateDirectory(const std::string& path) {
     std::error_code ec;
-    fs::create_directories(path, ec);
-    if (ec) return FileResult::Fail("cannot create directory '" + path + "': " + ec.message());
-    if (!fs::is_directory(path, ec))
-        return FileResult::Fail("cannot create directory '" + path + "': a file is in the way");
+    std::filesystem::create_directories(path, ec);
+    if (ec) {
+        return FileResult::Fail("could not create directory " + Quote(path) + ": " + ec.message());
+    }
+    // create_directories is quiet when a file of that name is in the way.
+    if (!DirectoryExists(path)) {
+        return FileResult::Fail("could not create directory " + Quote(path) + ": " +
+                                Reason(EEXIST));
+    }
     return FileResult::Ok();
 }
 
-FileResult MoveAside(const std::string& path, const std::string& suffix, std::string& movedTo) {
-    std::string candidate = path + suffix;
-    for (int n = 2; fs::exists(candidate); ++n)
-        candidate = path + suffix + "-" + std::to_string(n);
-    if (::rename(path.c_str(), candidate.c_str()) != 0)
-        return FileResult::Fail("cannot move '" + path + "' aside: " + Reason(errno));
-    movedTo = candidate;
-    return FileResult::Ok();
+FileResult Files::Move(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return FileResult::Ok();
+    return FileResult::Fail("could not move " + Quote(from) + " to " + Quote(to) + ": " +
+                            Reason(errno));
 }
-}  // namespace Files
+
+void Files::FailNextWrite(WriteStep step, int error) {
+    g_faultStep = step;
+    g_faultError = error;
+}

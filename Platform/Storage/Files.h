@@ -2,27 +2,34 @@
 
 #include <string>
 
-// Outcome of a file operation: ok, or a message naming the file and the reason.
-struct FileResult {
-    bool ok = true;
-    std::string error;
-    explicit operator bool() const { return ok; }
-    static FileResult Ok() { return {}; }
-    static FileResult Fail(std::string message) { return {false, std::move(message)}; }
+#include "Platform/Storage/FileResult.h"
+
+// Whole-file access. Nothing here throws: every failure comes back with a message naming the
+// file and the system's reason.
+class Files {
+public:
+    // True for an existing regular file (a directory of that name is not a file).
+    static bool Exists(const std::string& path);
+    static bool DirectoryExists(const std::string& path);
+
+    static ReadResult ReadText(const std::string& path);
+
+    // Replaces the file as a whole: the text goes to a temporary file beside it, which is flushed
+    // to disk and then renamed over the old one. A crash or a failed write leaves the old file as
+    // it was and removes the temporary.
+    static FileResult WriteText(const std::string& path, const std::string& text);
+
+    // Deleting a file that is not there succeeds.
+    static FileResult Delete(const std::string& path);
+
+    // Creates the directory and any missing parents; an existing directory is fine.
+    static FileResult CreateDirectory(const std::string& path);
+
+    // Moves a file or directory to a new name, replacing a file of that name.
+    static FileResult Move(const std::string& from, const std::string& to);
+
+    // Disks rarely fail on demand, so tests make the next WriteText fail at a chosen step with
+    // the given errno. The fault is used once.
+    enum class WriteStep { None, Open, Write, Sync, Rename };
+    static void FailNextWrite(WriteStep step, int error);
 };
-
-// Whole-file access. Writes go to a temporary file beside the target, are flushed to disk and
-// renamed over it, so a failed or interrupted write leaves the old file as it was.
-namespace Files {
-bool Exists(const std::string& path);
-FileResult ReadText(const std::string& path, std::string& out);
-FileResult WriteTextAtomic(const std::string& path, const std::string& text);
-// Deleting a file that is not there is not an error.
-FileResult Delete(const std::string& path);
-FileResult CreateDirectories(const std::string& path);
-// Moves a file to a new name that no file has yet: base + suffix, then base + suffix + "-2" ...
-FileResult MoveAside(const std::string& path, const std::string& suffix, std::string& movedTo);
-
-// Tests only: the next atomic writes fail after this many bytes (-1: never), as a full disk would.
-void FailWritesAfterBytesForTesting(long bytes);
-}  // namespace Files

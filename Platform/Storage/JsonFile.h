@@ -1,15 +1,38 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "Platform/Storage/Files.h"
+#include "Platform/Storage/FileResult.h"
 
-// JSON files: read with errors that name the file, line and column; written indented (UTF-8,
-// no byte-order mark) and atomically.
-namespace JsonFile {
-FileResult Read(const std::string& path, nlohmann::ordered_json& out);
-FileResult Parse(const std::string& text, const std::string& fileName, nlohmann::ordered_json& out);
-FileResult Write(const std::string& path, const nlohmann::ordered_json& value, int indent = 2);
-}  // namespace JsonFile
+// JSON whose numbers are 32-bit floats, members kept in file order: a float written and read
+// back is the identical float, printed in its shortest form ("2.0" for a whole number).
+using FloatJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
+                                       std::int64_t, std::uint64_t, float>;
+
+// Reading and writing whole JSON files. Parse errors name the file, line and column; writes
+// are atomic (see Files::WriteText), indented, UTF-8 without a byte-order mark, and end with a
+// line feed.
+class JsonFile {
+public:
+    static FileResult Read(const std::string& path, nlohmann::ordered_json& out);
+    static FileResult Read(const std::string& path, FloatJson& out);
+
+    // As Read, on text already in memory; sourceName stands for the file in messages.
+    static FileResult Parse(std::string_view text, const std::string& sourceName,
+                            nlohmann::ordered_json& out);
+    static FileResult Parse(std::string_view text, const std::string& sourceName, FloatJson& out);
+
+    static FileResult Write(const std::string& path, const nlohmann::ordered_json& value,
+                            int indent = 2);
+    static FileResult Write(const std::string& path, const FloatJson& value, int indent = 2);
+
+    // The text Write would store; false (with the reason) when a string is not valid UTF-8.
+    static FileResult Dump(const nlohmann::ordered_json& value, int indent, std::string& out);
+    static FileResult Dump(const FloatJson& value, int indent, std::string& out);
+};

@@ -2,55 +2,54 @@
 
 #include <memory>
 
-#include "Platform/Storage/PrefsStore.h"
-
 namespace {
-std::unique_ptr<PrefsStore>& Current() {
-    static std::unique_ptr<PrefsStore> store;
+std::unique_ptr<PrefsStore>& CurrentStore() {
+    static std::unique_ptr<PrefsStore> store = std::make_unique<PrefsStore>();
     return store;
 }
 }  // namespace
 
-namespace Prefs {
-void Open(const std::string& path) {
-    Current() = std::make_unique<PrefsStore>(path);
-}
-void Close() {
-    Current().reset();
-}
-PrefsStore& Store() {
-    if (!Current()) Current() = std::make_unique<PrefsStore>(std::string());
-    return *Current();
+void Prefs::Open(const std::string& path) {
+    CurrentStore()->Save();
+    CurrentStore() = std::make_unique<PrefsStore>(path);
 }
 
-int GetInt(const std::string& key, int fallback) {
-    return Store().GetInt(key, fallback);
+void Prefs::OpenInMemory() {
+    CurrentStore()->Save();
+    CurrentStore() = std::make_unique<PrefsStore>();
 }
-float GetFloat(const std::string& key, float fallback) {
-    return Store().GetFloat(key, fallback);
+
+PrefsStore& Prefs::Current() {
+    return *CurrentStore();
 }
-std::string GetString(const std::string& key, const std::string& fallback) {
-    return Store().GetString(key, fallback);
+
+int Prefs::GetInt(std::string_view key, int defaultValue) {
+    return Current().GetInt(key, defaultValue);
 }
-void SetInt(const std::string& key, int value) {
-    Store().SetInt(key, value);
+float Prefs::GetFloat(std::string_view key, float defaultValue) {
+    return Current().GetFloat(key, defaultValue);
 }
-void SetFloat(const std::string& key, float value) {
-    Store().SetFloat(key, value);
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
+    return Current().GetString(key, defaultValue);
 }
-void SetString(const std::string& key, const std::string& value) {
-    Store().SetString(key, value);
+void Prefs::SetInt(std::string_view key, int value) {
+    Current().SetInt(key, value);
 }
-bool HasKey(const std::string& key) {
-    return Store().HasKey(key);
+void Prefs::SetFloat(std::string_view key, float value) {
+    Current().SetFloat(key, value);
 }
-void DeleteKey(const std::string& key) {
-    Store().DeleteKey(key);
+void Prefs::SetString(std::string_view key, std::string_view value) {
+    Current().SetString(key, value);
 }
-void DeleteAll() {
-    Store().DeleteAll();
+bool Prefs::HasKey(std::string_view key) {
+    return Current().HasKey(key);
 }
-bool Save() {
-    return Store().Save();
+void Prefs::DeleteKey(std::string_view key) {
+    Current().DeleteKey(key);
 }
-}  // namespace Prefs
+void Prefs::DeleteAll() {
+    Current().DeleteAll();
+}
+FileResult Prefs::Save() {
+    return Current().Save();
+}

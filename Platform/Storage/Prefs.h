@@ -1,24 +1,32 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
-class PrefsStore;
+#include "Platform/Storage/FileResult.h"
+#include "Platform/Storage/PrefsStore.h"
 
-// The game's preferences: a static view of the store opened at start-up, as game code reads it
-// (Prefs::GetInt("CurrentLevel", 0)). Before Open, an in-memory store is used.
-namespace Prefs {
-void Open(const std::string& path);
-void Close();
-PrefsStore& Store();
+// The game's preferences: a static front to the current store, opened at start-up on
+// DataDirectory::Combine(FILE_NAME). Until then (and in tests that open nothing) the current
+// store lives in memory only, so nothing touches the player's real file.
+class Prefs {
+public:
+    static constexpr const char* FILE_NAME = "prefs.json";
 
-int GetInt(const std::string& key, int fallback = 0);
-float GetFloat(const std::string& key, float fallback = 0.0f);
-std::string GetString(const std::string& key, const std::string& fallback = "");
-void SetInt(const std::string& key, int value);
-void SetFloat(const std::string& key, float value);
-void SetString(const std::string& key, const std::string& value);
-bool HasKey(const std::string& key);
-void DeleteKey(const std::string& key);
-void DeleteAll();
-bool Save();
-}  // namespace Prefs
+    // Saves the current store, then makes the store of this file current.
+    static void Open(const std::string& path);
+    // Saves the current store, then starts a fresh one in memory.
+    static void OpenInMemory();
+    static PrefsStore& Current();
+
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    static void SetInt(std::string_view key, int value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+    static FileResult Save();
+};

@@ -1,128 +1,315 @@
 #include "Platform/Storage/PrefsStore.h"
 
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "Platform/Core/Log.h"
-#include "Platform/Core/Time.h"
 #include "Platform/Storage/Files.h"
-
-using Json = nlohmann::ordered_json;
+#include "Platform/Storage/JsonFile.h"
 
 namespace {
-// The file keeps each value's type: {"ints": {...}, "floats": {...}, "strings": {...}}.
-bool Parse(const std::string& text,
-           std::map<std::string, std::variant<int, float, std::string>>& out, std::string& error) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        error = "not valid JSON";
-        return false;
+// JSON has no NaN or infinities; those floats are written as {"float": "NaN"} and the like.
+constexpr const char* FLOAT_TAG = "float";
+
+PrefsStore::NameClock& NameClockRef() {
+    static PrefsStore::NameClock clock;
+    return clock;
+}
+
+std::string Timestamp() {
+    if (NameClockRef()) return NameClockRef()();
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+    return buffer;
+}
+
+bool PathTaken(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool IsContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+// Replaces every byte that does not start a well-formed UTF-8 sequence by U+FFFD.
+std::string SanitizeUtf8(std::string_view text, bool& changed) {
+    std::string out;
+    out.reserve(text.size());
+    changed = false;
+    size_t i = 0;
+    while (i < text.size()) {
+        auto c = static_cast<unsigned char>(text[i]);
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+        if (c < 0x80)
+            length = 1;
+        else if (c >= 0xC2 && c <= 0xDF)
+            length = 2;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;   // overlong
+            if (c == 0xED) high = 0x9F;  // surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        }
+        bool ok = length > 0 && i + length <= text.size();
+        if (ok && length > 1) {
+            auto second = static_cast<unsigned char>(text[i + 1]);
+            ok = second >= low && second <= high;
+            for (size_t k = 2; ok && k < length; ++k)
+                ok = IsContinuation(static_cast<unsigned char>(text[i + k]));
+        }
+        if (ok) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out += "\xEF\xBF\xBD";
+            changed = true;
+            ++i;
+        }
     }
-    if (!j.is_object()) {
-        error = "not a JSON object";
-        return false;
+    return out;
+}
+
+std::string CleanKey(std::string_view key) {
+    bool changed = false;
+    std::string clean = SanitizeUtf8(key, changed);
+    if (changed) Log::Warning("preferences key is not valid UTF-8; stored as \"" + clean + "\"");
+    return clean;
+}
+
+FloatJson FloatToJson(float value) {
+    if (std::isfinite(value)) return FloatJson(value);
+    FloatJson tagged = FloatJson::object();
+    tagged[FLOAT_TAG] = std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
+    return tagged;
+}
+
+// The value of one member of the file, or false when the file cannot have come from us.
+bool ValueFromJson(const FloatJson& j, PrefsStore::Value& out) {
+    if (j.is_number_float()) {
+        out = j.get<float>();
+        return true;
     }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& section = it.key();
-        if (section != "ints" && section != "floats" && section != "strings") {
-            error = "unknown section '" + section + "'";
+    if (j.is_number_unsigned()) {
+        auto v = j.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        auto v = j.get<std::int64_t>();
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
             return false;
-        }
-        if (!it->is_object()) {
-            error = "section '" + section + "' is not an object";
-            return false;
-        }
-        for (auto v = it->begin(); v != it->end(); ++v) {
-            bool ok = section == "ints"     ? v->is_number_integer()
-                      : section == "floats" ? v->is_number()
-                                            : v->is_string();
-            if (ok && section == "ints") {
-                auto n = v->get<long long>();
-                ok = n >= INT32_MIN && n <= INT32_MAX;
-            }
-            if (!ok) {
-                error = "value of '" + v.key() + "' in '" + section + "' has the wrong type";
-                return false;
-            }
-            if (section == "ints")
-                out[v.key()] = v->get<int>();
-            else if (section == "floats")
-                out[v.key()] = v->get<float>();
-            else
-                out[v.key()] = v->get<std::string>();
-        }
+        out = static_cast<int>(v);
+        return true;
     }
-    return true;
+    if (j.is_string()) {
+        out = j.get<std::string>();
+        return true;
+    }
+    if (j.is_object() && j.size() == 1 && j.contains(FLOAT_TAG) && j[FLOAT_TAG].is_string()) {
+        const auto& name = j[FLOAT_TAG].get_ref<const std::string&>();
+        if (name == "NaN")
+            out = std::numeric_limits<float>::quiet_NaN();
+        else if (name == "Infinity")
+            out = std::numeric_limits<float>::infinity();
+        else if (name == "-Infinity")
+            out = -std::numeric_limits<float>::infinity();
+        else
+            return false;
+        return true;
+    }
+    return false;
+}
+
+bool SameValue(const PrefsStore::Value& a, const PrefsStore::Value& b) {
+    if (a.index() != b.index()) return false;
+    if (const float* fa = std::get_if<float>(&a)) {
+        // Bitwise, so NaN equals NaN and -0 differs from 0.
+        float fb = std::get<float>(b);
+        return std::memcmp(fa, &fb, sizeof(float)) == 0;
+    }
+    return a == b;
 }
 }  // namespace
 
 PrefsStore::PrefsStore(std::string path) : _path(std::move(path)) {
-    if (_path.empty() || !Files::Exists(_path)) return;
-    std::string text;
-    std::string error;
-    FileResult read = Files::ReadText(_path, text);
-    std::map<std::string, Value> values;
-    if (read && Parse(text, values, error)) {
-        _values = std::move(values);
+    if (!_path.empty()) Load();
+}
+
+void PrefsStore::SetNameClockForTesting(NameClock clock) {
+    NameClockRef() = std::move(clock);
+}
+
+void PrefsStore::Load() {
+    // Nothing there yet: a first start.
+    if (!PathTaken(_path)) return;
+
+    auto read = Files::ReadText(_path);
+    if (!read) {
+        MoveAside(read.error);
         return;
     }
-    if (!read) error = read.error;
-    std::string movedTo;
-    FileResult moved =
-        Files::MoveAside(_path, ".corrupt-" + std::to_string(Time::SystemLocalNowTicks()), movedTo);
-    if (moved)
-        Log::Warning("Preferences file '" + _path + "' could not be read (" + error +
-                     "); kept it as '" + movedTo + "' and started with empty preferences");
-    else
-        Log::Warning("Preferences file '" + _path + "' could not be read (" + error +
+    FloatJson root;
+    if (auto parsed = JsonFile::Parse(read.text, _path, root); !parsed) {
+        MoveAside(parsed.error);
+        return;
+    }
+    if (!root.is_object()) {
+        MoveAside("the file does not hold a JSON object");
+        return;
+    }
+    std::map<std::string, Value, std::less<>> values;
+    for (const auto& [key, j] : root.items()) {
+        Value value;
+        if (!ValueFromJson(j, value)) {
+            MoveAside("the value of \"" + key + "\" is not an integer, float or string");
+            return;
+        }
+        values[key] = std::move(value);
+    }
+    _values = std::move(values);
+}
+
+bool PrefsStore::MoveAside(const std::string& reason) {
+    std::string base = _path + ".corrupt-" + Timestamp();
+    std::string target = base;
+    for (int n = 2; PathTaken(target); ++n)
+        target = base + "-" + std::to_string(n);
+
+    if (auto moved = Files::Move(_path, target); !moved) {
+        _blocked = true;
+        _blockedReason = reason;
+        Log::Warning("preferences file \"" + _path + "\" is unusable (" + reason +
                      ") and could not be moved aside (" + moved.error +
-                     "); started with empty preferences and will not write over it");
-    if (!moved) _path.clear();  // never overwrite a file we could not keep
+                     "); it will not be overwritten; starting with empty preferences");
+        return false;
+    }
+    _blocked = false;
+    _movedAside = target;
+    Log::Warning("preferences file \"" + _path + "\" is unusable (" + reason + "); moved it to \"" +
+                 target + "\" and started with empty preferences");
+    return true;
 }
 
-int PrefsStore::GetInt(const std::string& key, int fallback) const {
+const PrefsStore::Value* PrefsStore::Find(std::string_view key) const {
     auto it = _values.find(key);
-    if (it == _values.end()) return fallback;
-    const int* v = std::get_if<int>(&it->second);
-    return v ? *v : fallback;
+    return it == _values.end() ? nullptr : &it->second;
 }
 
-float PrefsStore::GetFloat(const std::string& key, float fallback) const {
+int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
+    const Value* v = Find(key);
+    const int* i = v ? std::get_if<int>(v) : nullptr;
+    return i ? *i : defaultValue;
+}
+
+float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
+    const Value* v = Find(key);
+    const float* f = v ? std::get_if<float>(v) : nullptr;
+    return f ? *f : defaultValue;
+}
+
+std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    const Value* v = Find(key);
+    const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
+    return s ? *s : std::string(defaultValue);
+}
+
+void PrefsStore::Set(std::string_view key, Value value) {
     auto it = _values.find(key);
-    if (it == _values.end()) return fallback;
-    const float* v = std::get_if<float>(&it->second);
-    return v ? *v : fallback;
+    if (it == _values.end()) {
+        std::string clean = CleanKey(key);
+        it = _values.find(clean);
+        if (it == _values.end()) {
+            _values.emplace(std::move(clean), std::move(value));
+            _dirty = true;
+            return;
+        }
+    }
+    if (SameValue(it->second, value)) return;
+    it->second = std::move(value);
+    _dirty = true;
 }
 
-std::string PrefsStore::GetString(const std::string& key, const std::string& fallback) const {
+void PrefsStore::SetInt(std::string_view key, int value) {
+    Set(key, value);
+}
+void PrefsStore::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
+
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+    bool changed = false;
+    std::string clean = SanitizeUtf8(value, changed);
+    if (changed) {
+        Log::Warning("preferences value of \"" + std::string(key) +
+                     "\" is not valid UTF-8; invalid bytes replaced");
+    }
+    Set(key, std::move(clean));
+}
+
+bool PrefsStore::HasKey(std::string_view key) const {
+    return Find(key) != nullptr;
+}
+
+void PrefsStore::DeleteKey(std::string_view key) {
     auto it = _values.find(key);
-    if (it == _values.end()) return fallback;
-    const std::string* v = std::get_if<std::string>(&it->second);
-    return v ? *v : fallback;
-}
-
-void PrefsStore::DeleteKey(const std::string& key) {
-    _values.erase(key);
+    if (it == _values.end()) return;
+    _values.erase(it);
+    _dirty = true;
 }
 
 void PrefsStore::DeleteAll() {
+    if (_values.empty()) return;
     _values.clear();
+    _dirty = true;
 }
 
-bool PrefsStore::Save() {
-    if (_path.empty()) return false;
-    Json j = {{"ints", Json::object()}, {"floats", Json::object()}, {"strings", Json::object()}};
+FileResult PrefsStore::Save() {
+    if (_path.empty() || !_dirty) return FileResult::Ok();
+    if (_blocked && !MoveAside(_blockedReason)) {
+        auto result = FileResult::Fail("preferences not saved: \"" + _path +
+                                       "\" is unusable and could not be moved aside");
+        Log::Error(result.error);
+        return result;
+    }
+
+    FloatJson root = FloatJson::object();
     for (const auto& [key, value] : _values) {
         if (const int* i = std::get_if<int>(&value))
-            j["ints"][key] = *i;
+            root[key] = *i;
         else if (const float* f = std::get_if<float>(&value))
-            j["floats"][key] = static_cast<double>(*f);  // the shortest double reads back exactly
+            root[key] = FloatToJson(*f);
         else
-            j["strings"][key] = std::get<std::string>(value);
+            root[key] = std::get<std::string>(value);
     }
-    FileResult r = Files::WriteTextAtomic(_path, j.dump(2) + "\n");
-    if (!r) {
-        Log::Error("Preferences not saved: " + r.error);
-        return false;
+
+    auto parent = std::filesystem::path(_path).parent_path();
+    if (!parent.empty() && !Files::DirectoryExists(parent.string())) {
+        if (auto created = Files::CreateDirectory(parent.string()); !created) {
+            Log::Error("preferences not saved: " + created.error);
+            return created;
+        }
     }
-    return true;
+    auto written = JsonFile::Write(_path, root);
+    if (!written) {
+        Log::Error("preferences not saved: " + written.error);
+        return written;
+    }
+    _dirty = false;
+    return written;
 }

@@ -1,32 +1,65 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 
-// One preferences file: typed values by key, kept in memory and written on Save.
+#include "Platform/Storage/FileResult.h"
+
+// One preferences file: integers, floats and strings by key. Changes live in memory until
+// Save, which replaces the file atomically. Each value keeps its type through the file, and a
+// float reads back as the identical float. A store file that cannot be read or parsed is moved
+// aside under a new name (with a warning naming both files) and the store starts empty, so an
+// old file is never lost by overwriting it.
 class PrefsStore {
 public:
-    // Reads the file at path (a missing file is an empty store). A file that cannot be read or
-    // parsed is moved aside under a new name, with a warning naming both files, and the store
-    // starts empty: nothing is overwritten.
-    explicit PrefsStore(std::string path);
+    using Value = std::variant<int, float, std::string>;
 
-    int GetInt(const std::string& key, int fallback = 0) const;
-    float GetFloat(const std::string& key, float fallback = 0.0f) const;
-    std::string GetString(const std::string& key, const std::string& fallback = "") const;
-    void SetInt(const std::string& key, int value) { _values[key] = value; }
-    void SetFloat(const std::string& key, float value) { _values[key] = value; }
-    void SetString(const std::string& key, const std::string& value) { _values[key] = value; }
-    bool HasKey(const std::string& key) const { return _values.count(key) > 0; }
-    void DeleteKey(const std::string& key);
+    // An empty path makes a store that lives in memory only.
+    explicit PrefsStore(std::string path = {});
+
+    const std::string& Path() const { return _path; }
+
+    // A key holding a value of another type reads as the default.
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    // Text that is not valid UTF-8 is stored with U+FFFD in place of the bad bytes (and a
+    // warning), since the file could not hold it otherwise.
+    void SetString(std::string_view key, std::string_view value);
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Writes the file atomically; false (with an error logged) when it cannot.
-    bool Save();
-    const std::string& FilePath() const { return _path; }
+
+    // Writes the file when something changed since the last save. Failures are logged as
+    // errors and returned; the changes stay in memory for the next try.
+    FileResult Save();
+    bool HasUnsavedChanges() const { return _dirty; }
+
+    // The name an unreadable file was moved to this run, or empty.
+    const std::string& MovedAsidePath() const { return _movedAside; }
+
+    // The clock in the moved-aside name, settable so tests can force a clash of names.
+    using NameClock = std::function<std::string()>;
+    static void SetNameClockForTesting(NameClock clock);
 
 private:
-    using Value = std::variant<int, float, std::string>;
+    void Load();
+    bool MoveAside(const std::string& reason);
+    void Set(std::string_view key, Value value);
+    const Value* Find(std::string_view key) const;
+
     std::string _path;
-    std::map<std::string, Value> _values;
+    std::map<std::string, Value, std::less<>> _values;
+    bool _dirty = false;
+    // An unreadable file that could not be moved aside: Save must not write over it.
+    bool _blocked = false;
+    std::string _blockedReason;
+    std::string _movedAside;
 };

@@ -1,195 +1,159 @@
 #include "Platform/Text/RichText.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
-struct Tag {
-    enum Kind {
-        ColorOpen,
-        ColorClose,
-        BoldOpen,
-        BoldClose,
-        ItalicOpen,
-        ItalicClose,
-        SizeOpen,
-        SizeClose
-    };
-    Kind kind;
+constexpr Color Rgb(int r, int g, int b) {
+    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
+            static_cast<float>(b) / 255.0f, 1.0f};
+}
+
+struct NamedColor {
+    std::string_view name;
     Color color;
-    float size = 0;
-    size_t length;  // characters of the tag in the text
+};
+// The web colours of these names.
+constexpr NamedColor NAMED_COLORS[] = {
+    {"red", Rgb(255, 0, 0)},      {"green", Rgb(0, 128, 0)},     {"blue", Rgb(0, 0, 255)},
+    {"yellow", Rgb(255, 255, 0)}, {"white", Rgb(255, 255, 255)}, {"black", Rgb(0, 0, 0)},
+    {"grey", Rgb(128, 128, 128)}, {"gray", Rgb(128, 128, 128)},  {"orange", Rgb(255, 165, 0)},
+    {"cyan", Rgb(0, 255, 255)},   {"magenta", Rgb(255, 0, 255)},
 };
 
-std::optional<Color> ParseColorValue(std::string_view v) {
-    if (!v.empty() && v.front() == '#') {
-        std::string_view hex = v.substr(1);
-        if (hex.size() == 3) {
-            // #RGB: each digit doubled.
-            std::string full;
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string_view Unquote(std::string_view v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
+    return v;
+}
+
+std::optional<float> ParseSize(std::string_view v) {
+    float size = 0.0f;
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), size);
+    if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(size) || size <= 0.0f)
+        return std::nullopt;
+    return size;
+}
+
+// Splits the text into spans while it walks the tags.
+class Parser {
+public:
+    explicit Parser(Color base) : _base(base) {}
+
+    std::vector<RichTextSpan> Run(std::string_view text) {
+        size_t i = 0;
+        while (i < text.size()) {
+            if (text[i] == '<') {
+                size_t close = text.find('>', i + 1);
+                size_t nextOpen = text.find('<', i + 1);
+                if (close != std::string_view::npos && close < nextOpen &&
+                    Apply(text.substr(i + 1, close - i - 1))) {
+                    i = close + 1;
+                    continue;
+                }
+            }
+            _pending += text[i++];
+        }
+        Flush();
+        return std::move(_spans);
+    }
+
+private:
+    // False when the tag is not one of ours (or closes nothing): it then stays text.
+    bool Apply(std::string_view body) {
+        std::string name = Lower(body.substr(0, body.find('=')));
+        bool hasValue = body.find('=') != std::string_view::npos;
+        std::string_view value = hasValue ? Unquote(body.substr(body.find('=') + 1)) : "";
+
+        if (!hasValue && name == "b") return Push([this] { ++_bold; });
+        if (!hasValue && name == "i") return Push([this] { ++_italic; });
+        if (!hasValue && name == "/b") return _bold > 0 && Push([this] { --_bold; });
+        if (!hasValue && name == "/i") return _italic > 0 && Push([this] { --_italic; });
+        if (!hasValue && name == "/color")
+            return !_colors.empty() && Push([this] { _colors.pop_back(); });
+        if (!hasValue && name == "/size")
+            return !_sizes.empty() && Push([this] { _sizes.pop_back(); });
+        if (hasValue && name == "color") {
+            auto color = RichText::ParseColor(value);
+            return color && Push([&] { _colors.push_back(*color); });
+        }
+        if (hasValue && name == "size") {
+            auto size = ParseSize(value);
+            return size && Push([&] { _sizes.push_back(*size); });
+        }
+        return false;
+    }
+
+    template <typename Change>
+    bool Push(Change change) {
+        Flush();
+        change();
+        return true;
+    }
+
+    void Flush() {
+        if (_pending.empty()) return;
+        RichTextSpan span;
+        span.colored = !_colors.empty();
+        span.color = span.colored ? _colors.back() : _base;
+        span.bold = _bold > 0;
+        span.italic = _italic > 0;
+        span.size = _sizes.empty() ? 0.0f : _sizes.back();
+        span.text = std::move(_pending);
+        _pending.clear();
+        // "<b></b>" and the like must not split a run.
+        if (!_spans.empty() && _spans.back().SameStyle(span))
+            _spans.back().text += span.text;
+        else
+            _spans.push_back(std::move(span));
+    }
+
+    Color _base;
+    std::vector<Color> _colors;
+    std::vector<float> _sizes;
+    int _bold = 0;
+    int _italic = 0;
+    std::string _pending;
+    std::vector<RichTextSpan> _spans;
+};
+}  // namespace
+
+std::vector<RichTextSpan> RichText::Parse(std::string_view text, Color baseColor) {
+    return Parser(baseColor).Run(text);
+}
+
+std::string RichText::Strip(std::string_view text) {
+    // Most log lines have no tags at all.
+    if (text.find('<') == std::string_view::npos) return std::string(text);
+    std::string out;
+    for (const auto& span : Parse(text))
+        out += span.text;
+    return out;
+}
+
+std::optional<Color> RichText::ParseColor(std::string_view value) {
+    if (!value.empty() && value.front() == '#') {
+        std::string_view hex = value.substr(1);
+        if (hex.find('#') != std::string_view::npos) return std::nullopt;
+        if (hex.size() == 3 || hex.size() == 4) {
+            std::string wide;
             for (char c : hex)
-                full += std::string(2, c);
-            return Color::FromHex(full);
+                wide.append(2, c);
+            return Color::FromHex(wide);
         }
         return Color::FromHex(hex);
     }
-    return RichText::NamedColor(v);
-}
-
-std::optional<Tag> ReadTag(std::string_view text, size_t at) {
-    if (text[at] != '<') return std::nullopt;
-    size_t end = text.find('>', at);
-    if (end == std::string_view::npos) return std::nullopt;
-    std::string_view body = text.substr(at + 1, end - at - 1);
-    Tag t{};
-    t.length = end - at + 1;
-    if (body == "/color")
-        t.kind = Tag::ColorClose;
-    else if (body == "b")
-        t.kind = Tag::BoldOpen;
-    else if (body == "/b")
-        t.kind = Tag::BoldClose;
-    else if (body == "i")
-        t.kind = Tag::ItalicOpen;
-    else if (body == "/i")
-        t.kind = Tag::ItalicClose;
-    else if (body == "/size")
-        t.kind = Tag::SizeClose;
-    else if (body.starts_with("color=")) {
-        auto c = ParseColorValue(body.substr(6));
-        if (!c) return std::nullopt;
-        t.kind = Tag::ColorOpen;
-        t.color = *c;
-    } else if (body.starts_with("size=")) {
-        std::string v(body.substr(5));
-        char* e = nullptr;
-        float s = std::strtof(v.c_str(), &e);
-        if (v.empty() || e != v.c_str() + v.size() || !(s > 0)) return std::nullopt;
-        t.kind = Tag::SizeOpen;
-        t.size = s;
-    } else {
-        return std::nullopt;
-    }
-    return t;
-}
-}  // namespace
-
-namespace RichText {
-std::optional<Color> NamedColor(std::string_view name) {
-    struct N {
-        const char* name;
-        Color c;
-    };
-    static const N names[] = {
-        {"red", {1, 0, 0, 1}},           {"green", {0, 0.5f, 0, 1}},
-        {"blue", {0, 0, 1, 1}},          {"yellow", {1, 0.92f, 0.016f, 1}},
-        {"white", {1, 1, 1, 1}},         {"black", {0, 0, 0, 1}},
-        {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
-        {"orange", {1, 0.647f, 0, 1}},   {"cyan", {0, 1, 1, 1}},
-        {"magenta", {1, 0, 1, 1}},
-    };
-    for (const auto& n : names)
-        if (name == n.name) return n.c;
+    std::string name = Lower(value);
+    for (const auto& named : NAMED_COLORS)
+        if (named.name == name) return named.color;
     return std::nullopt;
 }
-
-std::vector<Span> Parse(std::string_view text) {
-    std::vector<Span> spans;
-    std::vector<Color> colors;
-    std::vector<float> sizes;
-    int bold = 0, italic = 0;
-    Span current;
-    auto flush = [&] {
-        if (!current.text.empty()) spans.push_back(current);
-        current.text.clear();
-        current.color = colors.empty() ? std::nullopt : std::optional<Color>(colors.back());
-        current.size = sizes.empty() ? std::nullopt : std::optional<float>(sizes.back());
-        current.bold = bold > 0;
-        current.italic = italic > 0;
-    };
-    for (size_t i = 0; i < text.size();) {
-        auto tag = ReadTag(text, i);
-        if (!tag) {
-            current.text += text[i++];
-            continue;
-        }
-        bool applies = true;
-        switch (tag->kind) {
-            case Tag::ColorOpen:
-                flush();
-                colors.push_back(tag->color);
-                break;
-            case Tag::ColorClose:
-                applies = !colors.empty();
-                if (applies) {
-                    flush();
-                    colors.pop_back();
-                }
-                break;
-            case Tag::BoldOpen:
-                flush();
-                ++bold;
-                break;
-            case Tag::BoldClose:
-                applies = bold > 0;
-                if (applies) {
-                    flush();
-                    --bold;
-                }
-                break;
-            case Tag::ItalicOpen:
-                flush();
-                ++italic;
-                break;
-            case Tag::ItalicClose:
-                applies = italic > 0;
-                if (applies) {
-                    flush();
-                    --italic;
-                }
-                break;
-            case Tag::SizeOpen:
-                flush();
-                sizes.push_back(tag->size);
-                break;
-            case Tag::SizeClose:
-                applies = !sizes.empty();
-                if (applies) {
-                    flush();
-                    sizes.pop_back();
-                }
-                break;
-        }
-        if (!applies)
-            current.text.append(text.substr(i, tag->length));
-        else
-            flush();
-        i += tag->length;
-    }
-    flush();
-    return spans;
-}
-
-std::string Strip(std::string_view text) {
-    std::string out;
-    for (const Span& s : Parse(text))
-        out += s.text;
-    return out;
-}
-
-std::string ToAnsi(std::string_view text) {
-    std::string out;
-    for (const Span& s : Parse(text)) {
-        if (s.color) {
-            auto ch = [](float v) {
-                return std::to_string(static_cast<int>(std::lround(v * 255.0f)));
-            };
-            out += "\x1b[38;2;" + ch(s.color->r) + ";" + ch(s.color->g) + ";" + ch(s.color->b) +
-                   "m" + s.text + "\x1b[0m";
-        } else {
-            out += s.text;
-        }
-    }
-    return out;
-}
-}  // namespace RichText

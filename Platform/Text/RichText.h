@@ -7,20 +7,30 @@
 
 #include "Platform/Math/Color.h"
 
-// The rich-text tags the game's strings carry: <color=#RGB|#RRGGBB|#RRGGBBAA|name>, </color>,
-// <b>, </b>, <i>, </i>, <size=N>, </size>. Unknown or malformed tags stay as text.
-namespace RichText {
-struct Span {
+// A run of text with one style.
+struct RichTextSpan {
     std::string text;
-    std::optional<Color> color;  // none: the label's own colour
+    Color color;           // the base colour unless a <color> tag is in force
+    bool colored = false;  // a <color> tag set the colour
     bool bold = false;
     bool italic = false;
-    std::optional<float> size;
+    float size = 0.0f;  // from <size=N>; 0 keeps the label's own size
+
+    bool SameStyle(const RichTextSpan& o) const {
+        return color == o.color && colored == o.colored && bold == o.bold && italic == o.italic &&
+               size == o.size;
+    }
 };
 
-std::vector<Span> Parse(std::string_view text);
-std::string Strip(std::string_view text);
-// Colour tags as 24-bit ANSI terminal colours, other tags dropped.
-std::string ToAnsi(std::string_view text);
-std::optional<Color> NamedColor(std::string_view name);
-}  // namespace RichText
+// The rich-text tags of the game's strings: <color=#RGB>, <color=#RRGGBB>, <color=#RRGGBBAA>,
+// <color=name>, </color>, <b>, </b>, <i>, </i>, <size=N>, </size>. Tags nest; an unknown or
+// malformed tag, or a closing tag with nothing open, stays in the text as written.
+class RichText {
+public:
+    static std::vector<RichTextSpan> Parse(std::string_view text, Color baseColor = Color::White());
+    // The text without its tags.
+    static std::string Strip(std::string_view text);
+    // "#RGB", "#RGBA", "#RRGGBB", "#RRGGBBAA" or a colour name (red, green, blue, yellow,
+    // white, black, grey or gray, orange, cyan, magenta), any case.
+    static std::optional<Color> ParseColor(std::string_view value);
+};

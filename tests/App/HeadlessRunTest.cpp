@@ -88,6 +88,13 @@ TEST(HeadlessRun, FailuresExitNonZeroWithOneMessage) {
         {"--headless --scene NoSuchScene", 1, "NoSuchScene"},
         {"--headless --scene " + broken, 1, "NoSuchThing"},
     };
+    std::string blocker = dir.Write("blocker", "a file where a directory should be");
+    RunResult noDir = Zarvel("--headless --data-dir " + blocker + "/data");
+    EXPECT_EQ(noDir.exitCode, 1) << noDir.output;
+    EXPECT_NE(noDir.output.find("cannot use the data directory"), std::string::npos)
+        << noDir.output;
+    EXPECT_EQ(Lines(noDir.output), 1) << noDir.output;
+
     for (const auto& c : cases) {
         RunResult r = Zarvel(c.args + data);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.output;

@@ -1,42 +1,38 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
-// A fresh directory per test, removed afterwards.
+// A fresh directory for one test, removed with everything in it afterwards.
 class TempDir {
 public:
     TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        _path = std::filesystem::temp_directory_path() /
-                (std::string("zarvel-") + info->test_suite_name() + "-" + info->name() + "-" +
-                 std::to_string(::getpid()));
-        std::filesystem::remove_all(_path);
-        std::filesystem::create_directories(_path);
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zarvel-test-XXXXXX").string();
+        _path = ::mkdtemp(pattern.data()) ? pattern : std::string();
     }
-    ~TempDir() { std::filesystem::remove_all(_path); }
+    ~TempDir() {
+        std::error_code ec;
+        if (!_path.empty()) std::filesystem::remove_all(_path, ec);
+    }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::filesystem::path& path() const { return _path; }
-    std::string File(const std::string& name) const { return (_path / name).string(); }
-    std::string Write(const std::string& name, const std::string& text) const {
-        std::ofstream(_path / name, std::ios::binary) << text;
-        return File(name);
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(_path / name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+    const std::string& path() const { return _path; }
+    std::string operator/(const std::string& name) const { return _path + "/" + name; }
+
+    // Names of the entries in the directory, sorted.
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(_path))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
 private:
-    std::filesystem::path _path;
+    std::string _path;
 };

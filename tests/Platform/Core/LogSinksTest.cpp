@@ -1,55 +1,102 @@
+#include "Platform/Core/LogSinks.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <string>
+#include <regex>
 
-#include "Platform/Core/LogSinks.h"
+#include "Platform/Storage/DataDirectory.h"
+#include "Platform/Storage/Files.h"
 #include "tests/support/TempDir.h"
 
+using ::testing::HasSubstr;
+using ::testing::Not;
+
 namespace {
-std::string Capture(bool verbose, bool colour, LogType type, const char* message) {
-    char* buf = nullptr;
-    size_t len = 0;
-    std::FILE* f = open_memstream(&buf, &len);
-    {
-        ConsoleSink sink(verbose, f, colour);
-        sink.Write(type, message);
+struct Console {
+    std::string out;
+    std::shared_ptr<ConsoleSink> Sink(bool colors, bool verbose) {
+        return std::make_shared<ConsoleSink>([this](std::string_view s) { out += s; }, colors,
+                                             verbose);
     }
-    std::fclose(f);
-    std::string out(buf, len);
-    std::free(buf);
-    return out;
+};
+
+TEST(ConsoleSink, ShowsWarningsAndErrorsAndInfoOnlyWhenVerbose) {
+    Console quiet;
+    auto sink = quiet.Sink(false, false);
+    sink->Write(LogType::Info, "hidden");
+    sink->Write(LogType::Warning, "low troops");
+    sink->Write(LogType::Error, "no faction");
+    EXPECT_EQ(quiet.out, "warning: low troops\nerror: no faction\n");
+
+    Console verbose;
+    verbose.Sink(false, true)->Write(LogType::Info, "shown");
+    EXPECT_EQ(verbose.out, "shown\n");
+}
+
+TEST(ConsoleSink, ColourTagsBecomeTerminalColoursOrAreStripped) {
+    const char* message = "<color=#888>[</color>AI<color=#888>]</color> <color=red>lost</color>";
+    EXPECT_EQ(ConsoleSink::Format(LogType::Error, message, false), "error: [AI] lost\n");
+    EXPECT_EQ(ConsoleSink::Format(LogType::Info, message, true),
+              "\x1b[38;2;136;136;136m[\x1b[0mAI\x1b[38;2;136;136;136m]\x1b[0m "
+              "\x1b[38;2;255;0;0mlost\x1b[0m\n");
+    EXPECT_EQ(ConsoleSink::Format(LogType::Warning, "<b>x</b>", true),
+              "\x1b[1;33mwarning:\x1b[0m \x1b[1mx\x1b[0m\n");
+    // Escape bytes inside a message are shown, not sent to the terminal.
+    EXPECT_EQ(ConsoleSink::Format(LogType::Info, "a\x1b[2Jb", true), "a\\x1b[2Jb\n");
+}
+
+TEST(FileSink, EveryLineStampedAndStartedAfreshEachRunKeepingTheLastRun) {
+    TempDir dir;
+    const std::string path = dir / "zarvel.log";
+    ASSERT_TRUE(Files::WriteText(path, "last run\n"));
+    {
+        FileSink sink(path);
+        ASSERT_TRUE(sink.IsOpen()) << sink.Error();
+        sink.Write(LogType::Info, "<color=green>胜利</color>");
+        sink.Write(LogType::Error, "two\nlines");
+    }
+    EXPECT_EQ(Files::ReadText(path + ".1").text, "last run\n");
+    const std::string text = Files::ReadText(path).text;
+    const std::string stamp = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})";
+    EXPECT_TRUE(
+        std::regex_match(text, std::regex(stamp + R"( \[Info\] 胜利\n)" + stamp +
+                                          R"( \[Error\] two\n)" + stamp + R"( \[Error\] lines\n)")))
+        << text;
+}
+
+TEST(FileSink, RotatesAtTheSizeLimitKeepingOnePreviousFile) {
+    TempDir dir;
+    const std::string path = dir / "zarvel.log";
+    const std::string line(60, 'x');  // about 90 bytes with the stamp
+    FileSink sink(path, 200);
+    for (int i = 0; i < 2; ++i)
+        sink.Write(LogType::Info, line + std::to_string(i));
+    EXPECT_FALSE(Files::Exists(sink.PreviousPath()));
+
+    sink.Write(LogType::Info, line + "2");
+    EXPECT_THAT(Files::ReadText(sink.PreviousPath()).text, HasSubstr(line + "1"));
+    EXPECT_THAT(Files::ReadText(path).text, Not(HasSubstr(line + "1")));
+
+    for (int i = 3; i < 6; ++i)
+        sink.Write(LogType::Info, line + std::to_string(i));
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"zarvel.log", "zarvel.log.1"}));
+    EXPECT_THAT(Files::ReadText(sink.PreviousPath()).text, HasSubstr(line + "3"));
+    EXPECT_THAT(Files::ReadText(path).text, HasSubstr(line + "5"));
+    EXPECT_LE(Files::ReadText(path).text.size(), 200u);
+}
+
+TEST(FileSink, LivesInTheDataDirectoryAndReportsAnUnopenableFile) {
+    TempDir dir;
+    DataDirectory::Set(dir.path());
+    auto sink = FileSink::InDataDirectory();
+    DataDirectory::Reset();
+    EXPECT_EQ(sink->Path(), dir / "zarvel.log");
+    EXPECT_TRUE(sink->IsOpen());
+
+    FileSink broken(dir / "missing/zarvel.log");
+    EXPECT_FALSE(broken.IsOpen());
+    EXPECT_THAT(broken.Error(), HasSubstr(dir / "missing/zarvel.log"));
+    broken.Write(LogType::Error, "goes nowhere, quietly");
 }
 }  // namespace
-
-TEST(ConsoleSink, FiltersInformationAndColoursOrStripsTags) {
-    EXPECT_EQ(Capture(false, false, LogType::Info, "quiet"), "");
-    EXPECT_EQ(Capture(true, false, LogType::Info, "<color=#888>[a]</color> b"), "[a] b\n");
-    EXPECT_EQ(Capture(false, false, LogType::Warning, "<b>w</b>"), "warning: w\n");
-    EXPECT_EQ(Capture(false, false, LogType::Error, "e"), "error: e\n");
-    std::string coloured = Capture(true, true, LogType::Info, "<color=#F00>r</color>");
-    EXPECT_EQ(coloured, "\x1b[38;2;255;0;0mr\x1b[0m\n");
-}
-
-TEST(FileSink, EachRunStartsAfreshAndRotatesAtTheLimit) {
-    TempDir dir;
-    std::string path = dir.File("zarvel.log");
-    {
-        auto first = FileSink::Open(path);
-        first->Write(LogType::Info, "first run");
-    }
-    {
-        auto second = FileSink::Open(path, 100);
-        second->Write(LogType::Warning, "<color=red>second</color> run");
-        EXPECT_NE(dir.Read("zarvel.log.1").find("first run"), std::string::npos);
-        for (int i = 0; i < 2; ++i)
-            second->Write(LogType::Info, "a line that fills the file up");
-    }
-    std::string now = dir.Read("zarvel.log");
-    std::string before = dir.Read("zarvel.log.1");
-    EXPECT_EQ(before.find("first run"), std::string::npos);  // rotated away
-    EXPECT_NE(before.find("[Warning] second run"), std::string::npos);
-    EXPECT_LT(now.size(), 200u);
-    EXPECT_NE(now.find("[Info] a line"), std::string::npos);
-}

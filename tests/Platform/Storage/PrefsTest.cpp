@@ -1,0 +1,220 @@
+#include "Platform/Storage/Prefs.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <memory>
+
+#include "Platform/Core/Log.h"
+#include "Platform/Storage/Files.h"
+#include "Platform/Storage/PrefsStore.h"
+#include "tests/support/TempDir.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+using Strings = std::vector<std::string>;
+
+std::uint32_t Bits(float f) {
+    return std::bit_cast<std::uint32_t>(f);
+}
+
+class PrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Log::AddSink(log); }
+    void TearDown() override {
+        Log::RemoveSink(log);
+        PrefsStore::SetNameClockForTesting({});
+        Prefs::OpenInMemory();
+    }
+    std::string Path() const { return dir / "prefs.json"; }
+
+    TempDir dir;
+    std::shared_ptr<CaptureSink> log = std::make_shared<CaptureSink>();
+};
+
+TEST_F(PrefsTest, TypesAndFloatBitsSurviveTheFile) {
+    const float floats[] = {0.1f,
+                            -0.0f,
+                            2.0f,
+                            1.0f / 3.0f,
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+    {
+        PrefsStore store(Path());
+        store.SetInt("CurrentLevel", 3);
+        store.SetInt("Min", std::numeric_limits<int>::min());
+        for (size_t i = 0; i < std::size(floats); ++i)
+            store.SetFloat("f" + std::to_string(i), floats[i]);
+        store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        store.SetString("GoldClickData", "2|3");
+        store.SetString("name", "玩家");
+        store.SetString("empty", "");
+        ASSERT_TRUE(store.Save());
+    }
+    PrefsStore store(Path());
+    EXPECT_EQ(store.GetInt("CurrentLevel"), 3);
+    EXPECT_EQ(store.GetInt("Min"), std::numeric_limits<int>::min());
+    for (size_t i = 0; i < std::size(floats); ++i)
+        EXPECT_EQ(Bits(store.GetFloat("f" + std::to_string(i))), Bits(floats[i])) << i;
+    EXPECT_TRUE(std::isnan(store.GetFloat("nan")));
+    EXPECT_EQ(store.GetString("GoldClickData"), "2|3");
+    EXPECT_EQ(store.GetString("name"), "玩家");
+    EXPECT_TRUE(store.HasKey("empty"));
+
+    // An int stays an int and a float a float: the other getters give their defaults.
+    EXPECT_EQ(store.GetFloat("CurrentLevel", -1.0f), -1.0f);
+    EXPECT_EQ(store.GetInt("f2", -1), -1);
+    EXPECT_EQ(store.GetString("CurrentLevel", "none"), "none");
+    EXPECT_EQ(store.GetInt("missing", 1000), 1000);
+    EXPECT_TRUE(log->lines.empty());
+
+    const std::string text = Files::ReadText(Path()).text;
+    EXPECT_THAT(text, HasSubstr("\"CurrentLevel\": 3,"));
+    EXPECT_THAT(text, HasSubstr("\"f2\": 2.0,"));
+}
+
+TEST_F(PrefsTest, ChangesReachTheFileOnlyOnSave) {
+    PrefsStore store(Path());
+    store.SetInt("PlayerGold", 1000);
+    store.SetInt("PrivacyAccepted", 1);
+    EXPECT_FALSE(Files::Exists(Path()));
+    ASSERT_TRUE(store.Save());
+
+    store.SetInt("PlayerGold", 900);
+    store.DeleteKey("PrivacyAccepted");
+    EXPECT_FALSE(store.HasKey("PrivacyAccepted"));
+    EXPECT_EQ(PrefsStore(Path()).GetInt("PlayerGold"), 1000);
+    ASSERT_TRUE(store.Save());
+    PrefsStore reread(Path());
+    EXPECT_EQ(reread.GetInt("PlayerGold"), 900);
+    EXPECT_FALSE(reread.HasKey("PrivacyAccepted"));
+
+    store.DeleteAll();
+    ASSERT_TRUE(store.Save());
+    EXPECT_FALSE(PrefsStore(Path()).HasKey("PlayerGold"));
+}
+
+TEST_F(PrefsTest, FailedSaveKeepsChangesAndTheOldFile) {
+    PrefsStore store(Path());
+    store.SetInt("PlayerGold", 1000);
+    ASSERT_TRUE(store.Save());
+
+    store.SetInt("PlayerGold", 5);
+    Files::FailNextWrite(Files::WriteStep::Sync, ENOSPC);
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(log->Contains("preferences not saved"));
+    EXPECT_TRUE(store.HasUnsavedChanges());
+    EXPECT_EQ(PrefsStore(Path()).GetInt("PlayerGold"), 1000);
+
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(PrefsStore(Path()).GetInt("PlayerGold"), 5);
+}
+
+TEST_F(PrefsTest, UnusableFileIsMovedAsideAndStoreStartsEmpty) {
+    struct Case {
+        const char* what;
+        const char* content;  // null: a directory stands in the file's place
+    };
+    for (auto [what, content] :
+         {Case{"not JSON", "{\"PlayerGold\": 12"}, Case{"not an object", "[1, 2]"},
+          Case{"a value of another kind", "{\"PlayerGold\": true}"},
+          Case{"an integer out of range", "{\"PlayerGold\": 4294967296}"},
+          Case{"unreadable", nullptr}}) {
+        SCOPED_TRACE(what);
+        TempDir here;
+        const std::string path = here / "prefs.json";
+        if (content)
+            ASSERT_TRUE(Files::WriteText(path, content));
+        else
+            ASSERT_TRUE(Files::CreateDirectory(path));
+        log->Clear();
+
+        PrefsStore store(path);
+        EXPECT_FALSE(store.HasKey("PlayerGold"));
+        const std::string aside = store.MovedAsidePath();
+        EXPECT_THAT(aside, HasSubstr("prefs.json.corrupt-"));
+        if (content)
+            EXPECT_EQ(Files::ReadText(aside).text, content) << "nothing is lost";
+        else
+            EXPECT_TRUE(Files::DirectoryExists(aside));
+        ASSERT_EQ(log->lines.size(), 1u);
+        EXPECT_EQ(log->lines[0].type, LogType::Warning);
+        EXPECT_THAT(log->lines[0].text, HasSubstr(path));
+        EXPECT_THAT(log->lines[0].text, HasSubstr(aside));
+
+        store.SetInt("PlayerGold", 7);
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(PrefsStore(path).GetInt("PlayerGold"), 7);
+    }
+}
+
+TEST_F(PrefsTest, MovingAsideNeverOverwritesAnEarlierFile) {
+    PrefsStore::SetNameClockForTesting([] { return std::string("20240101-120000"); });
+    for (const char* content : {"first bad", "second bad", "third bad"}) {
+        ASSERT_TRUE(Files::WriteText(Path(), content));
+        PrefsStore store(Path());
+    }
+    EXPECT_EQ(dir.Entries(),
+              (Strings{"prefs.json.corrupt-20240101-120000", "prefs.json.corrupt-20240101-120000-2",
+                       "prefs.json.corrupt-20240101-120000-3"}));
+    EXPECT_EQ(Files::ReadText(dir / "prefs.json.corrupt-20240101-120000").text, "first bad");
+}
+
+TEST_F(PrefsTest, FileThatCannotBeMovedAsideIsNeverOverwritten) {
+    // A name in a directory that does not exist makes the move fail.
+    PrefsStore::SetNameClockForTesting([] { return std::string("x/y"); });
+    ASSERT_TRUE(Files::WriteText(Path(), "garbage"));
+    PrefsStore store(Path());
+    EXPECT_TRUE(log->Contains("could not be moved aside"));
+
+    store.SetInt("PlayerGold", 1);
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(Files::ReadText(Path()).text, "garbage");
+
+    PrefsStore::SetNameClockForTesting([] { return std::string("later"); });
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(Files::ReadText(Path() + ".corrupt-later").text, "garbage");
+    EXPECT_EQ(PrefsStore(Path()).GetInt("PlayerGold"), 1);
+}
+
+TEST_F(PrefsTest, InvalidUtf8TextIsRepairedSoTheStoreStillSaves) {
+    PrefsStore store(Path());
+    store.SetString("name", "ab\xff\xc3");
+    EXPECT_TRUE(log->Contains("not valid UTF-8"));
+    EXPECT_EQ(store.GetString("name"), "ab\xEF\xBF\xBD\xEF\xBF\xBD");
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(PrefsStore(Path()).GetString("name"), store.GetString("name"));
+}
+
+TEST_F(PrefsTest, FacadeWorksOnTheCurrentStore) {
+    EXPECT_TRUE(Prefs::Current().Path().empty()) << "nothing opened: memory only";
+    Prefs::Open(Path());
+    EXPECT_EQ(Prefs::GetInt("CurrentLevel", -1), -1);
+    Prefs::SetInt("CurrentLevel", 2);
+    Prefs::SetFloat("RecoveryProgress", 12.5f);
+    Prefs::SetString("LastExitTime", "638400000000000000");
+    EXPECT_TRUE(Prefs::HasKey("CurrentLevel"));
+
+    // Opening another store saves the current one first.
+    Prefs::Open(dir / "other.json");
+    EXPECT_FALSE(Prefs::HasKey("CurrentLevel"));
+    Prefs::Open(Path());
+    EXPECT_EQ(Prefs::GetInt("CurrentLevel"), 2);
+    EXPECT_EQ(Prefs::GetFloat("RecoveryProgress"), 12.5f);
+    EXPECT_EQ(Prefs::GetString("LastExitTime"), "638400000000000000");
+
+    Prefs::DeleteKey("CurrentLevel");
+    ASSERT_TRUE(Prefs::Save());
+    EXPECT_FALSE(PrefsStore(Path()).HasKey("CurrentLevel"));
+    Prefs::DeleteAll();
+    EXPECT_FALSE(Prefs::HasKey("RecoveryProgress"));
+}
+}  // namespace
