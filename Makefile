@@ -15,8 +15,10 @@ build-debug: deps
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug -j $(JOBS)
 
+# Until the game has its window, play runs the bundled skirmish headless and shows its log.
+PLAY_ARGS ?= --headless --verbose
 play: build-release
-	./build/release/zarvel $(ARGS)
+	./build/release/zarvel $(PLAY_ARGS) $(ARGS)
 
 # The release build is checked too, since `make play` uses it.
 test: build-debug build-release

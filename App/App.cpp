@@ -16,6 +16,7 @@
 #include "Platform/Storage/DataDirectory.h"
 #include "Platform/Storage/Files.h"
 #include "Platform/Storage/Prefs.h"
+#include "Platform/Text/Format.h"
 
 namespace {
 constexpr const char* VERSION = "0.1.0";
@@ -43,14 +44,19 @@ private:
 };
 
 int RunHeadlessGame(const AppOptions& o, Engine& engine) {
-    auto load = engine.LoadSceneAsync(o.scene.empty() ? DEFAULT_SCENE : o.scene);
+    const std::string scene = o.scene.empty() ? DEFAULT_SCENE : o.scene;
+    const double seconds = o.seconds.value_or(DEFAULT_HEADLESS_SECONDS);
+    Log::Info("Zarvel " + std::string(VERSION) + ": scene '" + scene + "', " +
+              Format("{0:F1}", seconds) + " s without a window; data in " + DataDirectory::Path());
+    auto load = engine.LoadSceneAsync(scene);
     HeadlessRunOptions run;
     run.fixedDt = o.fixedDt;
     // The first frame loads the scene; a scene that cannot load ends the run at once.
     engine.Step(o.fixedDt);
     if (load->failed) return 1;
-    run.seconds = o.seconds.value_or(DEFAULT_HEADLESS_SECONDS) - o.fixedDt;
-    RunHeadless(engine, run);
+    run.seconds = seconds - o.fixedDt;
+    int64_t frames = 1 + RunHeadless(engine, run);
+    Log::Info(Format("Ran {0:N0} frames, {1:F1} s of game time", frames, engine.GetClock().time));
     return 0;
 }
 }  // namespace
