@@ -119,6 +119,10 @@ void HexTile::OnDisable() {
     auto& tiles = Registry();
     auto it = tiles.find(GetInstanceID());
     if (it != tiles.end() && it->second == this) tiles.erase(it);
+    // Deactivation ends the operation routines for good; drop their entries and lines too, or
+    // the tile would report operations that no longer run and refuse to restart them. The
+    // history stays: a later cancel just consumes the stale entries.
+    StopRunningOperations();
 }
 
 void HexTile::Start() {
@@ -133,8 +137,8 @@ void HexTile::Update() {
     // The purge of damage records runs one frame after it was asked for. A flag instead of a
     // routine per frame keeps tiles without records free of any per-frame cost.
     const int64_t frame = Time::frameCount();
-    if (_purgeRequestedFrame != 0 && _purgeRequestedFrame < frame) {
-        _purgeRequestedFrame = 0;
+    if (_purgeRequestedFrame != NO_PURGE && _purgeRequestedFrame < frame) {
+        _purgeRequestedFrame = NO_PURGE;
         CleanupInvalidDamageAccumulators();
     }
     if (!_damageAccumulator.empty()) _purgeRequestedFrame = frame;
@@ -436,13 +440,18 @@ void HexTile::CancelLastOperation() {
         _operationHistory.pop_back();
 }
 
-void HexTile::CleanupAllOperations() {
+void HexTile::StopRunningOperations() {
+    // Over a copy: StopOperation changes the list.
     std::vector<int32_t> targets;
     targets.reserve(_activeOperations.size());
     for (const ActiveOperation& op : _activeOperations)
         targets.push_back(op.targetID);
     for (int32_t id : targets)
         StopOperation(id);
+}
+
+void HexTile::CleanupAllOperations() {
+    StopRunningOperations();
     _operationHistory.clear();
 }
 

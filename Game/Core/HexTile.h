@@ -138,6 +138,7 @@ private:
     void ChangeFaction(const HexTile& newOwner);
     void CleanupInvalidDamageAccumulators();
     void RemoveDamageRecord(int32_t attackerID);
+    void StopRunningOperations();
     ActiveOperation* FindOperation(int32_t targetID);
     int ClampToCap(int value) const;
 
@@ -157,6 +158,8 @@ private:
     std::vector<int32_t> _operationHistory;                     // a stack, most recent last
     std::vector<std::pair<int32_t, float>> _damageAccumulator;  // attacker ID -> remainder
     std::unordered_set<int32_t> _activeAttackers;
-    // Frame in which a purge of damage records was asked for; it runs one frame later.
-    int64_t _purgeRequestedFrame = 0;
+    // Frame in which a purge of damage records was asked for; it runs one frame later. Frame 0
+    // (before the first step) is a real frame, so "none" needs its own value.
+    static constexpr int64_t NO_PURGE = -1;
+    int64_t _purgeRequestedFrame = NO_PURGE;
 };

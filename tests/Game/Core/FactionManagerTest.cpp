@@ -211,6 +211,17 @@ TEST(FactionManagerRelations, AlliesCountFromEitherSideAndSelfIsSilent) {
             "<color=#FFFFFF>E</color> 的盟友状态: False"}));
 }
 
+TEST(FactionManagerRelations, TwinAssetsWithEqualNamesAndColoursAreTwoFactions) {
+    GameWorld world;
+    auto* a = world.Faction("TwinA", {.factionName = "同名", .factionColor = Color::Red()});
+    auto* b = world.Faction("TwinB", {.factionName = "同名", .factionColor = Color::Red()});
+    world.Enemies(a, {a});  // may attack its own kind, which the twin is not
+    auto& fm = world.Manager();
+    EXPECT_FALSE(fm.IsAlly(a, b));
+    EXPECT_TRUE(fm.CanAttack(a, a));
+    EXPECT_FALSE(fm.CanAttack(a, b));
+}
+
 TEST(FactionManagerRelations, EmptyArgumentsAreErrorsEvenAtTheLowestLevel) {
     GameWorld world;
     auto* p = world.Faction("P");

@@ -419,6 +419,24 @@ TEST(HexTileOperations, CancelAllAndDestructionClearOperationsAndPaths) {
     EXPECT_EQ(paths.PathCount(), 0u);
 }
 
+TEST(HexTileOperations, DeactivatingTheSourceEndsItsOperationsAndTheirLines) {
+    Battle b;
+    auto& paths = b.world.Paths();
+    auto& source = b.Tile(b.player, 50);
+    auto& a = b.Tile(b.enemy, 50);
+    b.Begin();
+    source.StartOperation(&a, Op::Attack);
+    source.gameObject()->SetActive(false);
+    source.gameObject()->SetActive(true);
+    EXPECT_TRUE(source.GetActiveOperations().empty());
+    EXPECT_EQ(paths.PathCount(), 0u);
+    b.world.Step(40);
+    EXPECT_EQ(source.CurrentTroops(), 47);  // nothing more leaves
+    source.StartOperation(&a, Op::Attack);  // and the target can be attacked again
+    EXPECT_EQ(source.CurrentTroops(), 44);
+    EXPECT_EQ(Targets(source), std::vector<HexTile*>{&a});
+}
+
 TEST(HexTileOperations, ActiveOperationsSkipTargetsThatAreGone) {
     Battle b;
     auto& source = b.Tile(b.player, 50, {.attackInterval = 5.0f});
