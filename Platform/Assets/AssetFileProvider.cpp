@@ -49,7 +49,9 @@ Object* AssetFileProvider::Load(const std::string& path) {
     std::vector<std::string> warnings;
     Object* asset = LoadFile(path, error, warnings);
     if (!asset) {
-        Log::Error(error);
+        // Asking for an asset that does not exist is an answer, not a fault: callers decide
+        // (a faction manager falls back to its default and says so itself).
+        if (!error.empty()) Log::Error(error);
         return nullptr;
     }
     for (const auto& w : warnings)
@@ -65,8 +67,11 @@ Object* AssetFileProvider::LoadFile(const std::string& path, std::string& error,
         return nullptr;
     }
     std::string text;
-    if (!AssetJson::ReadTextFile((fs::path(_dir) / display).string(), text)) {
-        error = display + ": no such asset file";
+    const fs::path file = fs::path(_dir) / display;
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return nullptr;  // no file: no asset, and no error
+    if (!AssetJson::ReadTextFile(file.string(), text)) {
+        error = display + ": cannot read the asset file";
         return nullptr;
     }
     Json j;

@@ -45,6 +45,12 @@ TEST(AssetFiles, LoadAllGoesByFileNameWhateverWasLoadedFirst) {
     EXPECT_TRUE(Resources::LoadAll<ProbeConfig>("NoSuchFolder").empty());
 }
 
+TEST(AssetFiles, AMissingAssetIsNullWithoutAnError) {
+    AssetWorld w;
+    EXPECT_EQ(Resources::LoadObject("Broken/Nothing"), nullptr);
+    EXPECT_TRUE(w.world.log().lines.empty());
+}
+
 TEST(AssetFiles, BrokenFilesGiveNoAssetAndAnErrorNamingFileAndPath) {
     struct Case {
         const char* path;
@@ -60,7 +66,6 @@ TEST(AssetFiles, BrokenFilesGiveNoAssetAndAnErrorNamingFileAndPath) {
         {"Broken/CycleA",
          "Broken/CycleB.json: fields.partner: reference cycle Broken/CycleA -> Broken/CycleB -> "
          "Broken/CycleA"},
-        {"Broken/Nothing", "Broken/Nothing.json: no such asset file"},
         {"../Scenes/Broken", "Resources: '../Scenes/Broken' is not a resource path"},
     };
     for (const Case& c : cases) {
