@@ -14,24 +14,28 @@ void FactionConfig::PathVisualStyle::Describe(FieldTable<PathVisualStyle>& t) {
     t.Field("flowSpeed", &PathVisualStyle::flowSpeed).Min(0.0).Tooltip("流动速度（0表示静态）");
 }
 
-FactionConfig::PathVisualStyle FactionConfig::DefaultAttackStyle() {
-    PathVisualStyle s;
+namespace {
+// Two colour keys over the gradient's default (opaque) alpha keys.
+FactionConfig::PathVisualStyle MakeStyle(Color from, Color to, AnimationCurve width,
+                                         float flowSpeed) {
+    FactionConfig::PathVisualStyle s;
     std::vector<GradientAlphaKey> alpha = s.colorGradient.alphaKeys();
-    s.colorGradient.SetKeys({{Color::Red(), 0.0f}, {Color::Yellow(), 1.0f}}, std::move(alpha));
-    s.widthCurve = AnimationCurve::EaseInOut(0.0f, 1.0f, 1.0f, 0.5f);
+    s.colorGradient.SetKeys({{from, 0.0f}, {to, 1.0f}}, std::move(alpha));
+    s.widthCurve = std::move(width);
     s.maxWidth = 1.0f;
-    s.flowSpeed = 2.0f;
+    s.flowSpeed = flowSpeed;
     return s;
+}
+}  // namespace
+
+FactionConfig::PathVisualStyle FactionConfig::DefaultAttackStyle() {
+    return MakeStyle(Color::Red(), Color::Yellow(),
+                     AnimationCurve::EaseInOut(0.0f, 1.0f, 1.0f, 0.5f), 2.0f);
 }
 
 FactionConfig::PathVisualStyle FactionConfig::DefaultTransferStyle() {
-    PathVisualStyle s;
-    std::vector<GradientAlphaKey> alpha = s.colorGradient.alphaKeys();
-    s.colorGradient.SetKeys({{Color::Blue(), 0.0f}, {Color::Cyan(), 1.0f}}, std::move(alpha));
-    s.widthCurve = AnimationCurve::Constant(0.0f, 1.0f, 0.8f);
-    s.maxWidth = 1.0f;
-    s.flowSpeed = 1.0f;
-    return s;
+    return MakeStyle(Color::Blue(), Color::Cyan(), AnimationCurve::Constant(0.0f, 1.0f, 0.8f),
+                     1.0f);
 }
 
 void FactionConfig::Describe(FieldTable<FactionConfig>& t) {
