@@ -22,6 +22,8 @@ public:
         std::function<bool(Component&, const Json&, FieldContext&)> read;
         std::function<void(const Component&, Json&, FieldContext&)> write;
         std::function<std::vector<const FieldInfo*>()> fields;
+        // The fields of a new object, as a data file would write them: the defaults.
+        std::function<void(Json&)> defaults;
     };
     struct AssetType {
         std::string name;
@@ -30,6 +32,7 @@ public:
         std::function<bool(Object&, const Json&, FieldContext&)> read;
         std::function<void(const Object&, Json&, FieldContext&)> write;
         std::function<std::vector<const FieldInfo*>()> fields;
+        std::function<void(Json&)> defaults;
     };
 
     template <class T>
@@ -46,6 +49,7 @@ public:
             FieldTable<T>::Get().Write(static_cast<const T&>(c), j, ctx);
         };
         t.fields = [] { return InfosOf(FieldTable<T>::Get()); };
+        t.defaults = [](Json& j) { WriteDefaults<T>(j); };
         AddComponentType(std::move(t));
     }
 
@@ -62,6 +66,7 @@ public:
             FieldTable<T>::Get().Write(static_cast<const T&>(o), j, ctx);
         };
         t.fields = [] { return InfosOf(FieldTable<T>::Get()); };
+        t.defaults = [](Json& j) { WriteDefaults<T>(j); };
         AddAssetType(std::move(t));
     }
 
@@ -72,6 +77,12 @@ public:
     static std::vector<std::string> ComponentNames();
 
 private:
+    template <class T>
+    static void WriteDefaults(Json& j) {
+        const T fresh;  // never attached to an engine: no hooks run
+        FieldContext ctx;
+        FieldTable<T>::Get().Write(fresh, j, ctx);
+    }
     template <class T>
     static std::vector<const FieldInfo*> InfosOf(const FieldTable<T>& table) {
         std::vector<const FieldInfo*> out;

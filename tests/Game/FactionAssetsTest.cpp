@@ -102,3 +102,20 @@ TEST(FactionConfig, ReadsFromAssetJsonWithNestedStylesAndClampsBounds) {
     EXPECT_EQ(f.transferPathStyle.flowSpeed, 1.0f);
     EXPECT_EQ(f.transferPathStyle.colorGradient.Evaluate(0), Color::Blue());
 }
+
+TEST(GameTypes, RegisteredDefaultsAreThoseOfANewObject) {
+    RegisterGameComponents();
+    Json tile;
+    TypeRegistry::FindComponent("HexTile")->defaults(tile);
+    EXPECT_EQ(tile["startTroops"], 10);
+    EXPECT_EQ(tile["maxNaturalGrowth"], 50);
+    EXPECT_FLOAT_EQ(tile["attackInterval"].get<float>(), 0.3f);
+    EXPECT_TRUE(tile["factionConfig"].is_null());
+    Json faction;
+    TypeRegistry::FindAsset("FactionConfig")->defaults(faction);
+    EXPECT_EQ(faction["factionName"], "新阵营");
+    EXPECT_EQ(faction["attackPathStyle"]["flowSpeed"], 2.0);
+    Json manager;
+    TypeRegistry::FindComponent("FactionManager")->defaults(manager);
+    EXPECT_EQ(manager["runtimeLogLevel"], "Warning");
+}
