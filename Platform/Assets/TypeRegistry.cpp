@@ -15,9 +15,10 @@ std::vector<TypeRegistry::AssetType>& Assets() {
 }
 }  // namespace
 
-void TypeRegistry::AddComponentType(ComponentType t) {
-    auto& list = Components();
-    // Registering twice (tests, repeated start-up) replaces the entry.
+namespace {
+// Registering twice (tests, repeated start-up) replaces the entry.
+template <class Entry>
+void Upsert(std::vector<Entry>& list, Entry t) {
     auto it =
         std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.name == t.name; });
     if (it != list.end())
@@ -25,15 +26,14 @@ void TypeRegistry::AddComponentType(ComponentType t) {
     else
         list.push_back(std::move(t));
 }
+}  // namespace
+
+void TypeRegistry::AddComponentType(ComponentType t) {
+    Upsert(Components(), std::move(t));
+}
 
 void TypeRegistry::AddAssetType(AssetType t) {
-    auto& list = Assets();
-    auto it =
-        std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.name == t.name; });
-    if (it != list.end())
-        *it = std::move(t);
-    else
-        list.push_back(std::move(t));
+    Upsert(Assets(), std::move(t));
 }
 
 const TypeRegistry::ComponentType* TypeRegistry::FindComponent(std::string_view name) {

@@ -23,32 +23,36 @@ void Camera::SetScreenSize(int width, int height) {
 }
 
 namespace {
-Vector3 CentreOf(const Camera& camera) {
-    return camera.gameObject() ? camera.gameObject()->GetPosition() : Vector3::Zero();
-}
+// What both conversions need: the view's centre and half extents, and the screen in pixels.
+struct View {
+    Vector3 centre;
+    float halfWidth;
+    float halfHeight;
+    float w;
+    float h;
+    explicit View(const Camera& camera)
+        : centre(camera.gameObject() ? camera.gameObject()->GetPosition() : Vector3::Zero()),
+          halfWidth(camera.orthographicSize * camera.aspect()),
+          halfHeight(camera.orthographicSize),
+          w(static_cast<float>(std::max(camera.pixelWidth, 1))),
+          h(static_cast<float>(std::max(camera.pixelHeight, 1))) {}
+};
 }  // namespace
 
 Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
-    Vector3 centre = CentreOf(*this);
-    float halfHeight = orthographicSize;
-    float halfWidth = orthographicSize * aspect();
-    float w = static_cast<float>(std::max(pixelWidth, 1));
-    float h = static_cast<float>(std::max(pixelHeight, 1));
-    return {centre.x + (screen.x / w * 2.0f - 1.0f) * halfWidth,
-            centre.y + (screen.y / h * 2.0f - 1.0f) * halfHeight, centre.z + screen.z};
+    const View v(*this);
+    return {v.centre.x + (screen.x / v.w * 2.0f - 1.0f) * v.halfWidth,
+            v.centre.y + (screen.y / v.h * 2.0f - 1.0f) * v.halfHeight, v.centre.z + screen.z};
 }
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
-    Vector3 centre = CentreOf(*this);
-    float halfHeight = orthographicSize;
-    float halfWidth = orthographicSize * aspect();
-    float w = static_cast<float>(std::max(pixelWidth, 1));
-    float h = static_cast<float>(std::max(pixelHeight, 1));
+    const View v(*this);
     // A zero-sized view maps everything to the screen centre rather than dividing by zero.
-    float sx = halfWidth != 0.0f ? ((world.x - centre.x) / halfWidth + 1.0f) * 0.5f * w : w * 0.5f;
-    float sy =
-        halfHeight != 0.0f ? ((world.y - centre.y) / halfHeight + 1.0f) * 0.5f * h : h * 0.5f;
-    return {sx, sy, world.z - centre.z};
+    float sx = v.halfWidth != 0.0f ? ((world.x - v.centre.x) / v.halfWidth + 1.0f) * 0.5f * v.w
+                                   : v.w * 0.5f;
+    float sy = v.halfHeight != 0.0f ? ((world.y - v.centre.y) / v.halfHeight + 1.0f) * 0.5f * v.h
+                                    : v.h * 0.5f;
+    return {sx, sy, world.z - v.centre.z};
 }
 
 Camera* Camera::main() {
