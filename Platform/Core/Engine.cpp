@@ -44,7 +44,20 @@ Engine::~Engine() {
     _objects.clear();
     _components.clear();
     _assets.clear();
+    DestroyServices();
     g_current = _previous;
+}
+
+size_t Engine::NextServiceSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
+void Engine::DestroyServices() {
+    for (auto it = _serviceOrder.rbegin(); it != _serviceOrder.rend(); ++it)
+        _services[*it].reset();
+    _serviceOrder.clear();
+    _services.clear();
 }
 
 Engine& Engine::Current() {

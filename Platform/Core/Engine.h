@@ -108,6 +108,27 @@ public:
     bool QuitRequested() const { return _quitRequested; }
     void SetDrawHook(std::function<void()> draw) { _draw = std::move(draw); }
 
+    // Per-run services: one typed slot per service type, made on first use and destroyed with
+    // the engine, newest first, after every object and asset is gone. A fresh engine is a fresh
+    // world: nothing of a service outlives the engine that made it.
+    template <class T>
+    T& Service() {
+        const size_t slot = ServiceSlot<T>();
+        if (slot >= _services.size()) _services.resize(slot + 1);
+        if (!_services[slot]) {
+            _services[slot] = std::make_unique<ServiceHolder<T>>();
+            _serviceOrder.push_back(slot);
+        }
+        return static_cast<ServiceHolder<T>*>(_services[slot].get())->value;
+    }
+    // The service when it has been made, else null.
+    template <class T>
+    T* FindService() {
+        const size_t slot = ServiceSlot<T>();
+        if (slot >= _services.size() || !_services[slot]) return nullptr;
+        return &static_cast<ServiceHolder<T>*>(_services[slot].get())->value;
+    }
+
     Clock& GetClock() { return _clock; }
     const Clock& GetClock() const { return _clock; }
     RoutineScheduler& Routines() { return _routines; }
@@ -119,6 +140,22 @@ public:
     void OnEnabledChanged(Component* component);
 
 private:
+    struct ServiceBase {
+        virtual ~ServiceBase() = default;
+    };
+    template <class T>
+    struct ServiceHolder final : ServiceBase {
+        T value{};
+    };
+    static size_t NextServiceSlot();
+    // Slot numbers are fixed per type for the whole process; the services in them are per engine.
+    template <class T>
+    static size_t ServiceSlot() {
+        static const size_t slot = NextServiceSlot();
+        return slot;
+    }
+    void DestroyServices();
+
     void ActivateComponent(Component* c);
     void DeactivateComponent(Component* c);
     void DestroyNow(Object* object);
@@ -156,4 +193,6 @@ private:
     bool _quitRequested = false;
     bool _shuttingDown = false;
     Engine* _previous = nullptr;
+    std::vector<std::unique_ptr<ServiceBase>> _services;
+    std::vector<size_t> _serviceOrder;  // creation order
 };

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+// Measures text for layout. The window's backend installs the real font (so a headless frame
+// dump lays out like the window when the font is installed); tests use the fixed-advance font,
+// so layouts are exact. Text passed here is plain: rich-text tags are stripped by the caller.
+class FontService {
+public:
+    virtual ~FontService() = default;
+    // Width in pixels of one line of UTF-8 text at a pixel size.
+    virtual float MeasureWidth(std::string_view text, float pixelSize) const = 0;
+    // Distance between two baselines at a pixel size.
+    virtual float LineHeight(float pixelSize) const = 0;
+};
+
+// Every code point advances by `advance` × the pixel size; lines are `lineHeight` × the size.
+class FixedAdvanceFont final : public FontService {
+public:
+    explicit FixedAdvanceFont(float advance = 0.5f, float lineHeight = 1.25f)
+        : _advance(advance), _lineHeight(lineHeight) {}
+    float MeasureWidth(std::string_view text, float pixelSize) const override;
+    float LineHeight(float pixelSize) const override { return _lineHeight * pixelSize; }
+
+private:
+    float _advance;
+    float _lineHeight;
+};
+
+namespace Fonts {
+// The current engine's font; the fixed-advance font until a backend installs another.
+const FontService& Current();
+void Install(std::unique_ptr<FontService> font);
+}  // namespace Fonts
