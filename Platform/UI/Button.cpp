@@ -2,8 +2,10 @@
 
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/GameObject.h"
+#include "Platform/Core/Log.h"
 #include "Platform/UI/CanvasGroup.h"
 #include "Platform/UI/Graphic.h"
+#include "Platform/UI/UIActions.h"
 
 void Button::Describe(FieldTable<Button>& t) {
     t.Field("interactable", &Button::interactable);
@@ -12,6 +14,15 @@ void Button::Describe(FieldTable<Button>& t) {
     t.Field("normalColor", &Button::normalColor);
     t.Field("pressedColor", &Button::pressedColor);
     t.Field("disabledColor", &Button::disabledColor);
+    t.Field("onClickCalls", &Button::onClickCalls).Tooltip("Actions run on each click");
+}
+
+// A misspelt action is reported when the button is made, not first when a player taps it.
+void Button::Awake() {
+    for (size_t i = 0; i < onClickCalls.size(); ++i)
+        if (!UIActions::Exists(onClickCalls[i].action))
+            Log::Error("Button '" + gameObject()->GetName() + "': onClickCalls[" +
+                       std::to_string(i) + "]: unknown action '" + onClickCalls[i].action + "'");
 }
 
 bool Button::IsInteractable() const {
@@ -29,6 +40,14 @@ void Button::SetInteractable(bool value) {
 
 void Button::Click() {
     if (!isActiveAndEnabled() || !IsInteractable()) return;
+    // A copy: an action may change the list (a row rebuilt under the button's panel).
+    const std::vector<ButtonCall> calls = onClickCalls;
+    for (const ButtonCall& call : calls) {
+        GameObject* target = call.target.Get();
+        if (!target || !UIActions::Invoke(call.action, *target))
+            Log::Warning("Button '" + gameObject()->GetName() + "': action '" + call.action +
+                         "' has nothing to run on");
+    }
     onClick.Invoke();
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <vector>
+
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Event.h"
 #include "Platform/Core/Object.h"
 #include "Platform/Math/Color.h"
+#include "Platform/UI/ButtonCall.h"
 
 template <class T>
 class FieldTable;
@@ -21,6 +24,9 @@ public:
     Color normalColor = Color::White();
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     Color disabledColor{0.6f, 0.6f, 0.6f, 0.5f};
+
+    // Actions wired in the scene file, run on each click before the listeners added by code.
+    std::vector<ButtonCall> onClickCalls;
 
     // Called on each click, in subscription order.
     Event<> onClick;
@@ -40,6 +46,7 @@ public:
     void RefreshTint();
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;

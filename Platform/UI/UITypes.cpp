@@ -8,6 +8,7 @@
 #include "Platform/UI/Image.h"
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/Text.h"
+#include "Platform/UI/UIActions.h"
 #include "Platform/UI/VerticalLayoutGroup.h"
 
 void RegisterUITypes() {
@@ -19,4 +20,5 @@ void RegisterUITypes() {
     TypeRegistry::RegisterComponent<CanvasGroup>("CanvasGroup");
     TypeRegistry::RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
     TypeRegistry::RegisterComponent<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+    UIActions::RegisterPlatformActions();
 }
