@@ -28,8 +28,10 @@ void Button::Awake() {
 bool Button::IsInteractable() const {
     if (!interactable) return false;
     for (const GameObject* g = gameObject(); g; g = g->GetParent())
-        for (const CanvasGroup* group : g->GetComponents<CanvasGroup>())
-            if (group->enabled() && !group->interactable) return false;
+        for (const auto& owned : g->Components())
+            if (const auto* group = dynamic_cast<const CanvasGroup*>(owned.get());
+                group && group->enabled() && !group->interactable)
+                return false;
     return true;
 }
 

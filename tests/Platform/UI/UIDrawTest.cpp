@@ -6,6 +6,7 @@
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Text.h"
 #include "Platform/UI/UIDraw.h"
+#include "Platform/UI/UISystem.h"
 #include "tests/Platform/UI/UITestSupport.h"
 
 namespace {
@@ -116,4 +117,33 @@ TEST(UIDraw, AButtonTintsItsGraphicByState) {
     EXPECT_FLOAT_EQ(disabled.color.a, button->disabledColor.a);
     button->SetEnabled(false);  // no button: no tint
     EXPECT_FLOAT_EQ(Collect().rects[0].color.g, 0.8f);
+}
+
+TEST(UIDraw, CanvasesDrawAndCatchTouchesInSortingOrder) {
+    UIWorld w;  // its canvas has sorting order 0
+    GameObject* popupCanvas = w.world.Create("Popups");
+    auto* popups = popupCanvas->AddComponent<Canvas>();
+    popups->sortingOrder = 5;
+    GameObject* hudCanvas = w.world.Create("Hud");
+    hudCanvas->AddComponent<Canvas>()->sortingOrder = -1;
+    auto add = [&](GameObject* canvas, const char* name) {
+        GameObject* go = w.world.Create(name, canvas);
+        go->AddComponent<Image>();  // no rectangle: fills the canvas
+        return go;
+    };
+    GameObject* popup = add(popupCanvas, "Popup");
+    GameObject* hud = add(hudCanvas, "Hud image");
+    GameObject* middle = add(w.canvas, "Middle");
+
+    const DrawList list = Collect();
+    ASSERT_EQ(list.rects.size(), 3u);
+    EXPECT_EQ(list.rects[0].objectId, hud->GetInstanceID());
+    EXPECT_EQ(list.rects[1].objectId, middle->GetInstanceID());
+    EXPECT_EQ(list.rects[2].objectId, popup->GetInstanceID());
+    EXPECT_EQ(list.rects[2].rectMax, Vector2(1280, 720));
+    EXPECT_EQ(UISystem::Current().Raycast({5, 5}), popup);
+
+    popups->SetEnabled(false);  // a disabled canvas neither draws nor catches touches
+    EXPECT_EQ(Collect().rects.size(), 2u);
+    EXPECT_EQ(UISystem::Current().Raycast({5, 5}), middle);
 }
