@@ -32,9 +32,10 @@ struct ButtonWorld : UIWorld {
     Image* image = nullptr;
     int clicks = 0;
 
-    ButtonWorld() {
+    ButtonWorld() : UIWorld(false) {
+        // The map goes first in creation order, so its Update runs before the canvas's.
         map = world.Create("Map")->AddComponent<MapProbe>();
-        // The map object goes first in creation order, so its Update runs before the canvas's.
+        MakeCanvas();
         GameObject* b = Element("Button", {640, 360}, {200, 100});
         image = b->AddComponent<Image>();
         button = b->AddComponent<Button>();

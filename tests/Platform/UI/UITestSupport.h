@@ -11,7 +11,10 @@ struct UIWorld {
     TestWorld world;
     GameObject* canvas = nullptr;
 
-    UIWorld() {
+    explicit UIWorld(bool withCanvas = true) {
+        if (withCanvas) MakeCanvas();
+    }
+    void MakeCanvas() {
         canvas = world.Create("Canvas");
         canvas->AddComponent<Canvas>();
     }
