@@ -122,6 +122,19 @@ GameObject* UISystem::Raycast(Vector2 screenPoint) {
     return top;
 }
 
+std::optional<Vector2> UISystem::ScreenPointOf(const std::string& name) {
+    UpdateLayouts();
+    for (Canvas* canvas : SortedRoots()) {
+        std::optional<Vector2> found;
+        auto visit = [&](GameObject* object, const Rect& rect, const WalkState&) {
+            if (!found && object->GetName() == name) found = rect.center();
+        };
+        Walk(canvas->gameObject(), canvas->CanvasRect(), WalkState{}, true, visit);
+        if (found) return *found * canvas->ScaleFactor();
+    }
+    return std::nullopt;
+}
+
 Button* UISystem::ButtonFor(GameObject* hit) {
     for (GameObject* g = hit; g; g = g->GetParent())
         for (const auto& owned : g->Components())

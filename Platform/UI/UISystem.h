@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "Platform/Core/Object.h"
@@ -44,6 +46,10 @@ public:
     GameObject* Raycast(Vector2 screenPoint);
     // The button a touch on an object goes to: the nearest enabled one at or above it.
     static Button* ButtonFor(GameObject* hit);
+
+    // The screen centre of the active UI object of that name under a canvas (the first in
+    // drawing order), or nothing: where a scripted or recorded tap on a named button lands.
+    std::optional<Vector2> ScreenPointOf(const std::string& name);
 
     void UpdateLayouts();
     // Adds the UI items of every canvas to the list, after what it holds.

@@ -142,6 +142,8 @@ TEST(UIDraw, CanvasesDrawAndCatchTouchesInSortingOrder) {
     EXPECT_EQ(list.rects[2].objectId, popup->GetInstanceID());
     EXPECT_EQ(list.rects[2].rectMax, Vector2(1280, 720));
     EXPECT_EQ(UISystem::Current().Raycast({5, 5}), popup);
+    EXPECT_EQ(UISystem::Current().ScreenPointOf("Popup"), Vector2(640, 360));
+    EXPECT_FALSE(UISystem::Current().ScreenPointOf("Nobody").has_value());
 
     popups->SetEnabled(false);  // a disabled canvas neither draws nor catches touches
     EXPECT_EQ(Collect().rects.size(), 2u);
