@@ -223,8 +223,8 @@ void PathManager::ReturnLineToPool(LineRenderer* line) {
     if (!queued) _linePool.emplace_back(line);
 }
 
-void PathManager::InitializeLine(LineRenderer& line, const Vector3& startPos,
-                                 const Vector3& endPos, const PathVisualStyle& style) {
+void PathManager::InitializeLine(LineRenderer& line, const Vector3& startPos, const Vector3& endPos,
+                                 const PathVisualStyle& style) {
     Material* material = GetOrCreateMaterial(style);
     const Vector3 lift(0.0f, _heightOffset, 0.0f);
     line.SetPositions({startPos + lift, endPos + lift});
@@ -240,9 +240,8 @@ void PathManager::InitializeLine(LineRenderer& line, const Vector3& startPos,
 Material* PathManager::GetOrCreateMaterial(const PathVisualStyle& style) {
     // Identity of the gradient and the width curve: each style object gets its own material,
     // even when two factions' styles look alike.
-    const std::string key =
-        std::to_string(reinterpret_cast<intptr_t>(&style.colorGradient)) + "_" +
-        std::to_string(reinterpret_cast<intptr_t>(&style.widthCurve));
+    const std::string key = std::to_string(reinterpret_cast<intptr_t>(&style.colorGradient)) + "_" +
+                            std::to_string(reinterpret_cast<intptr_t>(&style.widthCurve));
     auto it = _materialCache.find(key);
     if (it != _materialCache.end())
         if (Material* cached = it->second.Get()) return cached;
