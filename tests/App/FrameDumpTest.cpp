@@ -83,3 +83,39 @@ TEST(FrameDump, ASceneWithoutACameraSaysSo) {
               "{\n  \"screen\": {\"width\":1280,\"height\":720},\n  \"camera\": null,\n"
               "  \"warning\": \"no camera found\",\n  \"items\": []\n}\n");
 }
+
+TEST(FrameDump, TheBundledSkirmishWithARunningAttackShowsEveryTileAndTheLine) {
+    Skirmish s;
+    auto load = s.world.engine().LoadSceneAsync("Skirmish");
+    s.world.Step();
+    ASSERT_FALSE(load->failed) << load->error;
+    s.Tile("Home").StartOperation(&s.Tile("Field A"), HexTile::OperationType::Attack);
+    s.world.AdvanceSeconds(0.5);
+    const DrawList& list = DrawListBuilder::Of(s.world.engine()).LastFrame();
+    ASSERT_TRUE(list.camera.found);
+    EXPECT_EQ(list.meshes.size(), 6u);
+    EXPECT_EQ(list.texts.size(), 6u);
+    ASSERT_EQ(list.lines.size(), 1u);
+    // Tiles underneath, then the line, then the labels on top.
+    ASSERT_EQ(list.items.size(), 13u);
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        const DrawItemKind want = i < 6    ? DrawItemKind::Mesh
+                                  : i == 6 ? DrawItemKind::Line
+                                           : DrawItemKind::Text;
+        EXPECT_EQ(list.items[i].kind, want) << i;
+    }
+    const DrawLine& line = list.lines[0];
+    ASSERT_NE(line.texture, nullptr);
+    EXPECT_EQ(line.texture->GetPixel(0, 0).ToHexRGB(), "2F80ED");  // the player's attack style
+    EXPECT_TRUE(line.repeatTexture);
+    // Every tile and both ends of the line are on the screen.
+    auto onScreen = [&](const Vector3& p) {
+        const Vector2 sp = WorldToScreen(list, p);
+        return sp.x > 0 && sp.y > 0 && sp.x < list.screenWidth && sp.y < list.screenHeight;
+    };
+    for (const DrawMesh& m : list.meshes)
+        EXPECT_TRUE(onScreen(m.position)) << m.objectId;
+    EXPECT_TRUE(onScreen(list.linePoints[line.firstPoint]));
+    EXPECT_TRUE(onScreen(list.linePoints[line.firstPoint + line.pointCount - 1]));
+    EXPECT_TRUE(s.world.log().lines.empty()) << s.world.log().lines.front().text;
+}
