@@ -41,7 +41,8 @@ void LayoutGroup::DescribeShared(FieldTable<T>& t) {
 template void LayoutGroup::DescribeShared(FieldTable<VerticalLayoutGroup>&);
 template void LayoutGroup::DescribeShared(FieldTable<HorizontalLayoutGroup>&);
 
-float LayoutGroup::PreferredSizeOf(const GameObject* object, int axis, float crossSize) {
+float LayoutGroup::PreferredSizeOf(const GameObject* object, int axis, float crossSize,
+                                   const Rect& parentRect) {
     for (const auto& owned : object->Components()) {
         Component* c = owned.get();
         if (!c->enabled()) continue;
@@ -49,17 +50,19 @@ float LayoutGroup::PreferredSizeOf(const GameObject* object, int axis, float cro
         if (auto* text = dynamic_cast<Text*>(c))
             return axis == 0 ? text->PreferredSize().x : text->PreferredHeight(crossSize);
     }
-    return On(RectTransform::RectOf(object).size(), axis);
+    const auto* rt = object->GetComponent<RectTransform>();
+    return On((rt ? rt->RectIn(parentRect) : parentRect).size(), axis);
 }
 
-float LayoutGroup::ChildSize(const RectTransform& child, int axis, float innerCross) const {
+float LayoutGroup::ChildSize(const RectTransform& child, int axis, float innerCross,
+                             const Rect& groupRect) const {
     const int main = IsVertical() ? 1 : 0;
-    const Vector2 current = RectTransform::RectOf(child.gameObject()).size();
+    const Vector2 current = child.RectIn(groupRect).size();
     if (axis != main) return Controls(axis) ? innerCross : On(current, axis);
     if (!Controls(axis)) return On(current, axis);
     // A wrapped text's height depends on the width it is given.
     const float cross = Controls(1 - axis) ? innerCross : On(current, 1 - axis);
-    return PreferredSizeOf(child.gameObject(), axis, cross);
+    return PreferredSizeOf(child.gameObject(), axis, cross, groupRect);
 }
 
 float LayoutGroup::PreferredSize(int axis) const {
@@ -74,10 +77,10 @@ float LayoutGroup::PreferredSize(int axis) const {
         if (!rt) continue;
         float size;
         if (axis == main)
-            size = ChildSize(*rt, axis, innerCross);
+            size = ChildSize(*rt, axis, innerCross, r);
         else
-            size = Controls(axis) ? PreferredSizeOf(child, axis, 0.0f)
-                                  : On(RectTransform::RectOf(child).size(), axis);
+            size = Controls(axis) ? PreferredSizeOf(child, axis, 0.0f, r)
+                                  : On(rt->RectIn(r).size(), axis);
         if (axis == main) {
             total += size;
             ++count;
@@ -107,7 +110,7 @@ void LayoutGroup::SetLayout() {
     int count = 0;
     for (GameObject* child : gameObject()->GetChildren())
         if (const RectTransform* rt = Placed(child)) {
-            total += ChildSize(*rt, main, innerCross);
+            total += ChildSize(*rt, main, innerCross, r);
             ++count;
         }
     if (count > 1) total += spacing * static_cast<float>(count - 1);
@@ -120,8 +123,8 @@ void LayoutGroup::SetLayout() {
     for (GameObject* child : gameObject()->GetChildren()) {
         RectTransform* rt = Placed(child);
         if (!rt) continue;
-        const float mainSize = ChildSize(*rt, main, innerCross);
-        const float crossSize = ChildSize(*rt, cross, innerCross);
+        const float mainSize = ChildSize(*rt, main, innerCross, r);
+        const float crossSize = ChildSize(*rt, cross, innerCross, r);
         const float crossOffset = (innerCross - crossSize) * crossFraction;
         const float width = main == 0 ? mainSize : crossSize;
         const float height = main == 1 ? mainSize : crossSize;

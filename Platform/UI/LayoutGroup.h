@@ -3,6 +3,7 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Math/Vector2.h"
 #include "Platform/Render/DrawList.h"
+#include "Platform/UI/Rect.h"
 #include "Platform/UI/RectOffset.h"
 
 template <class T>
@@ -35,8 +36,9 @@ public:
     float PreferredSize(int axis) const;
 
     // The preferred size of any UI object on an axis: a layout's content, a text's size, or its
-    // current size.
-    static float PreferredSizeOf(const GameObject* object, int axis, float crossSize);
+    // current size in its parent's rectangle.
+    static float PreferredSizeOf(const GameObject* object, int axis, float crossSize,
+                                 const Rect& parentRect);
 
 protected:
     template <class T>
@@ -44,6 +46,7 @@ protected:
 
 private:
     // Size of a child along an axis as this layout places it.
-    float ChildSize(const RectTransform& child, int axis, float innerCross) const;
+    float ChildSize(const RectTransform& child, int axis, float innerCross,
+                    const Rect& groupRect) const;
     bool Controls(int axis) const { return axis == 0 ? childControlWidth : childControlHeight; }
 };
