@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Engine.h"
 #include "Platform/Render/DrawList.h"
+#include "Platform/Render/DrawListBuilder.h"
 #include "Platform/Render/Texture2D.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Canvas.h"
@@ -148,6 +149,9 @@ void UISystem::EnsureHits() {
     const int64_t frame = engine.GetClock().frameCount;
     if (_hitsFrame == frame) return;
     _hitsFrame = frame;
+    // Touches land on the screen the frames are drawn for, also before the first is drawn.
+    if (const auto* builder = engine.FindService<DrawListBuilder>())
+        SetScreenSize(builder->ScreenWidth(), builder->ScreenHeight());
     UpdateLayouts();
     _hits.clear();
     for (const Touch& t : engine.Input().Touches())

@@ -27,8 +27,8 @@ public:
     static UISystem& Current();
     static UISystem* Find();
 
-    // The screen the canvases scale to; the frame's draw list sets it, backends when the window
-    // changes size.
+    // The screen the canvases scale to: the frame's draw list's, taken at each draw and, from
+    // the draw list builder, at each touch pass.
     void SetScreenSize(int width, int height);
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }

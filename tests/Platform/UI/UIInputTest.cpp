@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Input/Input.h"
+#include "Platform/Render/DrawListBuilder.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/CanvasGroup.h"
 #include "Platform/UI/Image.h"
@@ -179,4 +180,14 @@ TEST(UIInput, AHandlerThatHidesItsOwnPanelIsSafeAndADestroyedButtonNeverClicks) 
     Object::Destroy(v.button->gameObject());
     v.Touch(0, {640, 360}, TouchPhase::Ended);
     EXPECT_EQ(v.clicks, 0);
+}
+
+TEST(UIInput, TouchesLandOnTheScreenTheFramesAreDrawnFor) {
+    ButtonWorld w;
+    DrawListBuilder::Of(w.world.engine()).SetScreenSize(1920, 1080);  // --size, before any draw
+    // The button at the centre of the canvas is at the centre of the larger screen.
+    w.Touch(0, {960, 540}, TouchPhase::Began);
+    EXPECT_TRUE(Input::IsPointerOverUI(0));
+    w.Touch(0, {960 + 140, 540}, TouchPhase::Ended);  // inside: 150 pixels is its half width
+    EXPECT_EQ(w.clicks, 1);
 }
