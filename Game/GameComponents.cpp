@@ -6,6 +6,8 @@
 #include "Game/FactionConfig.h"
 #include "Game/FactionPathConfig.h"
 #include "Game/FactionRelationshipConfig.h"
+#include "Game/Shop/GoldManager.h"
+#include "Game/Shop/MainUIManager.h"
 #include "Platform/Assets/TypeRegistry.h"
 
 void RegisterGameComponents() {
@@ -15,4 +17,6 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterComponent<FactionManager>("FactionManager");
     TypeRegistry::RegisterComponent<HexTile>("HexTile");
     TypeRegistry::RegisterComponent<PathManager>("PathManager");
+    TypeRegistry::RegisterComponent<GoldManager>("GoldManager");
+    TypeRegistry::RegisterComponent<MainUIManager>("MainUIManager");
 }
