@@ -6,9 +6,14 @@
 #include "Game/FactionConfig.h"
 #include "Game/FactionPathConfig.h"
 #include "Game/FactionRelationshipConfig.h"
+#include "Game/Shop/GoldDisplay.h"
 #include "Game/Shop/GoldManager.h"
 #include "Game/Shop/MainUIManager.h"
+#include "Game/Shop/ShopItem.h"
+#include "Game/Shop/ShopItemUI.h"
+#include "Game/Shop/ShopPanel.h"
 #include "Platform/Assets/TypeRegistry.h"
+#include "Platform/UI/UIActions.h"
 
 void RegisterGameComponents() {
     TypeRegistry::RegisterAsset<FactionConfig>("FactionConfig");
@@ -19,4 +24,10 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterComponent<PathManager>("PathManager");
     TypeRegistry::RegisterComponent<GoldManager>("GoldManager");
     TypeRegistry::RegisterComponent<MainUIManager>("MainUIManager");
+    TypeRegistry::RegisterComponent<GoldDisplay>("GoldDisplay");
+    TypeRegistry::RegisterAsset<ShopItem>("ShopItem");
+    TypeRegistry::RegisterComponent<ShopItemUI>("ShopItemUI");
+    TypeRegistry::RegisterComponent<ShopPanel>("ShopPanel");
+    UIActions::Register("MainUIManager.ToggleShop", &MainUIManager::ToggleShop);
+    UIActions::Register("ShopPanel.OpenShop", &ShopPanel::OpenShop);
 }

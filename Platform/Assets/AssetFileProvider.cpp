@@ -8,6 +8,8 @@
 #include "Platform/Assets/TypeRegistry.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Render/PngInfo.h"
+#include "Platform/Render/Texture2D.h"
 
 namespace fs = std::filesystem;
 
@@ -121,6 +123,20 @@ Object* AssetFileProvider::LoadFile(const std::string& path, std::string& error,
     if (j.contains("fields")) {
         FieldPathScope scope(ctx, "fields");
         type->read(*asset, j["fields"], ctx);
+        // A picture from a PNG file takes the file's size; the window's renderer reads it.
+        if (auto* texture = dynamic_cast<Texture2D*>(asset.get());
+            texture && !texture->file.empty()) {
+            FieldPathScope fileScope(ctx, "file");
+            const std::filesystem::path file(texture->file);
+            const std::string full =
+                file.is_absolute() ? file.string()
+                                   : (std::filesystem::path(_dir).parent_path() / file).string();
+            std::string why;
+            if (ReadPngSize(full, texture->width, texture->height, why))
+                texture->filePath = full;
+            else
+                ctx.Error(why);
+        }
     }
     ctx.RunDeferred();  // assets have no scene: any object reference reports itself dangling
     if (!ctx.errors.empty()) {
