@@ -12,6 +12,8 @@
 #include "Game/Shop/ShopItem.h"
 #include "Game/Shop/ShopItemUI.h"
 #include "Game/Shop/ShopPanel.h"
+#include "Game/UI/TipUI/FactionDashboard.h"
+#include "Game/UI/TipUI/FactionUIItem.h"
 #include "Platform/Assets/TypeRegistry.h"
 #include "Platform/UI/UIActions.h"
 
@@ -28,6 +30,8 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterAsset<ShopItem>("ShopItem");
     TypeRegistry::RegisterComponent<ShopItemUI>("ShopItemUI");
     TypeRegistry::RegisterComponent<ShopPanel>("ShopPanel");
+    TypeRegistry::RegisterComponent<FactionDashboard>("FactionDashboard");
+    TypeRegistry::RegisterComponent<FactionUIItem>("FactionUIItem");
     UIActions::Register("MainUIManager.ToggleShop", &MainUIManager::ToggleShop);
     UIActions::Register("ShopPanel.OpenShop", &ShopPanel::OpenShop);
 }
