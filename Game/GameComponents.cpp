@@ -6,12 +6,14 @@
 #include "Game/FactionConfig.h"
 #include "Game/FactionPathConfig.h"
 #include "Game/FactionRelationshipConfig.h"
+#include "Game/Shangjia/PrivacyManager.h"
 #include "Game/Shop/GoldDisplay.h"
 #include "Game/Shop/GoldManager.h"
 #include "Game/Shop/MainUIManager.h"
 #include "Game/Shop/ShopItem.h"
 #include "Game/Shop/ShopItemUI.h"
 #include "Game/Shop/ShopPanel.h"
+#include "Game/UI/PaiseUI/SimplePauseController.h"
 #include "Game/UI/TipUI/FactionDashboard.h"
 #include "Game/UI/TipUI/FactionUIItem.h"
 #include "Platform/Assets/TypeRegistry.h"
@@ -32,6 +34,8 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterComponent<ShopPanel>("ShopPanel");
     TypeRegistry::RegisterComponent<FactionDashboard>("FactionDashboard");
     TypeRegistry::RegisterComponent<FactionUIItem>("FactionUIItem");
+    TypeRegistry::RegisterComponent<SimplePauseController>("SimplePauseController");
+    TypeRegistry::RegisterComponent<PrivacyManager>("PrivacyManager");
     UIActions::Register("MainUIManager.ToggleShop", &MainUIManager::ToggleShop);
     UIActions::Register("ShopPanel.OpenShop", &ShopPanel::OpenShop);
 }
