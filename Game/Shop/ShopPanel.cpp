@@ -68,7 +68,11 @@ void ShopPanel::UpdateGoldDisplay(int gold) {
 
 void ShopPanel::RebuildRows() {
     for (const Ref<ShopItemUI>& row : spawnedItems)
-        if (ShopItemUI* r = row.Get()) Object::Destroy(r->gameObject());
+        if (ShopItemUI* r = row.Get()) {
+            // Hidden at once: the layout must not hold the old rows beside the new ones.
+            r->gameObject()->SetActive(false);
+            Object::Destroy(r->gameObject());
+        }
     spawnedItems.clear();
     GameObject* prefab = itemPrefab.Get();
     GameObject* container = itemsContainer.Get();
