@@ -47,7 +47,8 @@ TEST(GoldShopUI, TheMenuShowsGoldFreeGoldAndTheShop) {
     EXPECT_EQ(m.TextOf("Remain"), "1/3");
     EXPECT_EQ(m.TextOf("Countdown"), "05:00");
     EXPECT_TRUE(m.w.log().lines.size() < 50);
-    for (const auto& line : m.w.log().lines) EXPECT_NE(line.type, LogType::Error) << line.text;
+    for (const auto& line : m.w.log().lines)
+        EXPECT_NE(line.type, LogType::Error) << line.text;
 
     m.Tap("FreeGoldButton");
     EXPECT_EQ(m.TextOf("Remain"), "0/3");
