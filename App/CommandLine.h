@@ -16,6 +16,9 @@ struct AppOptions {
     std::string dataDir;    // empty: the default data directory
     std::string assetsDir;  // empty: the built-in assets directory
     bool verbose = false;
+    bool summary = false;     // headless: print the factions' standing at the end
+    std::string summaryJson;  // headless: write the summary and every tile to this file
+    bool aiPlayer = false;    // headless: a computer controller plays the player's faction
     bool help = false;
     bool version = false;
 };
