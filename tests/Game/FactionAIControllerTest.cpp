@@ -84,6 +84,7 @@ bool Attacks(const HexTile& source, const HexTile& target) {
 }  // namespace
 
 TEST(FactionAISettings, DefaultsAndEditorBoundsAreThoseDesignersSee) {
+    TestWorld world;
     RegisterGameComponents();
     const auto* type = TypeRegistry::FindComponent("FactionAIController");
     ASSERT_NE(type, nullptr);
