@@ -121,8 +121,9 @@ void FactionAIController::Describe(FieldTable<FactionAIController>& t) {
 
 HexTile* FactionAIController::Present(const Ref<HexTile>& ref) {
     HexTile* tile = ref.Get();
-    // Destroyed tiles read null; disabled ones have left the registry.
-    return tile && HexTile::GetHexTileByID(tile->GetInstanceID()) == tile ? tile : nullptr;
+    // Destroyed tiles read null; disabled or deactivated ones have left the registry of active
+    // tiles, which is what being enabled and active means (and much cheaper to ask).
+    return tile && tile->isActiveAndEnabled() ? tile : nullptr;
 }
 
 float FactionAIController::Now() {
@@ -528,6 +529,14 @@ std::vector<HexTile*> FactionAIController::FindAttackCandidates() const {
         // slots with attacks every tile refuses (or, where allowed, feed an ally).
         if (!tile || !MayAttackTile(*tile)) continue;
         const Vector3 at = PositionOf(*tile);
+        // The closest base lies within range exactly when any base does.
+        if (_useSpatialIndex) {
+            if (_ownIndex.AnyWithin(at, range, [this](size_t i) {
+                    return Present(_controlledTiles[i]) != nullptr;
+                }))
+                out.push_back(tile);
+            continue;
+        }
         HexTile* base = GetClosestBase(at);
         if (base && Vector3::Distance(at, PositionOf(*base)) <= range) out.push_back(tile);
     }

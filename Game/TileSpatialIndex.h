@@ -27,6 +27,11 @@ public:
     template <class Usable>
     Nearest FindNearest(const Vector3& point, Usable&& usable) const;
 
+    // Whether some entry that usable(index) accepts lies within radius of the point: the same as
+    // asking whether the nearest one does, without finding it.
+    template <class Usable>
+    bool AnyWithin(const Vector3& point, float radius, Usable&& usable) const;
+
 private:
     bool PlainOnly(const Vector3& point) const;
     int CellX(float x) const;
@@ -92,4 +97,31 @@ TileSpatialIndex::Nearest TileSpatialIndex::FindNearest(const Vector3& point,
         if (best.index >= 0 && best.distance < bound * (1.0f - 1e-4f) - 1e-3f) break;
     }
     return best;
+}
+
+template <class Usable>
+bool TileSpatialIndex::AnyWithin(const Vector3& point, float radius, Usable&& usable) const {
+    auto within = [&](uint32_t i) {
+        return usable(static_cast<size_t>(i)) && Vector3::Distance(point, _positions[i]) <= radius;
+    };
+    if (PlainOnly(point) || !(radius >= 0.0f) || !(radius < 1e9f)) {
+        for (uint32_t i = 0; i < _positions.size(); ++i)
+            if (within(i)) return true;
+        return false;
+    }
+    // Every cell that holds a point of the circle's bounding square; one cell of slack on each
+    // side covers the rounding of the float distances.
+    const int x0 = std::max(CellX(point.x - radius) - 1, _minX);
+    const int x1 = std::min(CellX(point.x + radius) + 1, _minX + _width - 1);
+    const int y0 = std::max(CellY(point.y - radius) - 1, _minY);
+    const int y1 = std::min(CellY(point.y + radius) + 1, _minY + _height - 1);
+    for (int cy = y0; cy <= y1; ++cy) {
+        const size_t row = static_cast<size_t>(cy - _minY) * static_cast<size_t>(_width);
+        for (int cx = x0; cx <= x1; ++cx) {
+            const size_t c = row + static_cast<size_t>(cx - _minX);
+            for (uint32_t e = _cellStart[c]; e < _cellStart[c + 1]; ++e)
+                if (within(_entries[e])) return true;
+        }
+    }
+    return false;
 }

@@ -62,6 +62,11 @@ TEST(TileSpatialIndex, GivesThePlainScansAnswerOnRandomMaps) {
             const auto got = index.FindNearest(p, [&](size_t i) { return usable[i]; });
             ASSERT_EQ(got.index, expected.index) << "map " << map << " at " << p.x << "," << p.y;
             ASSERT_EQ(got.distance, expected.distance);
+            for (float radius : {0.0f, 99.99f, 100.0f, 300.0f, 900.0f}) {
+                const bool any = expected.index >= 0 && expected.distance <= radius;
+                ASSERT_EQ(index.AnyWithin(p, radius, [&](size_t i) { return usable[i]; }), any)
+                    << "map " << map << " radius " << radius;
+            }
         }
     }
     TileSpatialIndex empty;
