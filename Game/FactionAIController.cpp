@@ -41,6 +41,12 @@ std::string PadRight(const std::string& text, size_t width) {
     return n >= width ? text : text + std::string(width - n, ' ');
 }
 
+bool Runs(const HexTile& source, const HexTile* target, HexTile::OperationType type) {
+    for (const auto& [t, to] : source.GetActiveOperations())
+        if (to == target && t == type) return true;
+    return false;
+}
+
 const std::string& NameOf(const HexTile& tile) {
     return tile.gameObject()->GetName();
 }
@@ -486,9 +492,10 @@ Routine FactionAIController::ExecuteHexTileBasedDefense(std::vector<int32_t> sup
         const int transferSteps = SaturateToInt(std::min(spare, needed));
         if (transferSteps < 1) continue;
 
+        const bool running = Runs(*supplier, target, HexTile::OperationType::Transfer);
         supplier->StartOperation(target, HexTile::OperationType::Transfer);
-        for (const auto& [type, to] : supplier->GetActiveOperations())
-            if (to == target && type == HexTile::OperationType::Transfer) ++_stats.defenceTransfers;
+        if (!running && Runs(*supplier, target, HexTile::OperationType::Transfer))
+            ++_stats.defenceTransfers;
         co_await WaitForSeconds(supplier->transferInterval * static_cast<float>(transferSteps));
         // Closed whatever became of the target; a supplier lost meanwhile is not ours to stop.
         supplier = HexTile::GetHexTileByID(supplierID);
@@ -687,9 +694,10 @@ Routine FactionAIController::ExecuteHexTileBasedAttack(AttackPlan plan) {
         if (!attacker || !IsOwn(*attacker)) continue;
         if (!RegisterOperation(attacker)) continue;
         HexTile* target = Present(plan.target);
+        const bool running = target && Runs(*attacker, target, HexTile::OperationType::Attack);
         attacker->StartOperation(target, HexTile::OperationType::Attack);
-        for (const auto& [type, to] : attacker->GetActiveOperations())
-            if (to == target && type == HexTile::OperationType::Attack) ++_stats.attacks;
+        if (target && !running && Runs(*attacker, target, HexTile::OperationType::Attack))
+            ++_stats.attacks;
         monitors.push_back(
             StartRoutine(MonitorAttackProgress(attacker->GetInstanceID(), targetID)));
     }

@@ -641,3 +641,42 @@ TEST(FactionAIDeterminism, SameSeedPlaysTheSameBattle) {
         plans += line.rfind("[攻击计划]", 0) == 0;
     EXPECT_GT(plans, 0u);
 }
+
+TEST(FactionAIOffence, PlanWhoseTargetIsNoLongerAttackableAtItsTurnIsPassedOver) {
+    AiBattle b;
+    HexTile& first = b.Tile(b.blue, 1, {100, 0, 0}, {.name = "first"});
+    HexTile& second = b.Tile(b.blue, 20, {-100, 0, 0}, {.name = "second"});
+    HexTile& strong = b.Tile(b.red, 50, {0, 0, 0}, {.maxNaturalGrowth = 100});
+    HexTile& other = b.Tile(b.red, 50, {-200, 0, 0}, {.maxNaturalGrowth = 100});
+    AI& ai = b.Ai(b.red, [](AI& a) {
+        a.enableLogging = true;
+        a.perTargetSkipChance = 0.0f;
+        a.minAttackConfidence = 0.1f;
+    });
+    std::vector<HexTile*> cache = {&first, &second};
+    ai.RestoreState(&cache, nullptr);
+    // While the first plan runs, the second target joins Red's ally.
+    ASSERT_TRUE(b.StepUntil([&] { return Attacks(strong, first); }, 6.0));
+    second.SetFactionDirect(b.green);
+    ASSERT_TRUE(b.StepUntil([&] { return b.world.log().Contains("决策报告"); }, 4.0));
+    EXPECT_FALSE(Attacks(other, second));
+    EXPECT_EQ(second.CurrentTroops(), 20);
+    EXPECT_EQ(b.world.log().Count("[攻击计划]"), 1u);
+    for (const std::string& line : b.world.log().Texts()) {
+        if (line.find("决策报告") != std::string::npos) {
+            EXPECT_EQ(line.find("second"), std::string::npos) << line;
+        }
+    }
+}
+
+TEST(FactionAIOffence, TileLostSinceTheRefreshIsNeitherSentNorStopped) {
+    AiBattle b;
+    HexTile& target = b.Tile(b.blue, 5, {0, 0, 0});
+    HexTile& lost = b.Tile(b.red, 40, {100, 0, 0});
+    AI& ai = b.Ai(b.red);
+    b.world.Step();
+    ASSERT_EQ(ai.ControlledTiles().size(), 1u);
+    lost.SetFactionDirect(b.blue);
+    EXPECT_TRUE(ai.FindAvailableAttackers(target).empty());
+    EXPECT_TRUE(ai.FindDefenseSuppliers(target).empty());
+}
