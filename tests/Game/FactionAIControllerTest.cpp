@@ -680,3 +680,17 @@ TEST(FactionAIOffence, TileLostSinceTheRefreshIsNeitherSentNorStopped) {
     EXPECT_TRUE(ai.FindAvailableAttackers(target).empty());
     EXPECT_TRUE(ai.FindDefenseSuppliers(target).empty());
 }
+
+TEST(FactionAICycle, FactionWithoutTilesCyclesQuietlyAndIssuesNothing) {
+    AiBattle b;
+    HexTile& enemy = b.Tile(b.blue, 5, {0, 0, 0});
+    AI& ai = b.Ai(b.red);  // logging off: not a line
+    b.world.AdvanceSeconds(12.0);
+    EXPECT_GE(ai.GetStats().cycles, 5);
+    EXPECT_EQ(ai.GetStats().skippedCycles, 0);
+    EXPECT_EQ(ai.GetStats().attacks + ai.GetStats().defenceTransfers, 0);
+    EXPECT_EQ(ai.CachedEnemyTiles().size(), 1u);
+    EXPECT_TRUE(enemy.GetActiveOperations().empty());
+    EXPECT_FALSE(b.world.log().Contains("决策报告"));
+    EXPECT_FALSE(b.world.log().Contains("候选目标分析"));
+}
