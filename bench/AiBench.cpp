@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 #include "Game/Core/FactionManager.h"
@@ -104,19 +104,24 @@ void DecisionCycle(benchmark::State& state) {
     state.counters["candidates"] = static_cast<double>(candidates);
 }
 
+// CPU time of this thread: on a shared machine, wall time would count the moments the thread
+// waited for a core.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 // Whole frames of the battle, two minutes of game time after the first ten seconds; the mean
-// is the benchmark's time, the slowest frame a counter.
+// is the benchmark's time, the slowest frame (in CPU time) a counter.
 void BattleFrame(benchmark::State& state) {
     Map map(static_cast<int>(state.range(0)), state.range(1) != 0);
     map.Run(10.0);
     double worst = 0.0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadCpuMs();
         map.engine.Step(DT);
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
-        worst = std::max(worst, ms);
+        worst = std::max(worst, ThreadCpuMs() - start);
     }
     state.counters["worstFrameMs"] = worst;
     int cycles = 0;
