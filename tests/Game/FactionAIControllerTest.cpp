@@ -558,6 +558,8 @@ TEST(FactionAIOffence, TileInTwoPlansOfOneCycleAttacksOnlyInTheFirst) {
     EXPECT_TRUE(strongHitFirst);
     EXPECT_FALSE(strongHitSecond);
     EXPECT_TRUE(weakHitSecond);
+    EXPECT_TRUE(b.world.log().Contains(
+        "[攻击计划] 目标:first\n攻击者:Tile3(50)\n需求可行性:0.10 实际可行性:1.00 安全系数:0.60"));
     // Equal feasibilities (both 1): carried out in priority order, the weaker target first.
     std::string report;
     for (const std::string& line : b.world.log().Texts())
