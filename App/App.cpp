@@ -7,6 +7,7 @@
 
 #include "App/CommandLine.h"
 #include "App/FrameDump.h"
+#include "App/HeadlessBattle.h"
 #include "Game/GameComponents.h"
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/PlatformTypes.h"
@@ -44,9 +45,19 @@ int RunHeadlessGame(const AppOptions& o, Engine& engine) {
     // The first frame loads the scene; a scene that cannot load ends the run at once.
     engine.Step(o.fixedDt);
     if (load->failed) return 1;
+    if (o.aiPlayer) HeadlessBattle::EnableAiPlayer(engine);
     run.seconds = seconds - o.fixedDt;
     int64_t frames = 1 + RunHeadless(engine, run);
     Log::Info(Format("Ran {0:N0} frames, {1:F1} s of game time", frames, engine.GetClock().time));
+    if (o.summary) std::fputs(HeadlessBattle::SummaryText().c_str(), stdout);
+    if (!o.summaryJson.empty()) {
+        FileResult written =
+            Files::WriteText(o.summaryJson, HeadlessBattle::SummaryJson(engine.GetClock().time));
+        if (!written) {
+            std::fprintf(stderr, "zarvel: %s\n", written.error.c_str());
+            return 1;
+        }
+    }
     return 0;
 }
 

@@ -44,6 +44,9 @@ std::string UsageText() {
            "  --data-dir DIR        where preferences, saves and the log are kept\n"
            "  --assets-dir DIR      where the game's data files are\n"
            "  --verbose             show information lines on the console too\n"
+           "  --summary             headless: print each faction's tiles and troops at the end\n"
+           "  --summary-json FILE   headless: write the summary and every tile as JSON\n"
+           "  --ai-player           headless: the computer plays the player's faction too\n"
            "  --help                this text\n"
            "  --version             the version\n";
 }
@@ -66,6 +69,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--summary") {
+            o.summary = true;
+        } else if (a == "--ai-player") {
+            o.aiPlayer = true;
+        } else if (a == "--summary-json") {
+            if (!value(o.summaryJson)) return r;
+            if (o.summaryJson.empty()) {
+                r.error = "option --summary-json needs a file name";
+                return r;
+            }
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {

@@ -19,6 +19,9 @@ struct AppOptions {
     int screenWidth = 1280;  // --size WxH: the screen the frame is drawn for
     int screenHeight = 720;
     bool verbose = false;
+    bool summary = false;     // headless: print the factions' standing at the end
+    std::string summaryJson;  // headless: write the summary and every tile to this file
+    bool aiPlayer = false;    // headless: a computer controller plays the player's faction
     bool help = false;
     bool version = false;
 };
