@@ -1,7 +1,11 @@
 #include "Game/GameComponents.h"
 
+#include "Game/CameraScreen/AllowAnyRotation.h"
+#include "Game/CameraScreen/ForceLandscape.h"
+#include "Game/CameraScreen/MobileCameraController.h"
 #include "Game/Core/FactionManager.h"
 #include "Game/Core/HexTile.h"
+#include "Game/Core/MobileInputController.h"
 #include "Game/Core/PathManager.h"
 #include "Game/FactionConfig.h"
 #include "Game/FactionPathConfig.h"
@@ -15,4 +19,8 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterComponent<FactionManager>("FactionManager");
     TypeRegistry::RegisterComponent<HexTile>("HexTile");
     TypeRegistry::RegisterComponent<PathManager>("PathManager");
+    TypeRegistry::RegisterComponent<MobileInputController>("MobileInputController");
+    TypeRegistry::RegisterComponent<MobileCameraController>("MobileCameraController");
+    TypeRegistry::RegisterComponent<AllowAnyRotation>("AllowAnyRotation");
+    TypeRegistry::RegisterComponent<ForceLandscape>("ForceLandscape");
 }
