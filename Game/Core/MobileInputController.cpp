@@ -158,6 +158,12 @@ void MobileInputController::EndTouch(const Vector2& endPos) {
     if (!_isTouchValid) return;
     const float distance = Vector2::Distance(_touchStartPos, endPos);
     const double held = Time::time() - _touchStartTime;
+    // The finger was still down when the timer ran out; the timer only had not had its turn in
+    // this frame yet (routines resume after the frame's updates).
+    if (_pressRoutine.IsRunning() && held >= static_cast<double>(longPressThreshold)) {
+        StopPressRoutine();
+        ProcessLongPress();
+    }
     if (distance > positionTolerance)
         HandleDragOperation(endPos);
     else if (held < static_cast<double>(clickThreshold))
