@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "App/CommandLine.h"
+#include "App/ScriptedSession.h"
 #include "Game/GameComponents.h"
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/PlatformTypes.h"
@@ -43,20 +44,32 @@ private:
     std::shared_ptr<FileSink> _file;
 };
 
-int RunHeadlessGame(const AppOptions& o, Engine& engine) {
-    const std::string scene = o.scene.empty() ? DEFAULT_SCENE : o.scene;
-    const double seconds = o.seconds.value_or(DEFAULT_HEADLESS_SECONDS);
+int RunHeadlessGame(const AppOptions& o, Engine& engine, ScriptedSession& session) {
+    const std::string scene = session.Scene(o, DEFAULT_SCENE);
+    const double seconds = o.seconds.value_or(session.Seconds().value_or(DEFAULT_HEADLESS_SECONDS));
     Log::Info("Zarvel " + std::string(VERSION) + ": scene '" + scene + "', " +
               Format("{0:F1}", seconds) + " s without a window; data in " + DataDirectory::Path());
     auto load = engine.LoadSceneAsync(scene);
     HeadlessRunOptions run;
     run.fixedDt = o.fixedDt;
+    run.steps = session.Steps();
+    run.beforeStep = [&session](Engine& e, float dt) { session.BeforeStep(e, dt); };
+    run.afterStep = [&session](Engine& e) { session.AfterStep(e); };
     // The first frame loads the scene; a scene that cannot load ends the run at once.
-    engine.Step(o.fixedDt);
+    const float firstDt = run.steps.empty() ? o.fixedDt : run.steps.front();
+    if (!run.steps.empty()) run.steps.erase(run.steps.begin());
+    run.beforeStep(engine, firstDt);
+    engine.Step(firstDt);
+    run.afterStep(engine);
     if (load->failed) return 1;
-    run.seconds = seconds - o.fixedDt;
+    run.seconds = seconds - firstDt;
     int64_t frames = 1 + RunHeadless(engine, run);
     Log::Info(Format("Ran {0:N0} frames, {1:F1} s of game time", frames, engine.GetClock().time));
+    std::string error;
+    if (!session.Finish(error)) {
+        Log::Error(error);
+        return 1;
+    }
     return 0;
 }
 }  // namespace
@@ -84,18 +97,25 @@ int RunApp(int argc, char** argv) {
                      DataDirectory::Resolve().c_str());
         return 1;
     }
+    ScriptedSession session;
+    std::string scriptError;
+    if (!session.Open(o, scriptError)) {
+        std::fprintf(stderr, "zarvel: %s\n", scriptError.c_str());
+        return 1;
+    }
     LogSetup logs(o.verbose);
     Prefs::Open(DataDirectory::Combine(Prefs::FILE_NAME));
 
     Engine::Options eo;
-    eo.seed = o.seedGiven ? o.seed : 1u;
+    eo.seed = session.Seed(o);
+    session.StartRecording(o, session.Scene(o, DEFAULT_SCENE), eo.seed);
     int code = 0;
     {
         Engine engine(eo);
         RegisterPlatformTypes();
         RegisterGameComponents();
         InstallAssetServices(engine, o.assetsDir.empty() ? ZARVEL_ASSETS_DIR : o.assetsDir);
-        code = RunHeadlessGame(o, engine);
+        code = RunHeadlessGame(o, engine, session);
         engine.ApplicationQuit();
         UninstallAssetServices(engine);
     }
