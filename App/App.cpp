@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "App/CommandLine.h"
+#include "App/FrameDump.h"
 #include "App/ScriptedSession.h"
 #include "Game/GameComponents.h"
 #include "Platform/Assets/AssetServices.h"
@@ -14,6 +15,8 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/LogSinks.h"
+#include "Platform/Core/Screen.h"
+#include "Platform/Render/DrawListBuilder.h"
 #include "Platform/Storage/DataDirectory.h"
 #include "Platform/Storage/Files.h"
 #include "Platform/Storage/Prefs.h"
@@ -24,25 +27,13 @@ constexpr const char* VERSION = "0.1.0";
 constexpr const char* DEFAULT_SCENE = "Skirmish";
 constexpr double DEFAULT_HEADLESS_SECONDS = 10.0;
 
-// Log sinks for the length of a run.
-class LogSetup {
-public:
-    explicit LogSetup(bool verbose)
-        : _console(std::make_shared<ConsoleSink>(verbose)), _file(FileSink::InDataDirectory()) {
-        Log::AddSink(_console);
-        if (_file->IsOpen()) Log::AddSink(_file);
-    }
-    ~LogSetup() {
-        Log::RemoveSink(_file);
-        Log::RemoveSink(_console);
-    }
-    LogSetup(const LogSetup&) = delete;
-    LogSetup& operator=(const LogSetup&) = delete;
-
-private:
-    std::shared_ptr<ConsoleSink> _console;
-    std::shared_ptr<FileSink> _file;
-};
+// The console and the log file, for the length of the run: they belong to the engine, so lines
+// logged while it shuts down still reach them.
+void InstallLogSinks(bool verbose) {
+    Log::AddSink(std::make_shared<ConsoleSink>(verbose));
+    auto file = FileSink::InDataDirectory();
+    if (file->IsOpen()) Log::AddSink(std::move(file));
+}
 
 int RunHeadlessGame(const AppOptions& o, Engine& engine, ScriptedSession& session) {
     const std::string scene = session.Scene(o, DEFAULT_SCENE);
@@ -72,6 +63,16 @@ int RunHeadlessGame(const AppOptions& o, Engine& engine, ScriptedSession& sessio
     }
     return 0;
 }
+
+int DumpLastFrame(const std::string& path, Engine& engine) {
+    std::string error;
+    if (!WriteFrameDump(path, DrawListBuilder::Of(engine).LastFrame(), engine, error)) {
+        Log::Error(error);
+        return 1;
+    }
+    Log::Info("Wrote the last frame's draw list to " + path);
+    return 0;
+}
 }  // namespace
 
 int RunApp(int argc, char** argv) {
@@ -91,34 +92,37 @@ int RunApp(int argc, char** argv) {
         return 0;
     }
 
-    if (!o.dataDir.empty()) DataDirectory::Set(o.dataDir);
-    if (!Files::DirectoryExists(DataDirectory::Path())) {
-        std::fprintf(stderr, "zarvel: cannot use the data directory '%s'\n",
-                     DataDirectory::Resolve().c_str());
-        return 1;
-    }
+    // The script may choose the seed, so it is read before the engine is made.
     ScriptedSession session;
     std::string scriptError;
     if (!session.Open(o, scriptError)) {
         std::fprintf(stderr, "zarvel: %s\n", scriptError.c_str());
         return 1;
     }
-    LogSetup logs(o.verbose);
-    Prefs::Open(DataDirectory::Combine(Prefs::FILE_NAME));
-
     Engine::Options eo;
     eo.seed = session.Seed(o);
-    session.StartRecording(o, session.Scene(o, DEFAULT_SCENE), eo.seed);
-    int code = 0;
-    {
-        Engine engine(eo);
-        RegisterPlatformTypes();
-        RegisterGameComponents();
-        InstallAssetServices(engine, o.assetsDir.empty() ? ZARVEL_ASSETS_DIR : o.assetsDir);
-        code = RunHeadlessGame(o, engine, session);
-        engine.ApplicationQuit();
-        UninstallAssetServices(engine);
+    // The engine comes first: the data directory, the log sinks and the preferences are its
+    // services and go with it.
+    Engine engine(eo);
+    if (!o.dataDir.empty()) DataDirectory::Set(o.dataDir);
+    if (!Files::DirectoryExists(DataDirectory::Path())) {
+        std::fprintf(stderr, "zarvel: cannot use the data directory '%s'\n",
+                     DataDirectory::Resolve().c_str());
+        return 1;
     }
+    InstallLogSinks(o.verbose);
+    Prefs::Open(DataDirectory::Combine(Prefs::FILE_NAME));
+    RegisterPlatformTypes();
+    RegisterGameComponents();
+    InstallAssetServices(engine, o.assetsDir.empty() ? ZARVEL_ASSETS_DIR : o.assetsDir);
+    DrawListBuilder::Install(engine);
+    DrawListBuilder::Of(engine).SetScreenSize(o.screenWidth, o.screenHeight);
+    Screen::SetSize(o.screenWidth, o.screenHeight);
+    session.StartRecording(o, session.Scene(o, DEFAULT_SCENE), eo.seed);
+    int code = RunHeadlessGame(o, engine, session);
+    if (code == 0 && !o.dumpFrame.empty()) code = DumpLastFrame(o.dumpFrame, engine);
+    engine.ApplicationQuit();
+    UninstallAssetServices(engine);
     Prefs::Save();
     return code;
 }
