@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -90,6 +91,25 @@ end 7
     EXPECT_TRUE(Has(r.output, "目标地块距离 435.89，超出最大可交互距离 400.00")) << r.output;
     EXPECT_TRUE(LinesWith(r.output, "warning").empty() && LinesWith(r.output, "error").empty())
         << r.output;
+
+    // The shipped level, as the player sees it at the end: Field A is the player's, the
+    // Crossing still neutral, Home selected, and no line left running.
+    RunResult shipped = Zarvel("--headless --scene Zarvel_01 --input-script " + script +
+                               " --dump-frame " + (dir / "end.json") + data);
+    ASSERT_EQ(shipped.exitCode, 0) << shipped.output;
+    EXPECT_EQ(shipped.output, "");
+    std::ifstream dumpFile(dir / "end.json");
+    const auto dump = nlohmann::json::parse(dumpFile);
+    std::map<std::string, std::string> colours;
+    int lines = 0;
+    for (const auto& item : dump["items"]) {
+        if (item["kind"] == "mesh") colours[item["object"]] = item["color"];
+        lines += item["kind"] == "line";
+    }
+    EXPECT_EQ(colours["Field A"], "#2F80EDFF");   // the player's colour
+    EXPECT_EQ(colours["Crossing"], "#9E9E9EFF");  // neutral grey
+    EXPECT_EQ(colours["Home"], "#F2C94CFF");      // the player's highlight: still selected
+    EXPECT_EQ(lines, 0);
 
     // The recording replays the same battle, frame for frame.
     RunResult replay = Zarvel("--headless --verbose --scene " + scene + " --input-script " +
