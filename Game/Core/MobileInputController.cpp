@@ -49,10 +49,7 @@ HexTile* MobileInputController::SelectedTile() const {
 }
 
 void MobileInputController::DropLostSelection() {
-    if (!_selectedTile || SelectedTile()) {
-        if (!_selectedTile.Get()) _selectedTile.Reset();
-        return;
-    }
+    if (SelectedTile()) return;
     HexTile* lost = _selectedTile.Get();
     _selectedTile.Reset();
     if (lost && !lost->IsDestroyRequested()) lost->SetSelected(false);
