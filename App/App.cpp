@@ -118,7 +118,10 @@ int RunApp(int argc, char** argv) {
     DrawListBuilder::Install(engine);
     DrawListBuilder::Of(engine).SetScreenSize(o.screenWidth, o.screenHeight);
     Screen::SetSize(o.screenWidth, o.screenHeight);
-    session.StartRecording(o, session.Scene(o, DEFAULT_SCENE), eo.seed);
+    if (!session.StartRecording(o, session.Scene(o, DEFAULT_SCENE), eo.seed, scriptError)) {
+        Log::Error(scriptError);
+        return 1;
+    }
     int code = RunHeadlessGame(o, engine, session);
     if (code == 0 && !o.dumpFrame.empty()) code = DumpLastFrame(o.dumpFrame, engine);
     engine.ApplicationQuit();

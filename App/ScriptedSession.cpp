@@ -43,11 +43,18 @@ const std::vector<float>& ScriptedSession::Steps() const {
     return _player ? _player->Script().steps : NO_STEPS;
 }
 
-void ScriptedSession::StartRecording(const AppOptions& options, const std::string& scene,
-                                     uint32_t seed) {
-    if (options.record.empty()) return;
+bool ScriptedSession::StartRecording(const AppOptions& options, const std::string& scene,
+                                     uint32_t seed, std::string& error) {
+    if (options.record.empty()) return true;
     _recordPath = options.record;
     _recorder = std::make_unique<SessionRecorder>(scene, seed);
+    FileResult r = _recorder->Save(_recordPath);
+    if (!r.ok) {
+        error = "cannot write the recording: " + r.error;
+        _recorder.reset();
+        return false;
+    }
+    return true;
 }
 
 void ScriptedSession::BeforeStep(Engine& engine, float dt) {
@@ -55,7 +62,13 @@ void ScriptedSession::BeforeStep(Engine& engine, float dt) {
 }
 
 void ScriptedSession::AfterStep(Engine& engine) {
-    if (_recorder) _recorder->AfterStep(engine);
+    if (!_recorder) return;
+    _recorder->AfterStep(engine);
+    if (engine.GetClock().unscaledTime >= _nextCheckpoint) {
+        _nextCheckpoint = engine.GetClock().unscaledTime + CHECKPOINT_SECONDS;
+        FileResult r = _recorder->Save(_recordPath);
+        if (!r.ok) Log::Warning("cannot write the recording: " + r.error);
+    }
 }
 
 bool ScriptedSession::Finish(std::string& error) {

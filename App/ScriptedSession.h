@@ -29,8 +29,12 @@ public:
     // The script's recorded frame steps (empty: the run's own).
     const std::vector<float>& Steps() const;
 
-    // Starts the recording when --record was given; the scene and seed go into it.
-    void StartRecording(const AppOptions& options, const std::string& scene, uint32_t seed);
+    // Starts the recording when --record was given; the scene and seed go into it. The file is
+    // written at once (so a path that cannot be written is known before the session is played)
+    // and again every CHECKPOINT_SECONDS, so a crash loses at most that much of the session.
+    bool StartRecording(const AppOptions& options, const std::string& scene, uint32_t seed,
+                        std::string& error);
+    static constexpr double CHECKPOINT_SECONDS = 10.0;
     void BeforeStep(Engine& engine, float dt);
     void AfterStep(Engine& engine);
     // Writes the recording; false with a message when the file cannot be written.
@@ -40,4 +44,5 @@ private:
     std::unique_ptr<InputScriptPlayer> _player;
     std::unique_ptr<SessionRecorder> _recorder;
     std::string _recordPath;
+    double _nextCheckpoint = CHECKPOINT_SECONDS;
 };

@@ -41,7 +41,14 @@ void SessionRecorder::AfterStep(Engine& engine) {
 
 std::string SessionRecorder::Text() const {
     std::string out = "# A recorded session; replay with: zarvel --headless --input-script FILE\n";
-    if (!_scene.empty()) out += "scene \"" + _scene + "\"\n";
+    if (!_scene.empty()) {
+        std::string quoted;
+        for (char c : _scene) {
+            if (c == '"' || c == '\\') quoted += '\\';
+            quoted += c;
+        }
+        out += "scene \"" + quoted + "\"\n";
+    }
     out += "seed " + std::to_string(_seed) + "\n";
     for (size_t i = 0; i < _steps.size(); i += STEPS_PER_LINE) {
         out += "steps";

@@ -129,4 +129,12 @@ TEST(ScriptedBattle, ABadScriptIsOneMessageNamingTheFileAndLine) {
         Zarvel("--headless --input-script " + (dir / "none.txt") + " --data-dir " + (dir / "data"));
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(Has(missing.output, "none.txt")) << missing.output;
+    // A recording that cannot be written is known before anything is played.
+    RunResult unwritable = Zarvel("--headless --seconds 5 --record " + (dir / "no/such/dir/s.txt") +
+                                  " --data-dir " + (dir / "data"));
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_TRUE(Has(unwritable.output, "cannot write the recording")) << unwritable.output;
+    EXPECT_TRUE(Has(unwritable.output, "no/such/dir/s.txt")) << unwritable.output;
+    EXPECT_EQ(LinesWith(unwritable.output, "").size(), 1u) << unwritable.output;
+    EXPECT_FALSE(Has(unwritable.output, "Ran ")) << unwritable.output;
 }
