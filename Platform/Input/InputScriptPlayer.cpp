@@ -160,6 +160,9 @@ InputScriptPlayer::Frame InputScriptPlayer::NextFrame(Engine& engine, float dt) 
         if (!Continue(*_active, time, frame.touches)) _active.reset();
         return frame;
     }
+    // The first frame loads the scene: a gesture due then waits for the frame after, when the
+    // objects it names exist.
+    if (engine.GetClock().frameCount == 0) return frame;
     while (_nextGesture < _gestures.size() && _gestures[_nextGesture]->time <= time) {
         const InputScript::Event& e = *_gestures[_nextGesture++];
         Gesture g;

@@ -14,7 +14,8 @@ class Engine;
 // not hold the script up.
 //
 // Gestures (tap, press, drag, pinch) play one after another: one that falls due while an earlier
-// one is still going starts in the frame after that one ends. Raw touches and wheel turns are
+// one is still going starts in the frame after that one ends; none begins in the engine's first
+// frame, in which the scene loads. Raw touches and wheel turns are
 // played in the frame they fall due in, beside any gesture. A tap is down for one frame; a press
 // ends in the first frame at least its duration after it began; a drag and a pinch move in a
 // straight line, reach their end point in the first frame at least their duration after they

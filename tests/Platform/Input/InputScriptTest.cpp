@@ -178,10 +178,14 @@ TEST(InputScriptPlayer, NamesGoThroughPluggableResolversAndUnknownOnesAreSkipped
     EXPECT_FLOAT_EQ(s.world.engine().Input().ScrollDelta(), 2.0f);
     auto more = s.Play(player, 4);
     frames.insert(frames.end(), more.begin(), more.end());
-    ASSERT_EQ(frames[0].size(), 2u);
-    EXPECT_EQ(frames[0][0].fingerId, 3);  // the raw touch plays in its own frame, beside the tap
-    EXPECT_EQ(frames[0][1].position, (Vector2{1200, 680}));
-    EXPECT_NEAR(frames[2][0].position.x, 740, 1e-3);
+    // The raw touch plays in the frame it is due; gestures wait for the second frame, in which
+    // the scene has loaded.
+    ASSERT_EQ(frames[0].size(), 1u);
+    EXPECT_EQ(frames[0][0].fingerId, 3);
+    ASSERT_EQ(frames[1].size(), 1u);
+    EXPECT_EQ(frames[1][0].phase, TouchPhase::Began);
+    EXPECT_EQ(frames[1][0].position, (Vector2{1200, 680}));
+    EXPECT_NEAR(frames[3][0].position.x, 740, 1e-3);  // Nobody was skipped
     EXPECT_TRUE(s.world.log().Contains("s.txt:2: no object or UI element named 'Nobody'"));
     EXPECT_EQ(s.world.log().lines.size(), 1u);
 }
