@@ -158,6 +158,16 @@ TEST(LevelScenes, InputAndCameraFieldsHaveTheirDefaultsAndBounds) {
     EXPECT_TRUE(controller->hexTileLayer.Contains(Layers::UI));
     EXPECT_FALSE(controller->hexTileLayer.Contains(Layers::DEFAULT));
 
+    // Written back as it reads (copies of objects go through this), unnamed layers by number.
+    controller->hexTileLayer.value |= Layers::Mask(12);
+    Json written;
+    FieldContext ctx;
+    FieldTable<MobileInputController>::Get().Write(*controller, written, ctx);
+    EXPECT_EQ(written["hexTileLayer"].dump(), R"(["UI","HexTile",12])");
+    MobileInputController copy;
+    ASSERT_TRUE(FieldTable<MobileInputController>::Get().Read(copy, written, ctx));
+    EXPECT_EQ(copy.hexTileLayer, controller->hexTileLayer);
+
     for (const char* bad : {R"("Hex")", "[32]", "7"}) {
         LevelWorld w;
         const std::string error =
