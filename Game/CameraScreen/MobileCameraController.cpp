@@ -129,9 +129,8 @@ bool MobileCameraController::IsOtherControllerActive() const {
 }
 
 bool MobileCameraController::IsPointerOverUI() const {
-    // The default pointer: the first finger, or the mouse (finger 0) when none is down.
-    const int finger = Input::touchCount() > 0 ? Input::GetTouch(0).fingerId : 0;
-    return Input::IsPointerOverUI(finger);
+    // The default pointer: a negative finger id asks about the first touch of the frame.
+    return Input::IsPointerOverUI(-1);
 }
 
 bool MobileCameraController::IsHexTileTap(const Vector2& screenPos) const {

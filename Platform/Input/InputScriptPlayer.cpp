@@ -6,6 +6,7 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Input/ScriptPointResolvers.h"
 #include "Platform/Render/Camera.h"
+#include "Platform/UI/UISystem.h"
 
 namespace {
 using A = InputScript::Action;
@@ -35,6 +36,8 @@ std::optional<Vector2> InputScriptPlayer::Resolve(const InputScript::Point& p, E
     if (p.kind == InputScript::Point::Kind::Named) {
         if (const ScriptPointResolvers* resolvers = engine.FindService<ScriptPointResolvers>())
             if (auto at = resolvers->Resolve(p.name)) return at;
+        if (UISystem* ui = engine.FindService<UISystem>())
+            if (auto at = ui->ScreenPointOf(p.name)) return at;
     }
     Camera* camera = Camera::main();
     Vector3 world{p.xy.x, p.xy.y, 0.0f};

@@ -7,10 +7,10 @@
 
 #include "Platform/Math/Vector2.h"
 
-// How an input script turns a name into a screen point. Layers that own named things on screen
-// (the UI toolkit: an element's RectTransform centre) add a resolver to the engine's service;
-// resolvers are asked newest first, and a name none of them knows is taken as a scene object,
-// whose world position the main camera puts on the screen.
+// How an input script turns a name into a screen point. Names are asked of these resolvers
+// first (newest first), then of the UI (the centre of the named element's rectangle), and last
+// taken as a scene object, whose world position the main camera puts on the screen. Anything
+// else that owns named things on screen adds a resolver to the engine's service.
 class ScriptPointResolvers {
 public:
     // Screen pixels (origin at the bottom left) of the named thing, or nothing.

@@ -4,6 +4,9 @@
 #include "Platform/Input/InputScriptPlayer.h"
 #include "Platform/Input/ScriptPointResolvers.h"
 #include "Platform/Render/Camera.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Image.h"
+#include "tests/Platform/UI/UITestSupport.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -188,4 +191,22 @@ TEST(InputScriptPlayer, NamesGoThroughPluggableResolversAndUnknownOnesAreSkipped
     EXPECT_NEAR(frames[3][0].position.x, 740, 1e-3);  // Nobody was skipped
     EXPECT_TRUE(s.world.log().Contains("s.txt:2: no object or UI element named 'Nobody'"));
     EXPECT_EQ(s.world.log().lines.size(), 1u);
+}
+
+// A menu played by name: the tap lands on the button's centre and clicks it.
+TEST(InputScriptPlayer, UIElementsAreAddressedByName) {
+    UIWorld ui;
+    GameObject* b = ui.Element("Pause Button", {1100, 650}, {120, 60});
+    b->AddComponent<Image>();
+    int clicks = 0;
+    b->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    InputScriptPlayer player(Parsed("0.05 tap \"Pause Button\"\n"));
+    for (int i = 0; i < 10; ++i) {
+        player.BeforeStep(ui.world.engine(), ui.world.Dt());
+        ui.world.Step();
+        for (const Touch& t : ui.world.engine().Input().Touches())
+            EXPECT_EQ(t.position, (Vector2{1100, 650}));
+    }
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(ui.world.log().lines.empty());
 }
