@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "Game/CameraScreen/MobileCameraController.h"
+#include "Game/Core/HexTile.h"
 #include "Game/Core/MobileInputController.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/LayerMask.h"
+#include "Platform/Physics2D/Collider2D.h"
 #include "Platform/Render/Camera.h"
 #include "Platform/Text/Format.h"
 
@@ -27,6 +29,17 @@ std::vector<std::string> CheckLevelScene(const Engine& engine, const std::string
         else if (!faction->isPlayerFaction)
             problems.push_back(where + "field 'playerFaction': faction '" + faction->GetName() +
                                "' is not marked isPlayerFaction");
+    }
+    // A tile the point query cannot find can never be tapped.
+    for (const HexTile* tile : engine.FindObjectsOfType<HexTile>(true)) {
+        const GameObject* go = tile->gameObject();
+        if (go->layer != Layers::HEX_TILE)
+            problems.push_back(file + ": object '" + go->GetName() +
+                               "': a tile must be on the layer \"HexTile\", not \"" +
+                               Layers::LayerToName(go->layer) + "\"");
+        else if (!go->GetComponent<Collider2D>())
+            problems.push_back(file + ": object '" + go->GetName() +
+                               "': a tile needs a Collider2D to be touched");
     }
     for (const MobileCameraController* camera :
          engine.FindObjectsOfType<MobileCameraController>(true)) {

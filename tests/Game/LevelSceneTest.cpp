@@ -113,6 +113,11 @@ TEST(LevelScenes, TheCheckNamesTheFileObjectAndField) {
          "minOrthoSize 200 does not fit (at most 5.0)"},
         {R"({"objects": []})",
          "L.scene.json: no MobileInputController: the player cannot command a tile"},
+        {R"({"objects": [{"id": "t", "name": "Lost", "prefab": "HexTile", "layer": "Default"}]})",
+         "L.scene.json: object 'Lost': a tile must be on the layer \"HexTile\", not \"Default\""},
+        {R"({"objects": [{"id": "t", "name": "Bare", "layer": "HexTile",
+                          "components": [{"type": "HexTile"}]}]})",
+         "L.scene.json: object 'Bare': a tile needs a Collider2D to be touched"},
     };
     for (const Case& c : cases) {
         LevelWorld world;
