@@ -116,6 +116,10 @@ end 7
                               (dir / "session.txt") + data);
     ASSERT_EQ(replay.exitCode, 0) << replay.output;
     EXPECT_EQ(LinesWith(replay.output, ": "), LinesWith(r.output, ": "));
+    // --seconds cuts a recording short.
+    RunResult cut = Zarvel("--headless --verbose --seconds 1 --input-script " +
+                           (dir / "session.txt") + " --scene " + scene + data);
+    EXPECT_TRUE(Has(cut.output, "Ran 60 frames")) << cut.output;
 }
 
 TEST(ScriptedBattle, ABadScriptIsOneMessageNamingTheFileAndLine) {

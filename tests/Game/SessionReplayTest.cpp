@@ -85,7 +85,7 @@ TEST(SessionReplay, AHandPlayedBattleWithVariableFrameTimesReplaysExactly) {
     InputScriptPlayer player(replay);
     HeadlessRunOptions run;
     run.steps.assign(replay.steps.begin() + 1, replay.steps.end());
-    run.seconds = 0;
+    run.seconds = replay.Duration() - replay.steps.front();  // the first frame is played below
     run.beforeStep = [&](Engine& e, float step) { player.BeforeStep(e, step); };
     player.BeforeStep(level.engine(), replay.steps.front());
     level.engine().Step(replay.steps.front());

@@ -15,7 +15,8 @@ int64_t RunHeadless(Engine& engine, const HeadlessRunOptions& options) {
     };
     double played = 0.0;
     for (float dt : options.steps) {
-        if (engine.QuitRequested()) return run;
+        // A shorter run cuts a recording short (the slack absorbs rounding of the sums).
+        if (engine.QuitRequested() || played >= options.seconds - 1e-6) return run;
         frame(dt);
         played += static_cast<double>(dt);
     }

@@ -11,7 +11,8 @@ struct HeadlessRunOptions {
     double seconds = 10.0;  // unscaled time to run
     float fixedDt = 1.0f / 60.0f;
     // Recorded frame steps, played first, one per frame (a session replays with the frame times
-    // it had); the run then goes on with fixedDt until `seconds` have passed.
+    // it had) while `seconds` have not passed; the run then goes on with fixedDt until they
+    // have.
     std::vector<float> steps;
     // Called around every frame with its step (scripted input, recording).
     std::function<void(Engine&, float dt)> beforeStep;
