@@ -1,7 +1,11 @@
 #include "Game/GameComponents.h"
 
+#include "Game/CameraScreen/AllowAnyRotation.h"
+#include "Game/CameraScreen/ForceLandscape.h"
+#include "Game/CameraScreen/MobileCameraController.h"
 #include "Game/Core/FactionManager.h"
 #include "Game/Core/HexTile.h"
+#include "Game/Core/MobileInputController.h"
 #include "Game/Core/PathManager.h"
 #include "Game/FactionAIController.h"
 #include "Game/FactionConfig.h"
@@ -21,13 +25,7 @@
 #include "Platform/UI/UIActions.h"
 
 void RegisterGameComponents() {
-    TypeRegistry::RegisterAsset<FactionConfig>("FactionConfig");
-    TypeRegistry::RegisterAsset<FactionRelationshipConfig>("FactionRelationshipConfig");
-    TypeRegistry::RegisterAsset<FactionPathConfig>("FactionPathConfig");
-    TypeRegistry::RegisterComponent<FactionManager>("FactionManager");
-    TypeRegistry::RegisterComponent<HexTile>("HexTile");
-    TypeRegistry::RegisterComponent<PathManager>("PathManager");
-    TypeRegistry::RegisterComponent<FactionAIController>("FactionAIController");
+    // Gold, shop and overlays.
     TypeRegistry::RegisterComponent<GoldManager>("GoldManager");
     TypeRegistry::RegisterComponent<MainUIManager>("MainUIManager");
     TypeRegistry::RegisterComponent<GoldDisplay>("GoldDisplay");
@@ -40,4 +38,15 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterComponent<PrivacyManager>("PrivacyManager");
     UIActions::Register("MainUIManager.ToggleShop", &MainUIManager::ToggleShop);
     UIActions::Register("ShopPanel.OpenShop", &ShopPanel::OpenShop);
+    TypeRegistry::RegisterAsset<FactionConfig>("FactionConfig");
+    TypeRegistry::RegisterAsset<FactionRelationshipConfig>("FactionRelationshipConfig");
+    TypeRegistry::RegisterAsset<FactionPathConfig>("FactionPathConfig");
+    TypeRegistry::RegisterComponent<FactionManager>("FactionManager");
+    TypeRegistry::RegisterComponent<HexTile>("HexTile");
+    TypeRegistry::RegisterComponent<PathManager>("PathManager");
+    TypeRegistry::RegisterComponent<FactionAIController>("FactionAIController");
+    TypeRegistry::RegisterComponent<MobileInputController>("MobileInputController");
+    TypeRegistry::RegisterComponent<MobileCameraController>("MobileCameraController");
+    TypeRegistry::RegisterComponent<AllowAnyRotation>("AllowAnyRotation");
+    TypeRegistry::RegisterComponent<ForceLandscape>("ForceLandscape");
 }
