@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <vector>
-
-#include "Platform/Math/Gradient.h"
-#include "Platform/Render/Texture2D.h"
-
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Assets/Resources.h"
+#include "Platform/Math/Gradient.h"
+#include "Platform/Render/Texture2D.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
