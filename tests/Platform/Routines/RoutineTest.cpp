@@ -47,6 +47,7 @@ public:
     }
     Routine StopsItself() {
         frames.push_back(1);
+        handle = Engine::Current().Routines().Current();
         StopRoutine(handle);
         co_await NextFrame();
         frames.push_back(2);  // never reached
@@ -119,9 +120,8 @@ TEST(Routines, StopByHandleAndStopFromInside) {
     EXPECT_FALSE(h.IsRunning());
     EXPECT_EQ(w->cleanedUp, 1);
 
-    // A routine that stops itself ends at its next wait. Its handle is the next id.
+    // A routine that stops itself ends at its next wait.
     w->frames.clear();
-    w->handle = RoutineHandle(h.Id() + 1);
     RoutineHandle self = w->StartRoutine(w->StopsItself());
     ASSERT_EQ(self, w->handle);
     EXPECT_FALSE(self.IsRunning());
