@@ -54,13 +54,10 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
         _slots.emplace_back();
     }
     Entry& e = _slots[slot];
+    e = Entry{};
     e.id = (_nextStart++ << SLOT_BITS) | slot;
     e.handle = h;
     e.owner = owner;
-    e.running = false;
-    e.stopped = false;
-    e.ownerPrev = NONE;
-    e.ownerNext = NONE;
     if (owner) {
         e.ownerNext = owner->_routineHead;
         if (e.ownerNext != NONE) _slots[e.ownerNext].ownerPrev = slot;
@@ -69,19 +66,25 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     h.promise().id = e.id;
     ++_live;
     RoutineHandle handle(e.id);
-    RunStep(e);
+    RunStep(slot);
     return handle;
 }
 
-void RoutineScheduler::RunStep(Entry& e) {
-    e.running = true;
+void RoutineScheduler::RunStep(uint32_t slot) {
+    Routine::Handle h;
+    {
+        Entry& e = _slots[slot];
+        e.running = true;
+        h = e.handle;
+    }
     const uint64_t outer = _current;
-    _current = e.id;
-    e.handle.promise().wait = RoutineWait{};
-    e.handle.resume();
+    _current = _slots[slot].id;
+    h.promise().wait = RoutineWait{};
+    h.resume();
     _current = outer;
+    Entry& e = _slots[slot];
     e.running = false;
-    if (e.stopped || e.handle.done())
+    if (e.stopped || h.done())
         Finish(e);
     else
         Queue(e);
@@ -89,6 +92,7 @@ void RoutineScheduler::RunStep(Entry& e) {
 
 void RoutineScheduler::Queue(Entry& e) {
     RoutineWait& w = e.handle.promise().wait;
+    e.waitFrame = w.setInFrame;
     switch (w.kind) {
         case RoutineWait::Kind::GameSeconds:
             _gameTimers.push_back({w.until, e.id});
@@ -125,7 +129,7 @@ void RoutineScheduler::Finish(Entry& e) {
     if (!e.handle) return;
     Unlink(e);
     Routine::Handle h = e.handle;
-    const uint32_t slot = SlotOf(e);
+    const uint32_t slot = SlotOf(e.id);
     e = Entry{};
     _freeSlots.push_back(slot);
     --_live;
@@ -183,7 +187,7 @@ void RoutineScheduler::TakeDueTimers(std::vector<Timer>& heap, double now, int64
         const Entry* e = Find(t.id);
         if (!e) continue;  // stopped meanwhile
         // A wait begun earlier in this frame (in Start or Update) ends in a later one.
-        if (e->handle.promise().wait.setInFrame >= frame)
+        if (e->waitFrame >= frame)
             _notYet.push_back(t);
         else
             _due.push_back(t.id);
@@ -215,7 +219,7 @@ void RoutineScheduler::ResumeDue(int64_t frame, double gameTime, double realTime
         for (uint64_t id : list) {
             const Entry* e = Find(id);
             if (!e) continue;
-            if (e->handle.promise().wait.setInFrame >= frame)
+            if (e->waitFrame >= frame)
                 _keep.push_back(id);
             else
                 _due.push_back(id);
@@ -224,7 +228,7 @@ void RoutineScheduler::ResumeDue(int64_t frame, double gameTime, double realTime
     };
     takeList(_frameWaits);
     takeList(_polledWaits);
-    std::sort(_due.begin(), _due.end());
+    if (!std::is_sorted(_due.begin(), _due.end())) std::sort(_due.begin(), _due.end());
 
     // Routines resumed now queue their next waits as they suspend; those start this frame at
     // the earliest, so this pass does not see them.
@@ -244,7 +248,7 @@ void RoutineScheduler::ResumeDue(int64_t frame, double gameTime, double realTime
             ready = !IsRunning(w.routineId);
         }
         if (ready)
-            RunStep(*e);
+            RunStep(SlotOf(id));
         else
             _polledWaits.push_back(id);
     }

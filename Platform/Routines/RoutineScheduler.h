@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "Platform/Routines/Routine.h"
@@ -54,7 +53,8 @@ private:
         Component* owner = nullptr;
         uint32_t ownerPrev = NONE;  // the owner's routines, a list through the slots
         uint32_t ownerNext = NONE;
-        bool running = false;  // on the call stack right now: cannot be destroyed yet
+        int64_t waitFrame = 0;  // the frame its current wait began in
+        bool running = false;   // on the call stack right now: cannot be destroyed yet
         bool stopped = false;
     };
     struct Timer {
@@ -64,15 +64,17 @@ private:
 
     Entry* Find(uint64_t id);
     const Entry* Find(uint64_t id) const;
-    uint32_t SlotOf(const Entry& e) const { return static_cast<uint32_t>(e.id & SLOT_MASK); }
-    void RunStep(Entry& e);
+    static uint32_t SlotOf(uint64_t id) { return static_cast<uint32_t>(id & SLOT_MASK); }
+    // By slot, not by reference: a routine may start others while it runs, which may move the
+    // slots.
+    void RunStep(uint32_t slot);
     void Queue(Entry& e);
     void Finish(Entry& e);
     void Unlink(Entry& e);
     void TakeDueTimers(std::vector<Timer>& heap, double now, int64_t frame);
     void DropStaleTimers(std::vector<Timer>& heap);
 
-    std::deque<Entry> _slots;  // stable addresses: a routine may start others while it runs
+    std::vector<Entry> _slots;
     std::vector<uint32_t> _freeSlots;
     std::vector<Timer> _gameTimers;  // min-heaps by (until, id)
     std::vector<Timer> _realTimers;
