@@ -171,3 +171,37 @@ TEST(Random, SeededSequencesRepeatAndRangesHoldTheirEnds) {
         EXPECT_LE(f, 1.5f);
     }
 }
+
+// A wait of S seconds at a step of dt ends in the first frame whose clock reaches S: frames =
+// ceil(S / dt), at least one, for game and real time alike.
+TEST(Routines, WaitsEndOnTheFirstFrameThatReachesThemAtAnyStep) {
+    struct Case {
+        float dt;
+        float seconds;
+        int64_t frames;
+    };
+    const Case cases[] = {
+        {0.1f, 0.3f, 3},   {1.0f / 60.0f, 0.3f, 18}, {0.1f, 1.0f, 10},
+        {0.05f, 0.25f, 5}, {0.25f, 0.3f, 2},         {1.0f / 30.0f, 0.5f, 15},
+        {0.1f, 0.0f, 1},   {0.02f, 0.1f, 5},         {1.0f / 144.0f, 1.0f, 144},
+        {0.5f, 0.1f, 1},
+    };
+    for (const Case& c : cases) {
+        for (bool real : {false, true}) {
+            TestWorld::Options options;
+            options.dt = c.dt;
+            TestWorld world(options);
+            world.Step();  // frame 1
+            auto* w = world.Create()->AddComponent<Waiter>();
+            if (real)
+                w->StartRoutine(w->WaitReal(c.seconds));
+            else
+                w->StartRoutine(w->WaitGame(c.seconds));
+            for (int i = 0; i < 200 && w->frames.size() < (real ? 1u : 2u); ++i)
+                world.Step();
+            ASSERT_FALSE(w->frames.empty());
+            EXPECT_EQ(w->frames.back() - 1, c.frames)
+                << "dt " << c.dt << ", wait " << c.seconds << (real ? " real" : " game");
+        }
+    }
+}
