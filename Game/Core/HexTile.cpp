@@ -546,7 +546,9 @@ bool HexTile::ValidateAttacker(const HexTile* attacker) {
 }
 
 void HexTile::RemoveDamageRecord(int32_t attackerID) {
-    std::erase_if(_damageAccumulator, [&](const auto& r) { return r.first == attackerID; });
+    _damageAccumulator.erase(std::remove_if(_damageAccumulator.begin(), _damageAccumulator.end(),
+                                            [&](const auto& r) { return r.first == attackerID; }),
+                             _damageAccumulator.end());
 }
 
 void HexTile::ApplyDamageWithValidation(int damage, HexTile* attacker) {

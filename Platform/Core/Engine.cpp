@@ -443,7 +443,8 @@ void Engine::RunUpdates() {
     const size_t count = _updaters.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = _updaters[i];
-        if (!c || !c->_started || !c->_enableInEffect || !IsLive(c)) continue;
+        // OnEnable in effect implies an object active in the hierarchy: deactivation ends it.
+        if (!c || !c->_started || !c->_enableInEffect) continue;
         c->Update();
         if (_updaters[i] == c && !c->_overridesUpdate) {
             _updaters[i] = nullptr;
@@ -459,7 +460,7 @@ void Engine::RunLateUpdates() {
     const size_t count = _lateUpdaters.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = _lateUpdaters[i];
-        if (!c || !c->_started || !c->_enableInEffect || !IsLive(c)) continue;
+        if (!c || !c->_started || !c->_enableInEffect) continue;
         c->LateUpdate();
         if (_lateUpdaters[i] == c && !c->_overridesLateUpdate) {
             _lateUpdaters[i] = nullptr;
