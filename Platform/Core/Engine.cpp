@@ -237,6 +237,7 @@ void Engine::Unlist(Component* c) {
 }
 
 void Engine::Compact() {
+    CompactObjects();
     if (!_needsCompact || _passes > 0) return;
     _needsCompact = false;
     auto compact = [](std::vector<Component*>& list, int32_t Component::*index) {
@@ -251,6 +252,11 @@ void Engine::Compact() {
     compact(_components, &Component::_engineIndex);
     compact(_updaters, &Component::_updateIndex);
     compact(_lateUpdaters, &Component::_lateUpdateIndex);
+}
+
+void Engine::CompactObjects() {
+    if (!_objectsNeedCompact) return;
+    _objectsNeedCompact = false;
     size_t w = 0;
     for (auto& o : _objects)
         if (o) {
@@ -331,7 +337,7 @@ void Engine::DestroyGameObjectNow(GameObject* go, bool runHooks) {
             dying.push_back(std::move(_objects[index]));
         g->_engineIndex = -1;
     }
-    _needsCompact = true;
+    _objectsNeedCompact = true;
     dying.clear();
 }
 

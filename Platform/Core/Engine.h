@@ -76,9 +76,11 @@ public:
         return nullptr;
     }
     GameObject* FindGameObject(const std::string& name) const;
-    // Every scene object, in creation order.
-    const std::vector<std::unique_ptr<GameObject>>& GameObjects() {
-        Compact();
+    // Every scene object, in creation order (gaps left by destroys are closed first).
+    const std::vector<std::unique_ptr<GameObject>>& GameObjects() const {
+        // The object list is walked by no pass that calls out, so it may close its gaps at any
+        // time; doing it here keeps the engine's own state out of the caller's sight.
+        if (_objectsNeedCompact) const_cast<Engine*>(this)->CompactObjects();
         return _objects;
     }
 
@@ -180,6 +182,7 @@ private:
     void Unlist(Component* c);
     // Closes the gaps removals left in the lists, in one pass, when no pass is walking them.
     void Compact();
+    void CompactObjects();
 
     Options _options;
     Clock _clock;
@@ -192,6 +195,7 @@ private:
     std::vector<Component*> _updaters;      // those that (may) override Update
     std::vector<Component*> _lateUpdaters;  // those that (may) override LateUpdate
     bool _needsCompact = false;
+    bool _objectsNeedCompact = false;
     int _passes = 0;  // passes walking the lists right now
     std::vector<Ref<Component>> _startQueue;
     std::vector<Ref<Object>> _destroyQueue;
