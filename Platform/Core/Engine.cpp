@@ -437,6 +437,15 @@ void Engine::RunStarts() {
 }
 
 namespace {
+constexpr size_t PREFETCH_AHEAD = 8;
+
+// The object's first lines: its vtable pointer and the engine's flags.
+void Prefetch(const Component* c) {
+    const char* p = reinterpret_cast<const char*>(c);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+}
+
 bool IsLive(const Component* c) {
     return c && c->isActiveAndEnabled();
 }
@@ -448,6 +457,9 @@ void Engine::RunUpdates() {
     ++_passes;
     const size_t count = _updaters.size();
     for (size_t i = 0; i < count; ++i) {
+        // Thousands of components in separate allocations: ask for a later one's memory now.
+        if (i + PREFETCH_AHEAD < count)
+            if (const Component* later = _updaters[i + PREFETCH_AHEAD]) Prefetch(later);
         Component* c = _updaters[i];
         // OnEnable in effect implies an object active in the hierarchy: deactivation ends it.
         if (!c || !c->_started || !c->_enableInEffect) continue;
@@ -465,6 +477,8 @@ void Engine::RunLateUpdates() {
     ++_passes;
     const size_t count = _lateUpdaters.size();
     for (size_t i = 0; i < count; ++i) {
+        if (i + PREFETCH_AHEAD < count)
+            if (const Component* later = _lateUpdaters[i + PREFETCH_AHEAD]) Prefetch(later);
         Component* c = _lateUpdaters[i];
         if (!c || !c->_started || !c->_enableInEffect) continue;
         c->LateUpdate();
