@@ -278,25 +278,6 @@ struct FieldCodec<std::vector<V>> {
     }
 };
 
-// Copying fields onto the copy of an object, value by value, without going through JSON:
-// references to objects copied along point at their copies, all others stay as they were.
-struct FieldCopyMap {
-    // The copy of a scene object or component, or null when it was not copied.
-    std::function<Object*(const Object*)> copyOf;
-};
-
-template <class V>
-struct IsVector : std::false_type {};
-template <class V>
-struct IsVector<std::vector<V>> : std::true_type {};
-template <class V>
-struct IsRef : std::false_type {};
-template <class U>
-struct IsRef<Ref<U>> : std::true_type {};
-
-template <class V>
-void CopyFieldValue(V& out, const V& in, const FieldCopyMap& map);
-
 // A table of an object's fields, built once per type from its static Describe.
 template <class T>
 class FieldTable {
@@ -305,7 +286,6 @@ public:
         FieldInfo info;
         std::function<bool(T&, const Json&, FieldContext&)> read;
         std::function<void(const T&, Json&, FieldContext&)> write;
-        std::function<void(T&, const T&, const FieldCopyMap&)> copy;
     };
 
     // Later fields belong to this editor group.
@@ -320,9 +300,6 @@ public:
         const FieldInfo* info = &e.info;  // deque: stable
         e.read = [member, info](T& obj, const Json& j, FieldContext& ctx) {
             return FieldCodec<V>::Read(obj.*member, j, ctx, *info);
-        };
-        e.copy = [member](T& out, const T& in, const FieldCopyMap& map) {
-            CopyFieldValue(out.*member, in.*member, map);
         };
         if constexpr (std::is_enum_v<V>) {
             e.write = [member, info](const T& obj, Json& j, FieldContext&) {
@@ -368,11 +345,6 @@ public:
         for (const Entry& e : _entries)
             e.write(obj, FieldJson::Member(j, e.info.name), ctx);
     }
-    // Every field of in onto out, as writing in and reading it onto out would.
-    void Copy(T& out, const T& in, const FieldCopyMap& map) const {
-        for (const Entry& e : _entries)
-            e.copy(out, in, map);
-    }
 
     FieldTable() = default;
     // Entries point at their own FieldInfo: a table never moves.
@@ -402,25 +374,3 @@ struct FieldCodec<R, std::enable_if_t<DescribedRecord<R>>> {
         FieldTable<R>::Get().Write(in, j, ctx);
     }
 };
-
-template <class V>
-void CopyFieldValue(V& out, const V& in, const FieldCopyMap& map) {
-    if constexpr (IsRef<V>::value) {
-        using U = std::remove_pointer_t<decltype(in.Get())>;
-        U* target = in.Get();
-        if constexpr (IsSceneType<U>) {
-            if (target && map.copyOf)
-                if (Object* copy = map.copyOf(target)) target = static_cast<U*>(copy);
-        }
-        out = target;
-    } else if constexpr (IsVector<V>::value) {
-        out.clear();
-        out.resize(in.size());
-        for (size_t i = 0; i < in.size(); ++i)
-            CopyFieldValue(out[i], in[i], map);
-    } else if constexpr (DescribedRecord<V>) {
-        FieldTable<V>::Get().Copy(out, in, map);
-    } else {
-        out = in;
-    }
-}

@@ -31,20 +31,13 @@ bool Known(const std::string& key, const char* const (&keys)[N]) {
     return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 
-// A prefab read once per build; its instances are copied from it field by field.
-struct PrefabTemplate {
-    GameObject* root = nullptr;         // made inside the build, removed before it wakes
-    std::vector<std::string> warnings;  // of reading the file: each instance reports them
-};
-
-// State shared by every file read for one build: prefab files already parsed, the prefabs
-// being expanded (cycle guard), and the templates the instances are copied from.
+// State shared by every file read for one build: prefab files already parsed, and the prefabs
+// being expanded (cycle guard).
 struct Batch {
     std::string assetsDir;
     std::map<std::string, Json> prefabs;
     std::vector<std::string> prefabStack;
     std::vector<std::string> warnings;
-    std::map<std::string, PrefabTemplate> templates;
 
     // Null with error set when the prefab file is missing or not JSON.
     const Json* Prefab(const std::string& name, std::string& error) {
@@ -318,72 +311,16 @@ private:
                 _ctx.errors.push_back(parseError);
             return nullptr;
         }
-        auto found = _batch.templates.find(name);
-        if (found == _batch.templates.end()) {
-            // The first instance reads the file into the template; the template is checked and
-            // reported exactly as an instance read from the file would be.
-            stack.push_back(name);
-            const size_t warningsBefore = _batch.warnings.size();
-            FileReader reader(_batch, name + PREFAB_EXTENSION);
-            GameObject* root = reader.ReadPrefab(*prefab, nullptr);
-            reader.Finish();
-            stack.pop_back();
-            if (reader.Failed()) {
-                _ctx.errors.push_back(reader.FirstError());
-                return nullptr;
-            }
-            PrefabTemplate made;
-            made.root = root;
-            made.warnings.assign(
-                _batch.warnings.begin() + static_cast<std::ptrdiff_t>(warningsBefore),
-                _batch.warnings.end());
-            found = _batch.templates.emplace(name, std::move(made)).first;
-        } else {
-            for (const auto& w : found->second.warnings)
-                _batch.warnings.push_back(w);
-        }
-        return CopyTemplate(*found->second.root, parent);
-    }
-
-    // A copy of a template: the same objects, components and field values, with references
-    // inside the template pointing into the copy.
-    static GameObject* CopyTemplate(const GameObject& original, GameObject* parent) {
-        std::vector<std::pair<const Object*, Object*>> copies;
-        std::vector<std::pair<const TypeRegistry::ComponentType*, const Component*>> components;
-        GameObject* root = CopyObject(original, parent, copies, components);
-        FieldCopyMap map;
-        map.copyOf = [&copies](const Object* o) -> Object* {
-            for (const auto& [from, to] : copies)
-                if (from == o) return to;
+        stack.push_back(name);
+        FileReader reader(_batch, name + PREFAB_EXTENSION);
+        GameObject* root = reader.ReadPrefab(*prefab, parent);
+        reader.Finish();
+        stack.pop_back();
+        if (reader.Failed()) {
+            _ctx.errors.push_back(reader.FirstError());
             return nullptr;
-        };
-        for (const auto& [type, from] : components)
-            type->copy(*static_cast<Component*>(map.copyOf(from)), *from, map);
-        return root;
-    }
-
-    static GameObject* CopyObject(
-        const GameObject& original, GameObject* parent,
-        std::vector<std::pair<const Object*, Object*>>& copies,
-        std::vector<std::pair<const TypeRegistry::ComponentType*, const Component*>>& components) {
-        GameObject* go = Engine::Current().CreateGameObject(original.GetName(), parent);
-        copies.emplace_back(&original, go);
-        go->tag = original.tag;
-        go->layer = original.layer;
-        go->SetActive(original.activeSelf());
-        go->SetLocalPosition(original.GetLocalPosition());
-        go->localScale = original.localScale;
-        for (const auto& c : original.Components()) {
-            // Every component of a template was made from its registered type.
-            const TypeRegistry::ComponentType* type = TypeRegistry::FindComponentFor(*c);
-            Component* made = type->add(*go);
-            made->SetEnabled(c->enabled());
-            copies.emplace_back(c.get(), made);
-            components.emplace_back(type, c.get());
         }
-        for (const GameObject* child : original.GetChildren())
-            CopyObject(*child, go, copies, components);
-        return go;
+        return root;
     }
 
     Batch& _batch;
@@ -425,9 +362,6 @@ GameObject* RunBatch(const std::string& assetsDir, const std::string& text,
         engine.AbortBuild();  // removes what this build made, also inside an outer build
         return nullptr;
     }
-    // The templates never wake: they go before the build does.
-    for (const auto& [name, made] : batch.templates)
-        engine.DestroyImmediate(made.root);
     for (const auto& w : batch.warnings)
         Log::Warning(w);
     engine.CommitBuild();

@@ -25,8 +25,6 @@ public:
         std::function<std::vector<const FieldInfo*>()> fields;
         // The fields of a new object, as a data file would write them: the defaults.
         std::function<void(Json&)> defaults;
-        // Every field of one component onto another of the type, without JSON.
-        std::function<void(Component&, const Component&, const FieldCopyMap&)> copy;
     };
     struct AssetType {
         std::string name;
@@ -53,9 +51,6 @@ public:
         };
         t.fields = [] { return InfosOf(FieldTable<T>::Get()); };
         t.defaults = [](Json& j) { WriteDefaults<T>(j); };
-        t.copy = [](Component& out, const Component& in, const FieldCopyMap& map) {
-            FieldTable<T>::Get().Copy(static_cast<T&>(out), static_cast<const T&>(in), map);
-        };
         AddComponentType(std::move(t));
     }
 

@@ -156,9 +156,6 @@ TEST(SceneLoader, PrefabInstancesTakeTheirOverridesAndKeepTheirOwnReferences) {
     ]})",
                         error))
         << error;
-    // Two instances of two objects each, and nothing else (instances are copied from a
-    // template read once, which goes before the scene wakes).
-    EXPECT_EQ(w.world.engine().GameObjects().size(), 4u);
     GameObject* plain = w.Find("plain");
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->tag, "Tile");
