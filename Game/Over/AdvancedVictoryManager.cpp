@@ -430,25 +430,27 @@ int AdvancedVictoryManager::AddGameEndListener(std::function<void(bool)> handler
 // Occupation tracking
 
 void AdvancedVictoryManager::InitializeAllHexStatus() {
-    _statusOfTile.assign(_allHexes.size(), nullptr);
-    for (size_t i = 0; i < _allHexes.size(); ++i)
-        if (const HexTile* tile = _allHexes[i].Get())
-            _statusOfTile[i] = &InitializeHexStatus(*tile);
+    // The tile list is fixed from here on, and every tile in it exists: one record each.
+    _statuses.assign(_allHexes.size(), HexOccupationStatus());
+    _hexStatus.clear();
+    for (size_t i = 0; i < _allHexes.size(); ++i) {
+        if (const HexTile* tile = _allHexes[i].Get()) {
+            InitializeHexStatus(*tile, _statuses[i]);
+            _hexStatus[tile->GetInstanceID()] = i;
+        }
+    }
 }
 
-AdvancedVictoryManager::HexOccupationStatus& AdvancedVictoryManager::InitializeHexStatus(
-    const HexTile& hex) {
-    HexOccupationStatus& status = _hexStatus[hex.GetInstanceID()];
+void AdvancedVictoryManager::InitializeHexStatus(const HexTile& hex, HexOccupationStatus& status) {
     status.occupier = hex.Faction();
     status.occupationStartTime = static_cast<float>(Time::time());
     status.currentTroops = hex.CurrentTroops();
-    return status;
 }
 
 const AdvancedVictoryManager::HexOccupationStatus* AdvancedVictoryManager::GetHexStatus(
     int32_t instanceID) const {
     auto it = _hexStatus.find(instanceID);
-    return it == _hexStatus.end() ? nullptr : &it->second;
+    return it == _hexStatus.end() ? nullptr : &_statuses[it->second];
 }
 
 // Every frame: two comparisons per tile; events and log lines only on changes.
@@ -456,13 +458,8 @@ void AdvancedVictoryManager::UpdateHexStatus() {
     for (size_t i = 0; i < _allHexes.size(); ++i) {
         HexTile* tile = _allHexes[i].Get();
         if (!tile) continue;
-        HexOccupationStatus* status = _statusOfTile[i];
-        if (!status) {
-            _statusOfTile[i] = &InitializeHexStatus(*tile);
-            continue;
-        }
-        UpdateOccupationStatus(*tile, *status);
-        CheckTroopsChange(*tile, *status, _relatedOfTile[i]);
+        UpdateOccupationStatus(*tile, _statuses[i]);
+        CheckTroopsChange(*tile, _statuses[i], _relatedOfTile[i]);
     }
 }
 

@@ -149,7 +149,7 @@ private:
 
     // Occupation tracking.
     void InitializeAllHexStatus();
-    HexOccupationStatus& InitializeHexStatus(const HexTile& hex);
+    void InitializeHexStatus(const HexTile& hex, HexOccupationStatus& status);
     void UpdateHexStatus();
     void UpdateOccupationStatus(HexTile& hex, HexOccupationStatus& status);
     void CheckTroopsChange(const HexTile& hex, HexOccupationStatus& status,
@@ -166,12 +166,12 @@ private:
 
     std::unordered_map<std::string, std::vector<Ref<HexTile>>> _cachedHexes;
     std::vector<std::string> _monitoredTags;
-    std::unordered_map<int32_t, HexOccupationStatus> _hexStatus;
     std::vector<Ref<HexTile>> _allHexes;
-    // Parallel to _allHexes, so the per-frame poll needs no look-ups: the tile's record (stable:
-    // records are never removed) and the special condition its troops are reported for.
-    std::vector<HexOccupationStatus*> _statusOfTile;
+    // Parallel to _allHexes, so that the per-frame poll walks memory in order and looks nothing
+    // up: each tile's record and the special condition its troops are reported for.
+    std::vector<HexOccupationStatus> _statuses;
     std::vector<const VictoryCondition*> _relatedOfTile;
+    std::unordered_map<int32_t, size_t> _hexStatus;  // instance ID -> index into _statuses
     // Conditions whose set-up cannot work (a tag no tile bears, no target faction): never met.
     std::unordered_set<const VictoryCondition*> _brokenConditions;
     Ref<FactionConfig> _playerFaction;
