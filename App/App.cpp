@@ -7,6 +7,7 @@
 
 #include "App/CommandLine.h"
 #include "Game/GameComponents.h"
+#include "Game/Over/AdvancedVictoryManager.h"
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Backend/Headless/HeadlessRunner.h"
@@ -22,6 +23,21 @@ namespace {
 constexpr const char* VERSION = "0.1.0";
 constexpr const char* DEFAULT_SCENE = "Skirmish";
 constexpr double DEFAULT_HEADLESS_SECONDS = 10.0;
+constexpr double DEFAULT_UNTIL_END_SECONDS = 3600.0;
+
+bool GameDecided() {
+    const AdvancedVictoryManager* m = AdvancedVictoryManager::Instance.Get();
+    return m && m->IsGameEnded();
+}
+
+// The one line of --until-end: how the game ended, in game time.
+std::string EndLine(const Engine& engine) {
+    const AdvancedVictoryManager* m = AdvancedVictoryManager::Instance.Get();
+    if (!m || !m->IsGameEnded())
+        return Format("undecided after {0:F1} s", engine.GetClock().time);
+    return Format("{0} at {1:F1} s", AdvancedVictoryManager::OutcomeName(m->GetOutcome()),
+                  m->EndTime());
+}
 
 // Log sinks for the length of a run.
 class LogSetup {
@@ -45,7 +61,8 @@ private:
 
 int RunHeadlessGame(const AppOptions& o, Engine& engine) {
     const std::string scene = o.scene.empty() ? DEFAULT_SCENE : o.scene;
-    const double seconds = o.seconds.value_or(DEFAULT_HEADLESS_SECONDS);
+    const double seconds =
+        o.seconds.value_or(o.untilEnd ? DEFAULT_UNTIL_END_SECONDS : DEFAULT_HEADLESS_SECONDS);
     Log::Info("Zarvel " + std::string(VERSION) + ": scene '" + scene + "', " +
               Format("{0:F1}", seconds) + " s without a window; data in " + DataDirectory::Path());
     auto load = engine.LoadSceneAsync(scene);
@@ -55,8 +72,13 @@ int RunHeadlessGame(const AppOptions& o, Engine& engine) {
     engine.Step(o.fixedDt);
     if (load->failed) return 1;
     run.seconds = seconds - o.fixedDt;
+    if (o.untilEnd) run.stopWhen = GameDecided;
     int64_t frames = 1 + RunHeadless(engine, run);
     Log::Info(Format("Ran {0:N0} frames, {1:F1} s of game time", frames, engine.GetClock().time));
+    if (o.untilEnd) {
+        std::printf("%s\n", EndLine(engine).c_str());
+        std::fflush(stdout);
+    }
     return 0;
 }
 }  // namespace

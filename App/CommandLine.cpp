@@ -23,7 +23,10 @@ std::string UsageText() {
            "  --headless            run without a window (simulation, tests)\n"
            "  --scene NAME|FILE     scene to start: a name under assets/Scenes or a "
            ".scene.json file\n"
-           "  --seconds S           headless: seconds of game time to run (default 10)\n"
+           "  --seconds S           headless: seconds of game time to run (default 10, or 3600\n"
+           "                        with --until-end)\n"
+           "  --until-end           headless: stop when the game is won or lost and print\n"
+           "                        'victory at T s', 'defeat at T s' or 'undecided after T s'\n"
            "  --fixed-dt DT         seconds per frame (default 1/60)\n"
            "  --seed N              seed of the random numbers (default 1)\n"
            "  --data-dir DIR        where preferences, saves and the log are kept\n"
@@ -51,6 +54,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--until-end") {
+            o.untilEnd = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {

@@ -16,6 +16,7 @@ struct AppOptions {
     std::string dataDir;    // empty: the default data directory
     std::string assetsDir;  // empty: the built-in assets directory
     bool verbose = false;
+    bool untilEnd = false;  // headless: stop when the game is decided
     bool help = false;
     bool version = false;
 };
