@@ -39,25 +39,13 @@ std::string EndLine(const Engine& engine) {
                   m->EndTime());
 }
 
-// Log sinks for the length of a run.
-class LogSetup {
-public:
-    explicit LogSetup(bool verbose)
-        : _console(std::make_shared<ConsoleSink>(verbose)), _file(FileSink::InDataDirectory()) {
-        Log::AddSink(_console);
-        if (_file->IsOpen()) Log::AddSink(_file);
-    }
-    ~LogSetup() {
-        Log::RemoveSink(_file);
-        Log::RemoveSink(_console);
-    }
-    LogSetup(const LogSetup&) = delete;
-    LogSetup& operator=(const LogSetup&) = delete;
-
-private:
-    std::shared_ptr<ConsoleSink> _console;
-    std::shared_ptr<FileSink> _file;
-};
+// The console and the log file, for the length of the run: they belong to the engine, so lines
+// logged while it shuts down still reach them.
+void InstallLogSinks(bool verbose) {
+    Log::AddSink(std::make_shared<ConsoleSink>(verbose));
+    auto file = FileSink::InDataDirectory();
+    if (file->IsOpen()) Log::AddSink(std::move(file));
+}
 
 int RunHeadlessGame(const AppOptions& o, Engine& engine) {
     const std::string scene = o.scene.empty() ? DEFAULT_SCENE : o.scene;
@@ -100,27 +88,25 @@ int RunApp(int argc, char** argv) {
         return 0;
     }
 
+    Engine::Options eo;
+    eo.seed = o.seedGiven ? o.seed : 1u;
+    // The engine comes first: the data directory, the log sinks and the preferences are its
+    // services and go with it.
+    Engine engine(eo);
     if (!o.dataDir.empty()) DataDirectory::Set(o.dataDir);
     if (!Files::DirectoryExists(DataDirectory::Path())) {
         std::fprintf(stderr, "zarvel: cannot use the data directory '%s'\n",
                      DataDirectory::Resolve().c_str());
         return 1;
     }
-    LogSetup logs(o.verbose);
+    InstallLogSinks(o.verbose);
     Prefs::Open(DataDirectory::Combine(Prefs::FILE_NAME));
-
-    Engine::Options eo;
-    eo.seed = o.seedGiven ? o.seed : 1u;
-    int code = 0;
-    {
-        Engine engine(eo);
-        RegisterPlatformTypes();
-        RegisterGameComponents();
-        InstallAssetServices(engine, o.assetsDir.empty() ? ZARVEL_ASSETS_DIR : o.assetsDir);
-        code = RunHeadlessGame(o, engine);
-        engine.ApplicationQuit();
-        UninstallAssetServices(engine);
-    }
+    RegisterPlatformTypes();
+    RegisterGameComponents();
+    InstallAssetServices(engine, o.assetsDir.empty() ? ZARVEL_ASSETS_DIR : o.assetsDir);
+    const int code = RunHeadlessGame(o, engine);
+    engine.ApplicationQuit();
+    UninstallAssetServices(engine);
     Prefs::Save();
     return code;
 }
