@@ -187,11 +187,21 @@ void AdvancedVictoryManager::ValidateConditions() {
     }
 }
 
+// Only special-tile conditions watch troops: a key-tile or held-tile row that showed troops
+// between checks would flicker between the troop ratio and its met/not met value. A tile's
+// troops go to the first special condition, in AllConditions order, that names its tag.
 void AdvancedVictoryManager::LinkRelatedConditions() {
+    std::unordered_map<std::string, const VictoryCondition*> firstByTag;
+    for (const VictoryCondition* c : AllConditions())
+        if (c->conditionType == CT::SpecialHexWithRequirements && !c->hexTag.empty())
+            firstByTag.emplace(c->hexTag, c);
     _relatedOfTile.assign(_allHexes.size(), nullptr);
-    for (size_t i = 0; i < _allHexes.size(); ++i)
-        if (const HexTile* tile = _allHexes[i].Get())
-            _relatedOfTile[i] = GetRelatedCondition(*tile);
+    for (size_t i = 0; i < _allHexes.size(); ++i) {
+        const HexTile* tile = _allHexes[i].Get();
+        if (!tile) continue;
+        auto it = firstByTag.find(tile->gameObject()->tag);
+        if (it != firstByTag.end()) _relatedOfTile[i] = it->second;
+    }
 }
 
 std::vector<const AdvancedVictoryManager::VictoryCondition*> AdvancedVictoryManager::AllConditions()
@@ -490,18 +500,6 @@ void AdvancedVictoryManager::HandleHexControlChange(HexTile*, FactionConfig*) {
     for (const ConditionGroup& group : victoryConditionGroups)
         for (const VictoryCondition& condition : group.conditions)
             if (condition.conditionType == CT::TotalConquest) CheckSingleCondition(condition);
-}
-
-// Only special-tile conditions watch troops: a key-tile or held-tile row that showed troops
-// between checks would flicker between the troop ratio and its met/not met value.
-const AdvancedVictoryManager::VictoryCondition* AdvancedVictoryManager::GetRelatedCondition(
-    const HexTile& hex) const {
-    const std::string& tag = hex.gameObject()->tag;
-    for (const VictoryCondition* c : AllConditions())
-        if (c->conditionType == CT::SpecialHexWithRequirements && !c->hexTag.empty() &&
-            c->hexTag == tag)
-            return c;
-    return nullptr;
 }
 
 float AdvancedVictoryManager::GetTroopsProgress(const HexTile& hex,

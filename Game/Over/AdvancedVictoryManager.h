@@ -155,7 +155,6 @@ private:
     void CheckTroopsChange(const HexTile& hex, HexOccupationStatus& status,
                            const VictoryCondition* related);
     void HandleHexControlChange(HexTile* changedHex, FactionConfig* newFaction);
-    const VictoryCondition* GetRelatedCondition(const HexTile& hex) const;
     static float GetTroopsProgress(const HexTile& hex, const VictoryCondition* related);
     bool CheckSpecialHexRequirement(const VictoryCondition& condition) const;
     bool CheckHexRequirements(const HexTile& hex, const VictoryCondition& condition,
