@@ -6,9 +6,12 @@
 #include "Game/Core/HexTile.h"
 #include "Game/GameComponents.h"
 #include "Game/Over/AdvancedVictoryManager.h"
+#include "Game/UI/Game/ConditionEntry.h"
+#include "Game/UI/Game/InGameConditionHUD.h"
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Assets/Resources.h"
+#include "Platform/UI/Text.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -80,4 +83,27 @@ TEST(VictoryLevels, ReloadingALostLevelStartsItsConditionsAfresh) {
     ASSERT_TRUE(AVM::Instance);
     EXPECT_FALSE(AVM::Instance->IsGameEnded());
     EXPECT_LT(AVM::Instance->SurvivalTime(), 2.5f);
+}
+
+TEST(VictoryLevels, EachLevelsConditionListFollowsItsOwnManager) {
+    Levels levels;
+    ASSERT_TRUE(levels.Load("VictoryLevelB"));
+    levels.world.Step();
+    auto* hud = levels.world.engine().FindObjectOfType<InGameConditionHUD>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->conditionContainer->GetChildren().size(), 3u);
+
+    ASSERT_TRUE(levels.Load("VictoryLevelB"));
+    levels.world.Step();
+    auto huds = levels.world.engine().FindObjectsOfType<InGameConditionHUD>();
+    ASSERT_EQ(huds.size(), 1u);
+    AVM& manager = *AVM::Instance;
+    const auto* eliminated = &manager.failureConditionGroups[0].conditions[0];
+    ConditionEntry* row = huds[0]->EntryFor(eliminated);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->titleText->text, "<color=red>⚠失败条件⚠</color>\n玩家阵营被消灭");
+    levels.Tile("B Home")->SetFactionDirect(levels.Tile("B Fort")->Faction());
+    levels.world.AdvanceSeconds(1.5);
+    EXPECT_EQ(row->progressText->text, "100%");
+    EXPECT_EQ(manager.GetOutcome(), AVM::Outcome::Defeat);
 }
