@@ -108,6 +108,7 @@ void InGameConditionHUD::CreateConditionEntry(const VictoryCondition* condition)
         Log::Warning("无法创建条件条目：关键组件缺失");
         return;
     }
+    row->SetName("Condition " + std::to_string(_entries.size() + 1));
     row->SetActive(true);  // the template itself stays hidden
     const float progress = manager->GetConditionProgress(condition);
     entry->Initialize(GetConditionText(condition), GetConditionGroupDisplayName(condition));
