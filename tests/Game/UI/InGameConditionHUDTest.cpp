@@ -132,16 +132,24 @@ TEST(ConditionHud, OneRowPerConditionVictoryFirstAndEventsUpdateThem) {
     EXPECT_EQ(level.world.engine().FindGameObject("Placed By Hand"), nullptr);
 
     // First display from the manager's own reading, then from the first check pass.
-    ConditionEntry& conquest = *hud.EntryFor(&m.victoryConditionGroups[0].conditions[0]);
-    EXPECT_EQ(conquest.progressText->text, "13%");  // 1 of 8 tiles
-    EXPECT_FLOAT_EQ(conquest.progressBar->fillAmount, 0.125f);
-    EXPECT_EQ(conquest.stateIndicator->color, INACTIVE);
+    ConditionEntry& first = *hud.EntryFor(&m.victoryConditionGroups[0].conditions[0]);
+    EXPECT_EQ(first.progressText->text, "13%");  // 1 of 8 tiles
+    EXPECT_FLOAT_EQ(first.progressBar->fillAmount, 0.125f);
+    EXPECT_EQ(first.stateIndicator->color, INACTIVE);
     // A key tile reads 0 until a check pass reports it (the first one ran before the list).
     ConditionEntry& keyLost = *hud.EntryFor(&m.failureConditionGroups[0].conditions[0]);
     EXPECT_EQ(keyLost.progressText->text, "0%");
     level.world.AdvanceSeconds(1.0);
     EXPECT_EQ(keyLost.progressText->text, "100%");  // the enemy holds the castle
     EXPECT_EQ(keyLost.stateIndicator->color, ACTIVE);
+
+    // A rebuild replaces every row.
+    hud.InitializeConditions();
+    ASSERT_EQ(Level::Rows(hud).size(), 4u);
+    EXPECT_NE(Level::Rows(hud)[0], rows[0]);
+    level.world.Step();
+    EXPECT_EQ(Level::Rows(hud).size(), 4u);
+    ConditionEntry& conquest = *hud.EntryFor(&m.victoryConditionGroups[0].conditions[0]);
 
     hud.UpdateCondition(&m.victoryConditionGroups[0].conditions[0], 1.3f);
     EXPECT_EQ(conquest.progressText->text, "100%");
