@@ -27,9 +27,11 @@ constexpr const char* DEFAULT_SCENE = "Skirmish";
 constexpr double DEFAULT_HEADLESS_SECONDS = 10.0;
 constexpr double DEFAULT_UNTIL_END_SECONDS = 3600.0;
 
-bool GameDecided() {
-    const AdvancedVictoryManager* m = AdvancedVictoryManager::Instance.Get();
-    return m && m->IsGameEnded();
+// --until-end: the run stops in the frame in which the level's victory manager decides the game
+// (at once when it already has).
+void StopWhenDecided(Engine& engine) {
+    if (AdvancedVictoryManager* m = AdvancedVictoryManager::Instance.Get())
+        m->AddGameEndListener([&engine](bool) { engine.RequestQuit(); });
 }
 
 // The one line of --until-end: how the game ended, in game time.
@@ -62,7 +64,7 @@ int RunHeadlessGame(const AppOptions& o, Engine& engine) {
     engine.Step(o.fixedDt);
     if (load->failed) return 1;
     run.seconds = seconds - o.fixedDt;
-    if (o.untilEnd) run.stopWhen = GameDecided;
+    if (o.untilEnd) StopWhenDecided(engine);
     int64_t frames = 1 + RunHeadless(engine, run);
     Log::Info(Format("Ran {0:N0} frames, {1:F1} s of game time", frames, engine.GetClock().time));
     if (o.untilEnd) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 class Engine;
 
@@ -9,9 +8,7 @@ class Engine;
 struct HeadlessRunOptions {
     double seconds = 10.0;  // unscaled time to run
     float fixedDt = 1.0f / 60.0f;
-    // Asked before every frame: true ends the run early.
-    std::function<bool()> stopWhen;
 };
 
-// Steps until the time is up, the game asks to quit or stopWhen says so; returns the number of frames run.
+// Steps until the time is up or the game asks to quit; returns the number of frames run.
 int64_t RunHeadless(Engine& engine, const HeadlessRunOptions& options);
