@@ -128,9 +128,11 @@ void InGameConditionHUD::UpdateCondition(const VictoryCondition* condition, floa
             return;
         }
     }
-    // Troop changes of tiles no special condition watches come as empty reports, many a second.
-    if (!_ignored.insert(condition).second) return;
-    Log::Warning("忽略未知或空条件: " + (condition ? TypeName(condition->conditionType) : ""));
+    // Every troop change of a tile that no special condition watches comes as an empty report,
+    // from the first frame of every level on: that is the tracking's normal feed, not a fault.
+    if (!condition) return;
+    if (!_ignored.insert(condition).second) return;  // once per condition
+    Log::Warning("忽略未知或空条件: " + TypeName(condition->conditionType));
 }
 
 void InGameConditionHUD::ShowState(ConditionEntry& entry, float progress) {

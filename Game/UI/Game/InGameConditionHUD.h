@@ -49,6 +49,6 @@ private:
     std::unordered_map<const VictoryCondition*, Ref<ConditionEntry>> _entries;
     Ref<AdvancedVictoryManager> _manager;
     int _listenerId = 0;
-    // Reports the list cannot show are logged once per condition (and once for empty ones).
+    // Reports for conditions the list has no row for are logged once per condition.
     std::unordered_set<const VictoryCondition*> _ignored;
 };

@@ -161,14 +161,14 @@ TEST(ConditionHud, OneRowPerConditionVictoryFirstAndEventsUpdateThem) {
     EXPECT_EQ(conquest.stateIndicator->color, INACTIVE);
 }
 
-TEST(ConditionHud, ReportsItCannotShowAreLoggedOncePerCause) {
+TEST(ConditionHud, EmptyReportsAreIgnoredAndUnknownConditionsLoggedOnce) {
     Level level;
     HexTile& plain = level.world.Tile({.faction = level.player});  // grows: troop reports
     auto& m = level.world.Victory({W::MakeGroup({W::Make(Type::SurvivalTime, 1000)})});
     level.Hud();
     level.world.AdvanceSeconds(5.0);
     EXPECT_GT(plain.CurrentTroops(), 10);
-    EXPECT_EQ(level.world.log().Count("忽略未知或空条件: "), 1u);
+    EXPECT_FALSE(level.world.log().Contains("忽略未知或空条件"));  // the tracking's normal feed
     W::Condition stranger = W::Make(Type::TotalConquest);
     m.OnConditionProgress.Invoke(&stranger, 0.5f);
     m.OnConditionProgress.Invoke(&stranger, 0.6f);
