@@ -11,6 +11,7 @@
 #include "Game/FactionConfig.h"
 #include "Game/FactionPathConfig.h"
 #include "Game/FactionRelationshipConfig.h"
+#include "Game/Over/AdvancedVictoryManager.h"
 #include "Game/Shangjia/PrivacyManager.h"
 #include "Game/Shop/GoldDisplay.h"
 #include "Game/Shop/GoldManager.h"
@@ -18,6 +19,9 @@
 #include "Game/Shop/ShopItem.h"
 #include "Game/Shop/ShopItemUI.h"
 #include "Game/Shop/ShopPanel.h"
+#include "Game/UI/ConditionUI/ConditionPanelCtr.h"
+#include "Game/UI/Game/ConditionEntry.h"
+#include "Game/UI/Game/InGameConditionHUD.h"
 #include "Game/UI/PaiseUI/SimplePauseController.h"
 #include "Game/UI/TipUI/FactionDashboard.h"
 #include "Game/UI/TipUI/FactionUIItem.h"
@@ -44,6 +48,12 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterComponent<FactionManager>("FactionManager");
     TypeRegistry::RegisterComponent<HexTile>("HexTile");
     TypeRegistry::RegisterComponent<PathManager>("PathManager");
+    TypeRegistry::RegisterComponent<AdvancedVictoryManager>("AdvancedVictoryManager");
+    TypeRegistry::RegisterComponent<InGameConditionHUD>("InGameConditionHUD");
+    TypeRegistry::RegisterComponent<ConditionEntry>("ConditionEntry");
+    TypeRegistry::RegisterComponent<ConditionPanelCtr>("ConditionPanelCtr");
+    UIActions::Register<ConditionPanelCtr>("ConditionPanelCtr.TogglePanel",
+                                           &ConditionPanelCtr::TogglePanel);
     TypeRegistry::RegisterComponent<FactionAIController>("FactionAIController");
     TypeRegistry::RegisterComponent<MobileInputController>("MobileInputController");
     TypeRegistry::RegisterComponent<MobileCameraController>("MobileCameraController");
