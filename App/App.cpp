@@ -17,6 +17,9 @@
 #include "Platform/Storage/Files.h"
 #include "Platform/Storage/Prefs.h"
 #include "Platform/Text/Format.h"
+#ifdef ZARVEL_HAS_SDL
+#include "Platform/Backend/Sdl/SdlBackend.h"
+#endif
 
 namespace {
 constexpr const char* VERSION = "0.1.0";
@@ -45,7 +48,8 @@ private:
 
 int RunHeadlessGame(const AppOptions& o, Engine& engine) {
     const std::string scene = o.scene.empty() ? DEFAULT_SCENE : o.scene;
-    const double seconds = o.seconds.value_or(DEFAULT_HEADLESS_SECONDS);
+    const double seconds =
+        o.frames > 0 ? o.frames * o.fixedDt : o.seconds.value_or(DEFAULT_HEADLESS_SECONDS);
     Log::Info("Zarvel " + std::string(VERSION) + ": scene '" + scene + "', " +
               Format("{0:F1}", seconds) + " s without a window; data in " + DataDirectory::Path());
     auto load = engine.LoadSceneAsync(scene);
@@ -58,6 +62,44 @@ int RunHeadlessGame(const AppOptions& o, Engine& engine) {
     int64_t frames = 1 + RunHeadless(engine, run);
     Log::Info(Format("Ran {0:N0} frames, {1:F1} s of game time", frames, engine.GetClock().time));
     return 0;
+}
+// A window of real-time frames, or N fixed steps with --frames/--screenshot.
+int RunWindowGame(const AppOptions& o, Engine& engine, const std::string& assetsDir) {
+#ifdef ZARVEL_HAS_SDL
+    WindowOptions w;
+    w.width = o.width;
+    w.height = o.height;
+    w.offscreenAllowed = !o.screenshot.empty();
+    w.screenshotPath = o.screenshot;
+    w.frames = o.frames > 0 ? o.frames : (o.screenshot.empty() ? 0 : 1);
+    // A screenshot shows the same frame on every run: fixed steps, no vsync.
+    if (!o.screenshot.empty()) w.fixedDt = o.fixedDt;
+    w.assetsDir = assetsDir;
+    SdlBackend backend;
+    std::string error;
+    if (!backend.Open(engine, w, error)) {
+        std::fprintf(stderr, "zarvel: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string scene = o.scene.empty() ? DEFAULT_SCENE : o.scene;
+    Log::Info("Zarvel " + std::string(VERSION) + ": scene '" + scene + "' in a window; data in " +
+              DataDirectory::Path());
+    auto load = engine.LoadSceneAsync(scene);
+    // The first frame loads the scene; a scene that cannot load ends the run at once.
+    backend.Step(engine);
+    if (load->failed) return 1;
+    const int code = backend.Run(engine);  // the rest of the frames
+    if (code != 0) std::fprintf(stderr, "zarvel: %s\n", backend.Error().c_str());
+    return code;
+#else
+    (void)engine;
+    (void)assetsDir;
+    std::fprintf(stderr, "zarvel: %s\n",
+                 o.screenshot.empty()
+                     ? "this build has no window (SDL2 was not found); run with --headless"
+                     : "this build has no window (SDL2 was not found) to take a screenshot");
+    return 1;
+#endif
 }
 }  // namespace
 
@@ -94,8 +136,12 @@ int RunApp(int argc, char** argv) {
         Engine engine(eo);
         RegisterPlatformTypes();
         RegisterGameComponents();
-        InstallAssetServices(engine, o.assetsDir.empty() ? ZARVEL_ASSETS_DIR : o.assetsDir);
-        code = RunHeadlessGame(o, engine);
+        const std::string assetsDir = o.assetsDir.empty() ? ZARVEL_ASSETS_DIR : o.assetsDir;
+        InstallAssetServices(engine, assetsDir);
+#ifdef ZARVEL_HAS_SDL
+        if (o.headless) InstallSystemFont();  // text lays out as in the window
+#endif
+        code = o.headless ? RunHeadlessGame(o, engine) : RunWindowGame(o, engine, assetsDir);
         engine.ApplicationQuit();
         UninstallAssetServices(engine);
     }

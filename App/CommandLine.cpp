@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 bool ParseDouble(const std::string& text, double& out) {
@@ -10,6 +11,17 @@ bool ParseDouble(const std::string& text, double& out) {
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
     return end == text.c_str() + text.size() && std::isfinite(out);
+}
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto whole = [](std::string_view t, int& out) {
+        auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+        return ec == std::errc() && ptr == t.data() + t.size() && out >= 64 && out <= 8192;
+    };
+    return whole(std::string_view(text).substr(0, x), width) &&
+           whole(std::string_view(text).substr(x + 1), height);
 }
 
 bool ParseSeed(const std::string& text, uint32_t& out) {
@@ -28,6 +40,10 @@ std::string UsageText() {
            "  --seed N              seed of the random numbers (default 1)\n"
            "  --data-dir DIR        where preferences, saves and the log are kept\n"
            "  --assets-dir DIR      where the game's data files are\n"
+           "  --size WxH            window size in points (default 1280x720)\n"
+           "  --frames N            stop after N frames (headless: instead of --seconds)\n"
+           "  --screenshot FILE     write a PNG of the last frame (default: after 1 frame); "
+           "draws offscreen when there is no display\n"
            "  --verbose             show information lines on the console too\n"
            "  --help                this text\n"
            "  --version             the version\n";
@@ -83,6 +99,25 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.fixedDt = static_cast<float>(dt);
+        } else if (a == "--size") {
+            if (!value(v)) return r;
+            if (!ParseSize(v, o.width, o.height)) {
+                r.error = "option --size needs WIDTHxHEIGHT, each 64 to 8192, not '" + v + "'";
+                return r;
+            }
+        } else if (a == "--frames") {
+            if (!value(v)) return r;
+            auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), o.frames);
+            if (ec != std::errc() || ptr != v.data() + v.size() || o.frames < 1) {
+                r.error = "option --frames needs a whole number of at least 1, not '" + v + "'";
+                return r;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return r;
+            if (o.screenshot.empty()) {
+                r.error = "option --screenshot needs a file name";
+                return r;
+            }
         } else if (a == "--seed") {
             if (!value(v)) return r;
             if (!ParseSeed(v, o.seed)) {
@@ -96,5 +131,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
     }
+    if (o.headless && !o.screenshot.empty())
+        r.error = "--screenshot draws a window; leave out --headless";
     return r;
 }

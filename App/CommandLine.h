@@ -15,6 +15,11 @@ struct AppOptions {
     bool seedGiven = false;
     std::string dataDir;    // empty: the default data directory
     std::string assetsDir;  // empty: the built-in assets directory
+    // The window: its size, a frame count to stop after, a PNG of the last frame.
+    int width = 1280;
+    int height = 720;
+    int64_t frames = 0;  // 0: until the window closes (headless: --seconds decides)
+    std::string screenshot;
     bool verbose = false;
     bool help = false;
     bool version = false;

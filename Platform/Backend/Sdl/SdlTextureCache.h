@@ -1,0 +1,35 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <unordered_map>
+
+class Texture2D;
+
+// The window's copies of the game's textures, uploaded once and again only when a texture's
+// pixels change (its revision grows). Keyed by instance ID, so a texture destroyed and another
+// made at the same address is never mistaken for the old one.
+class SdlTextureCache {
+public:
+    explicit SdlTextureCache(SDL_Renderer* renderer) : _renderer(renderer) {}
+    ~SdlTextureCache();
+    SdlTextureCache(const SdlTextureCache&) = delete;
+    SdlTextureCache& operator=(const SdlTextureCache&) = delete;
+
+    SDL_Texture* Get(const Texture2D& texture);
+    // Drops copies that no frame asked for since the last call (textures destroyed meanwhile).
+    void EndFrame();
+    void Clear();
+
+private:
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        uint32_t revision = 0;
+        int width = 0;
+        int height = 0;
+        bool used = false;
+    };
+    SDL_Renderer* _renderer;
+    std::unordered_map<int32_t, Entry> _entries;
+};

@@ -1,0 +1,209 @@
+#include "Platform/Backend/Sdl/SdlTileLayer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+constexpr float PI = 3.14159265358979f;
+// The outline is this share of the tile's radius, and at least a pixel wide.
+constexpr float OUTLINE_SHARE = 0.045f;
+constexpr float OUTLINE_DARKEN = 0.62f;
+
+// Corners of a unit shape, counter-clockwise.
+struct UnitShape {
+    std::array<float, 32> x{};
+    std::array<float, 32> y{};
+    int count = 0;
+};
+UnitShape MakeShape(MeshShape shape) {
+    UnitShape s;
+    switch (shape) {
+        case MeshShape::Hexagon:  // pointy top
+            s.count = 6;
+            for (int k = 0; k < 6; ++k) {
+                const float a = PI / 2.0f + static_cast<float>(k) * PI / 3.0f;
+                s.x[static_cast<size_t>(k)] = std::cos(a);
+                s.y[static_cast<size_t>(k)] = std::sin(a);
+            }
+            break;
+        case MeshShape::Quad:
+            s.count = 4;
+            s.x = {-1, 1, 1, -1};
+            s.y = {-1, -1, 1, 1};
+            break;
+        case MeshShape::Circle:
+            s.count = 24;
+            for (int k = 0; k < 24; ++k) {
+                const float a = static_cast<float>(k) * 2.0f * PI / 24.0f;
+                s.x[static_cast<size_t>(k)] = std::cos(a);
+                s.y[static_cast<size_t>(k)] = std::sin(a);
+            }
+            break;
+    }
+    return s;
+}
+const UnitShape& ShapeOf(MeshShape shape) {
+    static const std::array<UnitShape, 3> shapes = {
+        MakeShape(MeshShape::Hexagon), MakeShape(MeshShape::Quad), MakeShape(MeshShape::Circle)};
+    return shapes[static_cast<size_t>(shape)];
+}
+
+bool Intersects(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+}  // namespace
+
+SdlTileLayer::~SdlTileLayer() {
+    if (_texture) SDL_DestroyTexture(_texture);
+}
+
+void SdlTileLayer::AppendMesh(const DrawMesh& mesh, const SdlScreenView& view,
+                              SdlGeometryBatch& batch) {
+    const UnitShape& shape = ShapeOf(mesh.shape);
+    const float cx = view.X(mesh.position.x);
+    const float cy = view.Y(mesh.position.y);
+    const float rx = mesh.size * mesh.scale.x * view.pixelsPerUnit;
+    const float ry = mesh.size * mesh.scale.y * view.pixelsPerUnit;
+    const float ring = std::max(1.0f, std::min(std::fabs(rx), std::fabs(ry)) * OUTLINE_SHARE);
+    Color dark = mesh.color;
+    dark.r *= OUTLINE_DARKEN;
+    dark.g *= OUTLINE_DARKEN;
+    dark.b *= OUTLINE_DARKEN;
+    const SDL_Color outer = SdlGeometryBatch::ToSdl(dark);
+    const SDL_Color inner = SdlGeometryBatch::ToSdl(mesh.color);
+    // A tile of a few pixels is all outline; draw it as one flat shape.
+    const bool outlined = std::min(std::fabs(rx), std::fabs(ry)) > 3.0f * ring;
+    if (outlined) {
+        const int first = batch.AddVertex(cx + rx * shape.x[0], cy - ry * shape.y[0], outer);
+        for (int k = 1; k < shape.count; ++k)
+            batch.AddVertex(cx + rx * shape.x[static_cast<size_t>(k)],
+                            cy - ry * shape.y[static_cast<size_t>(k)], outer);
+        batch.AddFan(first, shape.count);
+    }
+    const float ix = outlined ? std::copysign(std::fabs(rx) - ring, rx) : rx;
+    const float iy = outlined ? std::copysign(std::fabs(ry) - ring, ry) : ry;
+    const int first = batch.AddVertex(cx + ix * shape.x[0], cy - iy * shape.y[0], inner);
+    for (int k = 1; k < shape.count; ++k)
+        batch.AddVertex(cx + ix * shape.x[static_cast<size_t>(k)],
+                        cy - iy * shape.y[static_cast<size_t>(k)], inner);
+    batch.AddFan(first, shape.count);
+}
+
+SDL_Rect SdlTileLayer::Bounds(const DrawMesh& mesh, const SdlScreenView& view) {
+    const float cx = view.X(mesh.position.x);
+    const float cy = view.Y(mesh.position.y);
+    const float rx = std::fabs(mesh.size * mesh.scale.x * view.pixelsPerUnit);
+    const float ry = std::fabs(mesh.size * mesh.scale.y * view.pixelsPerUnit);
+    const int x0 = static_cast<int>(std::floor(cx - rx)) - 2;
+    const int y0 = static_cast<int>(std::floor(cy - ry)) - 2;
+    const int x1 = static_cast<int>(std::ceil(cx + rx)) + 2;
+    const int y1 = static_cast<int>(std::ceil(cy + ry)) + 2;
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool SdlTileLayer::Same(const DrawMesh& a, const DrawMesh& b) {
+    return a.objectId == b.objectId && a.shape == b.shape && a.position == b.position &&
+           a.scale == b.scale && a.size == b.size && a.color == b.color;
+}
+
+bool SdlTileLayer::EnsureTexture(const SdlScreenView& view) {
+    const int w = static_cast<int>(view.width);
+    const int h = static_cast<int>(view.height);
+    if (_texture && w == _width && h == _height) return true;
+    if (_texture) SDL_DestroyTexture(_texture);
+    _texture =
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    _width = w;
+    _height = h;
+    _valid = false;
+    if (!_texture) return false;
+    SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
+    return true;
+}
+
+void SdlTileLayer::RedrawAll() {
+    const SDL_Rect screen{0, 0, _width, _height};
+    RedrawArea(screen);
+    ++_stats.fullRedraws;
+    --_stats.partialRedraws;
+}
+
+void SdlTileLayer::RedrawArea(const SDL_Rect& area) {
+    const SDL_Color bg = SdlGeometryBatch::ToSdl(_background);
+    SDL_RenderSetClipRect(_renderer, &area);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(_renderer, &area);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    _batch.Begin(_renderer);
+    for (const Tile& t : _tiles) {
+        if (!Intersects(t.bounds, area)) continue;
+        AppendMesh(t.mesh, _view, _batch);
+        ++_stats.tilesDrawn;
+    }
+    _batch.Flush();
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    ++_stats.partialRedraws;
+}
+
+void SdlTileLayer::Draw(const DrawList& list, const std::vector<uint32_t>& meshes,
+                        const SdlScreenView& view) {
+    if (!EnsureTexture(view)) return;
+    const bool sameView = _valid && view == _view && list.camera.backgroundColor == _background;
+    const bool sameSet =
+        sameView && meshes.size() == _tiles.size() &&
+        std::equal(meshes.begin(), meshes.end(), _tiles.begin(), [&](uint32_t i, const Tile& t) {
+            return list.meshes[i].objectId == t.mesh.objectId;
+        });
+    _dirty.clear();
+    bool full = !sameSet;
+    if (!full) {
+        for (size_t k = 0; k < meshes.size(); ++k) {
+            const DrawMesh& m = list.meshes[meshes[k]];
+            Tile& t = _tiles[k];
+            if (Same(m, t.mesh)) continue;
+            SDL_Rect area = Union(t.bounds, Bounds(m, view));
+            t.mesh = m;
+            t.bounds = Bounds(m, view);
+            // Neighbouring changes share one redraw.
+            for (auto it = _dirty.begin(); it != _dirty.end();) {
+                if (Intersects(*it, area)) {
+                    area = Union(area, *it);
+                    it = _dirty.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            _dirty.push_back(area);
+            if (_dirty.size() > MAX_DIRTY_AREAS) {
+                full = true;
+                break;
+            }
+        }
+    }
+    SDL_Texture* previousTarget = SDL_GetRenderTarget(_renderer);
+    if (full || !_dirty.empty()) SDL_SetRenderTarget(_renderer, _texture);
+    if (full) {
+        _view = view;
+        _background = list.camera.backgroundColor;
+        _tiles.clear();
+        for (uint32_t i : meshes) {
+            const DrawMesh& m = list.meshes[i];
+            _tiles.push_back(Tile{m, Bounds(m, view)});
+        }
+        // Tiles off screen stay in the list (so a change to them is noticed) but cost no pixels.
+        RedrawAll();
+        _valid = true;
+    } else {
+        for (const SDL_Rect& area : _dirty)
+            RedrawArea(area);
+    }
+    if (full || !_dirty.empty()) SDL_SetRenderTarget(_renderer, previousTarget);
+    SDL_RenderCopy(_renderer, _texture, nullptr, nullptr);
+}
