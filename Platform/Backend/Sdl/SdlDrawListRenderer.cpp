@@ -30,6 +30,10 @@ SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer, const TtfFont* 
 
 SdlDrawListRenderer::~SdlDrawListRenderer() = default;
 
+size_t SdlDrawListRenderer::GlyphCount() const {
+    return _text ? _text->Atlas().GlyphCount() : 0;
+}
+
 void SdlDrawListRenderer::InvalidateCaches() {
     _tiles.Invalidate();
     _textures.Clear();

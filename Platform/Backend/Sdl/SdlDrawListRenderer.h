@@ -37,6 +37,7 @@ public:
 
     const FrameStats& LastFrame() const { return _stats; }
     const SdlTileLayer& TileLayer() const { return _tiles; }
+    size_t GlyphCount() const;
 
     // A strip through the line's points, split wherever its texture coordinate wraps, because
     // SDL takes coordinates in 0..1 only.

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 namespace {
 // Sizes a quarter octave apart: scaling a glyph down by at most 16 % keeps it crisp.
@@ -35,7 +34,11 @@ std::unique_ptr<TtfFont> TtfFont::Open(const std::string& path, std::string& err
         return nullptr;
     }
     std::unique_ptr<TtfFont> font(new TtfFont());
-    font->_data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.seekg(0, std::ios::end);
+    font->_data.resize(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(font->_data.data()),
+            static_cast<std::streamsize>(font->_data.size()));
     if (TTF_Init() != 0) {
         error = std::string("the font library did not start: ") + TTF_GetError();
         return nullptr;

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "Platform/Backend/Sdl/SdlOffscreenCanvas.h"
+#include "Platform/Math/Color.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct RunResult {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr
+};
+
+RunResult Zarvel(const std::string& args, const std::string& env = "") {
+    std::string cmd = env + " " + std::string(ZARVEL_BINARY) + " " + args + " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.output.append(buf.data(), n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+fs::path Scratch() {
+    fs::path dir = fs::temp_directory_path() /
+                   ("zarvel-shot-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// The colour a faction's tiles show, from its asset file.
+Color FactionColor(const std::string& name) {
+    std::ifstream in(std::string(ZARVEL_ASSETS_DIR) + "/Resources/Factions/" + name + ".json");
+    auto j = nlohmann::json::parse(in);
+    return Color::FromHex(j["fields"]["factionColor"].get<std::string>()).value();
+}
+
+int PixelsNear(const std::vector<uint32_t>& pixels, const Color& c) {
+    auto ch = [](float v) { return static_cast<int>(v * 255.0f + 0.5f); };
+    const int r = ch(c.r), g = ch(c.g), b = ch(c.b);
+    int n = 0;
+    for (uint32_t p : pixels) {
+        const int pr = static_cast<int>(p >> 24), pg = static_cast<int>((p >> 16) & 0xFF),
+                  pb = static_cast<int>((p >> 8) & 0xFF);
+        n += std::abs(pr - r) <= 3 && std::abs(pg - g) <= 3 && std::abs(pb - b) <= 3;
+    }
+    return n;
+}
+
+const std::string SCENE = std::string(ZARVEL_TEST_DATA_DIR) + "/Scenes/Screenshot.scene.json";
+}  // namespace
+
+// The window's picture, drawn on SDL's offscreen driver: every faction's tiles and the path
+// line can be seen.
+TEST(Screenshot, ShowsEachFactionsTilesAndThePathLine) {
+    const fs::path dir = Scratch();
+    const fs::path shot = dir / "shot.png";
+    RunResult r = Zarvel("--scene " + SCENE + " --frames 3 --size 960x540 --screenshot " +
+                         shot.string() + " --data-dir " + (dir / "data").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, "");
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    std::string error;
+    ASSERT_TRUE(ReadPngPixels(shot.string(), w, h, pixels, error)) << error;
+    EXPECT_EQ(w, 960);
+    EXPECT_EQ(h, 540);
+    for (const char* faction : {"Player", "Neutral", "EnemyRed", "EnemyPurple"})
+        EXPECT_GT(PixelsNear(pixels, FactionColor(faction)), 2000) << faction;
+    EXPECT_GT(PixelsNear(pixels, Color::FromHex("F2C94C").value()), 1000) << "the path line";
+    EXPECT_FALSE(fs::exists(shot.string() + ".tmp"));
+    fs::remove_all(dir);
+}
+
+TEST(Screenshot, SameRunSamePicture) {
+    const fs::path dir = Scratch();
+    const std::string common = "--scene " + SCENE + " --frames 2 --size 320x180 --data-dir " +
+                               (dir / "data").string() + " --screenshot ";
+    ASSERT_EQ(Zarvel(common + (dir / "a.png").string()).exitCode, 0);
+    ASSERT_EQ(Zarvel(common + (dir / "b.png").string()).exitCode, 0);
+    int w, h;
+    std::vector<uint32_t> a, b;
+    std::string error;
+    ASSERT_TRUE(ReadPngPixels((dir / "a.png").string(), w, h, a, error)) << error;
+    ASSERT_TRUE(ReadPngPixels((dir / "b.png").string(), w, h, b, error)) << error;
+    EXPECT_EQ(a, b);
+    fs::remove_all(dir);
+}
+
+TEST(Screenshot, WindowFailuresSayWhatToDoInOneLine) {
+    const fs::path dir = Scratch();
+    const std::string data = " --data-dir " + (dir / "data").string();
+    const std::string noDisplay = "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY";
+    struct Case {
+        std::string args;
+        std::string env;
+        std::string says;
+    } cases[] = {
+        {"--frames 1" + data, noDisplay, "run with --headless"},
+        {"--screenshot " + (dir / "missing" / "x.png").string() + data, "",
+         "cannot write the screenshot"},
+        {"--size 10x10", "", "--size needs WIDTHxHEIGHT"},
+        {"--headless --screenshot a.png", "", "leave out --headless"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = Zarvel(c.args, c.env);
+        EXPECT_NE(r.exitCode, 0) << c.args;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    }
+    fs::remove_all(dir);
+}
