@@ -40,7 +40,23 @@ void SdlDrawListRenderer::InvalidateCaches() {
     if (_text) _text = std::make_unique<SdlTextDrawer>(_renderer, _text->Atlas().Font());
 }
 
-void SdlDrawListRenderer::AppendLine(const DrawList& list, const DrawLine& line,
+float SdlDrawListRenderer::TexturePeriod(const DrawList& list, const DrawLine& line,
+                                         const SdlScreenView& view) {
+    const size_t first = line.firstPoint;
+    if (line.pointCount < 2 || first + line.pointCount > list.linePoints.size()) return 0.0f;
+    const float repeats = std::max(std::fabs(line.textureScale.x), 1e-6f);
+    if (!line.stretchTexture) {
+        const float width = first < list.lineWidths.size() ? list.lineWidths[first] : 1.0f;
+        return std::fabs(width) * view.pixelsPerUnit / repeats;
+    }
+    float length = 0.0f;
+    for (size_t k = first + 1; k < first + line.pointCount; ++k)
+        length += std::hypot(list.linePoints[k].x - list.linePoints[k - 1].x,
+                             list.linePoints[k].y - list.linePoints[k - 1].y);
+    return length * view.pixelsPerUnit / repeats;
+}
+
+void SdlDrawListRenderer::AppendLine(const DrawList& list, const DrawLine& line, const Color& tint,
                                      const SdlScreenView& view, SDL_Texture* texture, bool repeat,
                                      SdlGeometryBatch& batch) {
     const size_t first = line.firstPoint;
@@ -49,6 +65,22 @@ void SdlDrawListRenderer::AppendLine(const DrawList& list, const DrawLine& line,
     const auto widthAt = [&](size_t k) {
         return first + k < list.lineWidths.size() ? list.lineWidths[first + k] : 1.0f;
     };
+    // Lines wholly off the screen cost nothing.
+    float minX = list.linePoints[first].x, maxX = minX;
+    float minY = list.linePoints[first].y, maxY = minY, widest = 0.0f;
+    for (size_t k = 0; k < count; ++k) {
+        const Vector3& q = list.linePoints[first + k];
+        minX = std::min(minX, q.x);
+        maxX = std::max(maxX, q.x);
+        minY = std::min(minY, q.y);
+        maxY = std::max(maxY, q.y);
+        widest = std::max(widest, std::fabs(widthAt(k)));
+    }
+    // Bends are lengthened up to three times the width; leave room for them.
+    const float margin = widest * 1.5f * view.pixelsPerUnit + 2.0f;
+    if (view.X(maxX) + margin < 0.0f || view.X(minX) - margin > view.width ||
+        view.Y(minY) + margin < 0.0f || view.Y(maxY) - margin > view.height)
+        return;
     // Screen points, widths in pixels, and the texture coordinate along the line.
     thread_local std::vector<Point> p, normal;
     thread_local std::vector<float> w, u;
@@ -79,7 +111,8 @@ void SdlDrawListRenderer::AppendLine(const DrawList& list, const DrawLine& line,
     // Normals at the points: the mean of the neighbouring segments', lengthened at bends
     // (within limits) so the strip keeps its width.
     Point last{0.0f, -1.0f};
-    std::vector<Point> segNormal(count - 1);
+    thread_local std::vector<Point> segNormal;
+    segNormal.resize(count - 1);
     for (size_t k = 0; k + 1 < count; ++k) {
         const float dx = p[k + 1].x - p[k].x, dy = p[k + 1].y - p[k].y;
         const float len = std::hypot(dx, dy);
@@ -100,7 +133,7 @@ void SdlDrawListRenderer::AppendLine(const DrawList& list, const DrawLine& line,
         }
         normal[k] = m;
     }
-    const SDL_Color color = SdlGeometryBatch::ToSdl(line.color);
+    const SDL_Color color = SdlGeometryBatch::ToSdl(tint);
     const auto emit = [&](size_t k, float t0, float t1, float uu0, float uu1) {
         const auto at = [&](float t, float side) {
             const float x = p[k].x + (p[k + 1].x - p[k].x) * t;
@@ -222,12 +255,39 @@ void SdlDrawListRenderer::Draw(const DrawList& list) {
                 break;
             case DrawItemKind::Line: {
                 if (!world) break;
-                const DrawLine& line = list.lines[item.index];
-                SDL_Texture* texture = line.texture ? _textures.Get(*line.texture) : nullptr;
-                const bool repeat =
-                    line.texture && line.texture->wrapMode == Texture2D::WrapMode::Repeat;
-                _batch.UseTexture(texture);
-                AppendLine(list, line, view, texture, repeat, _batch);
+                // A run of lines is drawn texture by texture: one geometry call per path style
+                // rather than one per line. Lines of one style keep their order.
+                size_t end = i;
+                _lineRun.clear();
+                for (; end < list.items.size() && list.items[end].kind == DrawItemKind::Line;
+                     ++end) {
+                    const DrawLine& line = list.lines[list.items[end].index];
+                    // A texture repeating every few pixels shows only as its mean colour.
+                    const bool detailed = line.texture && TexturePeriod(list, line, view) >= 4.0f;
+                    _lineRun.push_back({list.items[end].index, detailed ? line.texture : nullptr});
+                }
+                std::stable_sort(
+                    _lineRun.begin(), _lineRun.end(),
+                    [](const LineRef& a, const LineRef& b) { return a.texture < b.texture; });
+                for (const LineRef& ref : _lineRun) {
+                    const DrawLine& line = list.lines[ref.index];
+                    if (!ref.texture) {
+                        Color flat = line.color;
+                        if (line.texture) {
+                            const Color mean = _textures.Mean(*line.texture);
+                            flat = Color(flat.r * mean.r, flat.g * mean.g, flat.b * mean.b,
+                                         flat.a * mean.a);
+                        }
+                        _batch.UseTexture(nullptr);
+                        AppendLine(list, line, flat, view, nullptr, false, _batch);
+                        continue;
+                    }
+                    SDL_Texture* texture = _textures.Get(*ref.texture);
+                    const bool repeat = ref.texture->wrapMode == Texture2D::WrapMode::Repeat;
+                    _batch.UseTexture(texture);
+                    AppendLine(list, line, line.color, view, texture, repeat, _batch);
+                }
+                i = end - 1;
                 break;
             }
             case DrawItemKind::Text:
@@ -246,6 +306,7 @@ void SdlDrawListRenderer::Draw(const DrawList& list) {
     }
     _batch.Flush();
     _textures.EndFrame();
+    if (_text) _text->EndFrame();
     _stats.drawCalls = _batch.DrawCalls();
     _stats.items = static_cast<int>(list.items.size());
 }

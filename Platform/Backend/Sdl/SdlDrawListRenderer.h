@@ -10,7 +10,9 @@
 #include "Platform/Backend/Sdl/SdlTileLayer.h"
 
 class SdlTextDrawer;
+class Texture2D;
 class TtfFont;
+struct Color;
 struct DrawLine;
 struct DrawRect;
 struct DrawList;
@@ -41,8 +43,12 @@ public:
 
     // A strip through the line's points, split wherever its texture coordinate wraps, because
     // SDL takes coordinates in 0..1 only.
-    static void AppendLine(const DrawList& list, const DrawLine& line, const SdlScreenView& view,
-                           SDL_Texture* texture, bool repeat, SdlGeometryBatch& batch);
+    static void AppendLine(const DrawList& list, const DrawLine& line, const Color& tint,
+                           const SdlScreenView& view, SDL_Texture* texture, bool repeat,
+                           SdlGeometryBatch& batch);
+    // Pixels along the line between two repeats of its texture.
+    static float TexturePeriod(const DrawList& list, const DrawLine& line,
+                               const SdlScreenView& view);
     // A UI rectangle with rounded corners and its fill amount, textured or flat.
     static void AppendRect(const DrawRect& rect, const SdlScreenView& view,
                            SdlGeometryBatch& batch);
@@ -54,5 +60,10 @@ private:
     std::unique_ptr<SdlTextDrawer> _text;
     SdlGeometryBatch _batch;
     std::vector<uint32_t> _layerMeshes;
+    struct LineRef {
+        uint32_t index;
+        const Texture2D* texture;  // null: drawn flat
+    };
+    std::vector<LineRef> _lineRun;
     FrameStats _stats;
 };

@@ -23,7 +23,7 @@ bool IsBreakable(char32_t cp) {
 }  // namespace
 
 SdlTextDrawer::SdlTextDrawer(SDL_Renderer* renderer, const TtfFont& font)
-    : _font(font), _atlas(renderer, font) {}
+    : _renderer(renderer), _font(font), _atlas(renderer, font), _labels(renderer, font) {}
 
 void SdlTextDrawer::Layout(const DrawText& text, float pixelSize, float wrapWidth) {
     _glyphs.clear();
@@ -160,8 +160,27 @@ void SdlTextDrawer::DrawWorld(const DrawText& text, const SdlScreenView& view,
     if (cx + reach < 0.0f || cx - reach > view.width || cy + reach < 0.0f ||
         cy - reach > view.height)
         return;
-    Layout(text, pixelSize, 0.0f);
-    Emit(text, pixelSize, cx, cy, cx, cy, 1, 1, batch);
+    const std::string& s = *text.text;
+    const bool plain =
+        s.find('\n') == std::string::npos && (!text.richText || s.find('<') == std::string::npos);
+    if (!plain) {
+        Layout(text, pixelSize, 0.0f);
+        Emit(text, pixelSize, cx, cy, cx, cy, 1, 1, batch);
+        return;
+    }
+    // A plain one-line label: copied whole from the label cache.
+    const int bucket = TtfFont::BucketFor(pixelSize);
+    const SdlLabelCache::Label* label =
+        _labels.Get(s, bucket, text.bold, text.color, text.outlineColor, text.shadow);
+    if (!label) return;
+    const float scale = pixelSize / label->bucketPixels;
+    const float baseline = cy + _font.CapHeight(pixelSize) * 0.5f;
+    const float left = cx - (label->textWidth * 0.5f + label->textLeft) * scale;
+    const float top = baseline - (static_cast<float>(label->ascent) + label->textTop) * scale;
+    batch.Flush();  // what came before is drawn first
+    const SDL_FRect dst{std::round(left), std::round(top), static_cast<float>(label->width) * scale,
+                        static_cast<float>(label->height) * scale};
+    SDL_RenderCopyF(_renderer, label->texture, nullptr, &dst);
 }
 
 void SdlTextDrawer::DrawUI(const DrawText& text, const SdlScreenView& view,

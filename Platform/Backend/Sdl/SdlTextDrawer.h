@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/Backend/Sdl/SdlGlyphAtlas.h"
+#include "Platform/Backend/Sdl/SdlLabelCache.h"
 #include "Platform/Math/Color.h"
 
 class SdlGeometryBatch;
@@ -24,6 +25,8 @@ public:
     void DrawWorld(const DrawText& text, const SdlScreenView& view, SdlGeometryBatch& batch);
     void DrawUI(const DrawText& text, const SdlScreenView& view, SdlGeometryBatch& batch);
     const SdlGlyphAtlas& Atlas() const { return _atlas; }
+    const SdlLabelCache& Labels() const { return _labels; }
+    void EndFrame() { _labels.EndFrame(); }
 
 private:
     struct LaidGlyph {
@@ -45,8 +48,10 @@ private:
     void EmitGlyph(const LaidGlyph& g, float x, float baseline, bool outline, const Color& color,
                    SdlGeometryBatch& batch);
 
+    SDL_Renderer* _renderer;
     const TtfFont& _font;
     SdlGlyphAtlas _atlas;
+    SdlLabelCache _labels;
     std::vector<LaidGlyph> _glyphs;
     std::vector<Line> _lines;
 };

@@ -59,3 +59,21 @@ void SdlTextureCache::EndFrame() {
         }
     }
 }
+
+Color SdlTextureCache::Mean(const Texture2D& texture) {
+    Entry& e = _entries[texture.GetInstanceID()];
+    e.used = true;
+    if (e.meanRevision == texture.Revision()) return e.mean;
+    Color sum(0, 0, 0, 0);
+    for (const Color& c : texture.pixels) {
+        sum.r += c.r * c.a;  // colour weighted by coverage, as blending shows it
+        sum.g += c.g * c.a;
+        sum.b += c.b * c.a;
+        sum.a += c.a;
+    }
+    const float n = static_cast<float>(std::max<size_t>(texture.pixels.size(), 1));
+    e.mean = sum.a > 0.0f ? Color(sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / n)
+                          : Color(1, 1, 1, texture.pixels.empty() ? 1.0f : 0.0f);
+    e.meanRevision = texture.Revision();
+    return e.mean;
+}

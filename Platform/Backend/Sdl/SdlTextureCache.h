@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "Platform/Math/Color.h"
+
 class Texture2D;
 
 // The window's copies of the game's textures, uploaded once and again only when a texture's
@@ -18,6 +20,8 @@ public:
     SdlTextureCache& operator=(const SdlTextureCache&) = delete;
 
     SDL_Texture* Get(const Texture2D& texture);
+    // The texture's mean colour, for drawing it where its detail is too small to see.
+    Color Mean(const Texture2D& texture);
     // Drops copies that no frame asked for since the last call (textures destroyed meanwhile).
     void EndFrame();
     void Clear();
@@ -29,6 +33,8 @@ private:
         int width = 0;
         int height = 0;
         bool used = false;
+        Color mean;
+        uint32_t meanRevision = UINT32_MAX;
     };
     SDL_Renderer* _renderer;
     std::unordered_map<int32_t, Entry> _entries;

@@ -79,20 +79,30 @@ void SdlTileLayer::AppendMesh(const DrawMesh& mesh, const SdlScreenView& view,
     const SDL_Color inner = SdlGeometryBatch::ToSdl(mesh.color);
     // A tile of a few pixels is all outline; draw it as one flat shape.
     const bool outlined = std::min(std::fabs(rx), std::fabs(ry)) > 3.0f * ring;
-    if (outlined) {
-        const int first = batch.AddVertex(cx + rx * shape.x[0], cy - ry * shape.y[0], outer);
-        for (int k = 1; k < shape.count; ++k)
-            batch.AddVertex(cx + rx * shape.x[static_cast<size_t>(k)],
-                            cy - ry * shape.y[static_cast<size_t>(k)], outer);
-        batch.AddFan(first, shape.count);
-    }
     const float ix = outlined ? std::copysign(std::fabs(rx) - ring, rx) : rx;
     const float iy = outlined ? std::copysign(std::fabs(ry) - ring, ry) : ry;
+    const int n = shape.count;
+    if (outlined) {
+        // The outline is a ring of quads around the fill, so no pixel is drawn twice.
+        const int outerFirst = batch.AddVertex(cx + rx * shape.x[0], cy - ry * shape.y[0], outer);
+        for (int k = 1; k < n; ++k)
+            batch.AddVertex(cx + rx * shape.x[static_cast<size_t>(k)],
+                            cy - ry * shape.y[static_cast<size_t>(k)], outer);
+        const int innerFirst = batch.AddVertex(cx + ix * shape.x[0], cy - iy * shape.y[0], outer);
+        for (int k = 1; k < n; ++k)
+            batch.AddVertex(cx + ix * shape.x[static_cast<size_t>(k)],
+                            cy - iy * shape.y[static_cast<size_t>(k)], outer);
+        for (int k = 0; k < n; ++k) {
+            const int next = (k + 1) % n;
+            batch.AddTriangle(outerFirst + k, outerFirst + next, innerFirst + next);
+            batch.AddTriangle(outerFirst + k, innerFirst + next, innerFirst + k);
+        }
+    }
     const int first = batch.AddVertex(cx + ix * shape.x[0], cy - iy * shape.y[0], inner);
-    for (int k = 1; k < shape.count; ++k)
+    for (int k = 1; k < n; ++k)
         batch.AddVertex(cx + ix * shape.x[static_cast<size_t>(k)],
                         cy - iy * shape.y[static_cast<size_t>(k)], inner);
-    batch.AddFan(first, shape.count);
+    batch.AddFan(first, n);
 }
 
 SDL_Rect SdlTileLayer::Bounds(const DrawMesh& mesh, const SdlScreenView& view) {
@@ -140,14 +150,18 @@ void SdlTileLayer::RedrawArea(const SDL_Rect& area) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, bg.r, bg.g, bg.b, 255);
     SDL_RenderFillRect(_renderer, &area);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     _batch.Begin(_renderer);
+    bool opaque = true;
     for (const Tile& t : _tiles) {
         if (!Intersects(t.bounds, area)) continue;
         AppendMesh(t.mesh, _view, _batch);
+        opaque = opaque && t.mesh.color.a >= 1.0f;
         ++_stats.tilesDrawn;
     }
+    // Opaque tiles need no blending, which software drawing does much faster.
+    SDL_SetRenderDrawBlendMode(_renderer, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     _batch.Flush();
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(_renderer, nullptr);
     ++_stats.partialRedraws;
 }
