@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "App/CommandLine.h"
+#include "App/FrameDump.h"
 #include "Game/GameComponents.h"
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/PlatformTypes.h"
@@ -13,6 +14,7 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/LogSinks.h"
+#include "Platform/Render/DrawListBuilder.h"
 #include "Platform/Storage/DataDirectory.h"
 #include "Platform/Storage/Files.h"
 #include "Platform/Storage/Prefs.h"
@@ -26,25 +28,13 @@ constexpr const char* VERSION = "0.1.0";
 constexpr const char* DEFAULT_SCENE = "Skirmish";
 constexpr double DEFAULT_HEADLESS_SECONDS = 10.0;
 
-// Log sinks for the length of a run.
-class LogSetup {
-public:
-    explicit LogSetup(bool verbose)
-        : _console(std::make_shared<ConsoleSink>(verbose)), _file(FileSink::InDataDirectory()) {
-        Log::AddSink(_console);
-        if (_file->IsOpen()) Log::AddSink(_file);
-    }
-    ~LogSetup() {
-        Log::RemoveSink(_file);
-        Log::RemoveSink(_console);
-    }
-    LogSetup(const LogSetup&) = delete;
-    LogSetup& operator=(const LogSetup&) = delete;
-
-private:
-    std::shared_ptr<ConsoleSink> _console;
-    std::shared_ptr<FileSink> _file;
-};
+// The console and the log file, for the length of the run: they belong to the engine, so lines
+// logged while it shuts down still reach them.
+void InstallLogSinks(bool verbose) {
+    Log::AddSink(std::make_shared<ConsoleSink>(verbose));
+    auto file = FileSink::InDataDirectory();
+    if (file->IsOpen()) Log::AddSink(std::move(file));
+}
 
 int RunHeadlessGame(const AppOptions& o, Engine& engine) {
     const std::string scene = o.scene.empty() ? DEFAULT_SCENE : o.scene;
@@ -63,12 +53,23 @@ int RunHeadlessGame(const AppOptions& o, Engine& engine) {
     Log::Info(Format("Ran {0:N0} frames, {1:F1} s of game time", frames, engine.GetClock().time));
     return 0;
 }
+
+int DumpLastFrame(const std::string& path, Engine& engine) {
+    std::string error;
+    if (!WriteFrameDump(path, DrawListBuilder::Of(engine).LastFrame(), engine, error)) {
+        Log::Error(error);
+        return 1;
+    }
+    Log::Info("Wrote the last frame's draw list to " + path);
+    return 0;
+}
+
 // A window of real-time frames, or N fixed steps with --frames/--screenshot.
 int RunWindowGame(const AppOptions& o, Engine& engine, const std::string& assetsDir) {
 #ifdef ZARVEL_HAS_SDL
     WindowOptions w;
-    w.width = o.width;
-    w.height = o.height;
+    w.width = o.screenWidth;
+    w.height = o.screenHeight;
     w.offscreenAllowed = !o.screenshot.empty();
     w.screenshotPath = o.screenshot;
     w.frames = o.frames > 0 ? o.frames : (o.screenshot.empty() ? 0 : 1);
@@ -120,31 +121,32 @@ int RunApp(int argc, char** argv) {
         return 0;
     }
 
+    Engine::Options eo;
+    eo.seed = o.seedGiven ? o.seed : 1u;
+    // The engine comes first: the data directory, the log sinks and the preferences are its
+    // services and go with it.
+    Engine engine(eo);
     if (!o.dataDir.empty()) DataDirectory::Set(o.dataDir);
     if (!Files::DirectoryExists(DataDirectory::Path())) {
         std::fprintf(stderr, "zarvel: cannot use the data directory '%s'\n",
                      DataDirectory::Resolve().c_str());
         return 1;
     }
-    LogSetup logs(o.verbose);
+    InstallLogSinks(o.verbose);
     Prefs::Open(DataDirectory::Combine(Prefs::FILE_NAME));
-
-    Engine::Options eo;
-    eo.seed = o.seedGiven ? o.seed : 1u;
-    int code = 0;
-    {
-        Engine engine(eo);
-        RegisterPlatformTypes();
-        RegisterGameComponents();
-        const std::string assetsDir = o.assetsDir.empty() ? ZARVEL_ASSETS_DIR : o.assetsDir;
-        InstallAssetServices(engine, assetsDir);
+    RegisterPlatformTypes();
+    RegisterGameComponents();
+    const std::string assetsDir = o.assetsDir.empty() ? ZARVEL_ASSETS_DIR : o.assetsDir;
+    InstallAssetServices(engine, assetsDir);
+    DrawListBuilder::Install(engine);
+    DrawListBuilder::Of(engine).SetScreenSize(o.screenWidth, o.screenHeight);
 #ifdef ZARVEL_HAS_SDL
-        if (o.headless) InstallSystemFont();  // text lays out as in the window
+    if (o.headless) InstallSystemFont();  // text lays out as in the window
 #endif
-        code = o.headless ? RunHeadlessGame(o, engine) : RunWindowGame(o, engine, assetsDir);
-        engine.ApplicationQuit();
-        UninstallAssetServices(engine);
-    }
+    int code = o.headless ? RunHeadlessGame(o, engine) : RunWindowGame(o, engine, assetsDir);
+    if (code == 0 && !o.dumpFrame.empty()) code = DumpLastFrame(o.dumpFrame, engine);
+    engine.ApplicationQuit();
+    UninstallAssetServices(engine);
     Prefs::Save();
     return code;
 }

@@ -13,15 +13,16 @@ bool ParseDouble(const std::string& text, double& out) {
     return end == text.c_str() + text.size() && std::isfinite(out);
 }
 
+// "1280x720": two whole numbers of pixels from 1 to 16384.
 bool ParseSize(const std::string& text, int& width, int& height) {
     const size_t x = text.find('x');
     if (x == std::string::npos) return false;
-    auto whole = [](std::string_view t, int& out) {
-        auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
-        return ec == std::errc() && ptr == t.data() + t.size() && out >= 64 && out <= 8192;
+    auto whole = [](std::string_view part, int& out) {
+        auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
+        return ec == std::errc() && ptr == part.data() + part.size() && out >= 1 && out <= 16384;
     };
-    return whole(std::string_view(text).substr(0, x), width) &&
-           whole(std::string_view(text).substr(x + 1), height);
+    const std::string_view all(text);
+    return whole(all.substr(0, x), width) && whole(all.substr(x + 1), height);
 }
 
 bool ParseSeed(const std::string& text, uint32_t& out) {
@@ -38,12 +39,13 @@ std::string UsageText() {
            "  --seconds S           headless: seconds of game time to run (default 10)\n"
            "  --fixed-dt DT         seconds per frame (default 1/60)\n"
            "  --seed N              seed of the random numbers (default 1)\n"
-           "  --data-dir DIR        where preferences, saves and the log are kept\n"
-           "  --assets-dir DIR      where the game's data files are\n"
-           "  --size WxH            window size in points (default 1280x720)\n"
+           "  --size WxH            screen size in pixels (default 1280x720)\n"
+           "  --dump-frame FILE     headless: write the last frame's draw list as JSON\n"
            "  --frames N            stop after N frames (headless: instead of --seconds)\n"
            "  --screenshot FILE     write a PNG of the last frame (default: after 1 frame); "
            "draws offscreen when there is no display\n"
+           "  --data-dir DIR        where preferences, saves and the log are kept\n"
+           "  --assets-dir DIR      where the game's data files are\n"
            "  --verbose             show information lines on the console too\n"
            "  --help                this text\n"
            "  --version             the version\n";
@@ -77,6 +79,34 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 r.error = "option --scene needs a scene name or file";
                 return r;
             }
+        } else if (a == "--frames") {
+            if (!value(v)) return r;
+            auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), o.frames);
+            if (ec != std::errc() || ptr != v.data() + v.size() || o.frames < 1) {
+                r.error = "option --frames needs a whole number of at least 1, not '" + v + "'";
+                return r;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return r;
+            if (o.screenshot.empty()) {
+                r.error = "option --screenshot needs a file name";
+                return r;
+            }
+        } else if (a == "--dump-frame") {
+            if (!value(o.dumpFrame)) return r;
+            if (o.dumpFrame.empty()) {
+                r.error = "option --dump-frame needs a file name";
+                return r;
+            }
+        } else if (a == "--size") {
+            if (!value(v)) return r;
+            if (!ParseSize(v, o.screenWidth, o.screenHeight)) {
+                r.error =
+                    "option --size needs WIDTHxHEIGHT in pixels (1 to 16384), such as "
+                    "1280x720, not '" +
+                    v + "'";
+                return r;
+            }
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return r;
         } else if (a == "--assets-dir") {
@@ -99,25 +129,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.fixedDt = static_cast<float>(dt);
-        } else if (a == "--size") {
-            if (!value(v)) return r;
-            if (!ParseSize(v, o.width, o.height)) {
-                r.error = "option --size needs WIDTHxHEIGHT, each 64 to 8192, not '" + v + "'";
-                return r;
-            }
-        } else if (a == "--frames") {
-            if (!value(v)) return r;
-            auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), o.frames);
-            if (ec != std::errc() || ptr != v.data() + v.size() || o.frames < 1) {
-                r.error = "option --frames needs a whole number of at least 1, not '" + v + "'";
-                return r;
-            }
-        } else if (a == "--screenshot") {
-            if (!value(o.screenshot)) return r;
-            if (o.screenshot.empty()) {
-                r.error = "option --screenshot needs a file name";
-                return r;
-            }
         } else if (a == "--seed") {
             if (!value(v)) return r;
             if (!ParseSeed(v, o.seed)) {

@@ -13,13 +13,13 @@ struct AppOptions {
     float fixedDt = 1.0f / 60.0f;
     uint32_t seed = 0;
     bool seedGiven = false;
-    std::string dataDir;    // empty: the default data directory
-    std::string assetsDir;  // empty: the built-in assets directory
-    // The window: its size, a frame count to stop after, a PNG of the last frame.
-    int width = 1280;
-    int height = 720;
-    int64_t frames = 0;  // 0: until the window closes (headless: --seconds decides)
-    std::string screenshot;
+    std::string dataDir;     // empty: the default data directory
+    std::string assetsDir;   // empty: the built-in assets directory
+    std::string dumpFrame;   // headless: write the last frame's draw list here (JSON)
+    int screenWidth = 1280;  // --size WxH: the screen the frame is drawn for
+    int screenHeight = 720;
+    int64_t frames = 0;      // stop after N frames; 0: until the window closes (or --seconds)
+    std::string screenshot;  // window: write a PNG of the last frame here
     bool verbose = false;
     bool help = false;
     bool version = false;

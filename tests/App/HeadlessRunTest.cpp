@@ -102,3 +102,24 @@ TEST(HeadlessRun, FailuresExitNonZeroWithOneMessage) {
         EXPECT_EQ(Lines(r.output), 1) << c.args << "\n" << r.output;
     }
 }
+
+TEST(HeadlessRun, DumpsTheLastFrameOfTheSkirmishAtTheGivenSize) {
+    TempDir dir;
+    const std::string dump = (dir.path / "frame.json").string();
+    RunResult r = Zarvel("--headless --seconds 0.5 --size 800x600 --dump-frame " + dump +
+                         " --data-dir " + (dir.path / "data").string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, "");
+    std::ifstream in(dump);
+    ASSERT_TRUE(in) << dump;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"screen\": {\"width\":800,\"height\":600}"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"object\":\"Red Camp\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("no camera found"), std::string::npos) << text;
+
+    RunResult bad =
+        Zarvel("--headless --seconds 0 --dump-frame " + (dir.path / "no/such/dir/f.json").string() +
+               " --data-dir " + (dir.path / "data").string());
+    EXPECT_EQ(bad.exitCode, 1) << bad.output;
+    EXPECT_NE(bad.output.find("cannot write the frame dump"), std::string::npos) << bad.output;
+}

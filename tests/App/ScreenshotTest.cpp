@@ -82,7 +82,16 @@ TEST(Screenshot, ShowsEachFactionsTilesAndThePathLine) {
     EXPECT_EQ(h, 540);
     for (const char* faction : {"Player", "Neutral", "EnemyRed", "EnemyPurple"})
         EXPECT_GT(PixelsNear(pixels, FactionColor(faction)), 2000) << faction;
-    EXPECT_GT(PixelsNear(pixels, Color::FromHex("F2C94C").value()), 1000) << "the path line";
+    // The path line (white, 10 units wide) crosses the gap between Home and Outpost, where
+    // otherwise only the tiles' outlines and the background show. The camera is at
+    // (125, 43.3) with 130 units above and below the centre: 540 / 260 pixels per unit.
+    const float ppu = 540.0f / 260.0f;
+    const auto screenX = [&](float x) { return static_cast<int>(480 + (x - 125) * ppu); };
+    const int y = static_cast<int>(270 + 43.3f * ppu);
+    int white = 0;
+    for (int x = screenX(40); x <= screenX(60); ++x)
+        white += PixelsNear({pixels[static_cast<size_t>(y * w + x)]}, Color::White());
+    EXPECT_EQ(white, screenX(60) - screenX(40) + 1) << "the path line";
     EXPECT_FALSE(fs::exists(shot.string() + ".tmp"));
     fs::remove_all(dir);
 }
@@ -114,7 +123,7 @@ TEST(Screenshot, WindowFailuresSayWhatToDoInOneLine) {
         {"--frames 1" + data, noDisplay, "run with --headless"},
         {"--screenshot " + (dir / "missing" / "x.png").string() + data, "",
          "cannot write the screenshot"},
-        {"--size 10x10", "", "--size needs WIDTHxHEIGHT"},
+        {"--frames 0", "", "--frames needs a whole number"},
         {"--headless --screenshot a.png", "", "leave out --headless"},
     };
     for (const Case& c : cases) {

@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "Platform/Audio/AudioOutput.h"
-#include "Platform/Backend/Sdl/LocalDrawListBuilder.h"
 #include "Platform/Backend/Sdl/SdlAudio.h"
 #include "Platform/Backend/Sdl/SdlDrawListRenderer.h"
 #include "Platform/Backend/Sdl/SdlInput.h"
@@ -18,6 +17,7 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Render/Camera.h"
 #include "Platform/Render/DrawList.h"
+#include "Platform/Render/DrawListBuilder.h"
 #include "Platform/Text/FontService.h"
 
 namespace {
@@ -34,7 +34,6 @@ struct SdlBackend::Impl {
     bool vsync = false;
     std::unique_ptr<SdlDrawListRenderer> drawer;
     SdlInput input;
-    DrawList list;
     bool paused = false;
     int64_t frames = 0;
     Uint64 lastCounter = 0;
@@ -46,7 +45,7 @@ struct SdlBackend::Impl {
 
     ~Impl() {
         if (engine) {
-            engine->SetDrawHook(nullptr);
+            DrawListBuilder::Install(*engine);  // frames go on being built, shown nowhere
             if (sceneListener) engine->RemoveSceneLoadedListener(sceneListener);
             // The sound device goes with the window; the engine keeps a silent output.
             Audio::Install(std::make_unique<SilentAudioOutput>());
@@ -71,10 +70,13 @@ struct SdlBackend::Impl {
         return s;
     }
 
-    void SyncCameras() {
+    // The cameras and the draw list follow the window's size in pixels.
+    void SyncScreen() {
         const SdlInput::Scale s = PixelScale();
+        const int w = static_cast<int>(s.pixelWidth), h = static_cast<int>(s.pixelHeight);
         for (Camera* c : engine->FindObjectsOfType<Camera>(true))
-            c->SetScreenSize(static_cast<int>(s.pixelWidth), static_cast<int>(s.pixelHeight));
+            c->SetScreenSize(w, h);
+        DrawListBuilder::Of(*engine).SetScreenSize(w, h);
     }
 
     void Pause(bool pause) {
@@ -143,10 +145,7 @@ struct SdlBackend::Impl {
         return ok;
     }
 
-    void DrawFrame() {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer, &w, &h);
-        BuildLocalDrawList(list, w, h);
+    void Present(const DrawList& list) {
         drawer->Draw(list);
         const bool last = options.frames > 0 && frames + 1 >= options.frames;
         if (last && !options.screenshotPath.empty() && !screenshotTaken) {
@@ -203,16 +202,18 @@ bool SdlBackend::Open(Engine& engine, const WindowOptions& options, std::string&
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(m.renderer, &info);
-    m.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // Offscreen there is no screen to wait for, whatever the renderer says.
+    m.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !offscreen;
     m.engine = &engine;
     Fonts::Install(std::move(font));
     m.drawer = std::make_unique<SdlDrawListRenderer>(
         m.renderer, dynamic_cast<const TtfFont*>(&Fonts::Current()));
     Audio::Install(std::make_unique<SdlAudio>(options.assetsDir));
     Application::SetURLOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
-    engine.SetDrawHook([this] { _impl->DrawFrame(); });
+    DrawListBuilder::Install(engine, [this](const DrawList& list) { _impl->Present(list); });
     m.sceneListener =
-        engine.AddSceneLoadedListener([this](const std::string&) { _impl->SyncCameras(); });
+        engine.AddSceneLoadedListener([this](const std::string&) { _impl->SyncScreen(); });
+    m.SyncScreen();
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(m.renderer, &pw, &ph);
     Log::Info(std::string("Window ") + std::to_string(pw) + "x" + std::to_string(ph) + " on the " +
@@ -236,7 +237,7 @@ bool SdlBackend::Step(Engine& engine) {
               : std::min(static_cast<float>(static_cast<double>(now - m.lastCounter) / frequency),
                          MAX_FRAME_SECONDS);
     m.lastCounter = now;
-    m.SyncCameras();
+    m.SyncScreen();
     engine.Step(dt);
     ++m.frames;
     if (m.options.frames > 0 && m.frames >= m.options.frames) return false;

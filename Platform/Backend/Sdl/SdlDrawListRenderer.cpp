@@ -283,7 +283,8 @@ void SdlDrawListRenderer::Draw(const DrawList& list) {
                         continue;
                     }
                     SDL_Texture* texture = _textures.Get(*ref.texture);
-                    const bool repeat = ref.texture->wrapMode == Texture2D::WrapMode::Repeat;
+                    const bool repeat =
+                        line.repeatTexture || ref.texture->wrapMode == Texture2D::WrapMode::Repeat;
                     _batch.UseTexture(texture);
                     AppendLine(list, line, line.color, view, texture, repeat, _batch);
                 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorld.h"
 
 using ::testing::HasSubstr;
 
@@ -27,6 +28,7 @@ TEST(Files, WriteReplacesWholeFileAndLeavesNoTemporary) {
 }
 
 TEST(Files, FailedWriteKeepsOldFileAndRemovesTemporary) {
+    TestWorld world;
     struct Case {
         Files::WriteStep step;
         int error;
