@@ -15,8 +15,8 @@ build-debug: deps
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug -j $(JOBS)
 
-# Until the game has its window, play runs the bundled skirmish headless and shows its log.
-PLAY_ARGS ?= --headless --verbose
+# Opens the game in a window on the bundled skirmish (the log goes to the data directory).
+PLAY_ARGS ?= --scene Skirmish
 play: build-release
 	./build/release/zarvel $(PLAY_ARGS) $(ARGS)
 

@@ -238,7 +238,9 @@ bool SdlBackend::Step(Engine& engine) {
                          MAX_FRAME_SECONDS);
     m.lastCounter = now;
     m.SyncScreen();
+    if (m.options.beforeStep) m.options.beforeStep(engine, dt);
     engine.Step(dt);
+    if (m.options.afterStep) m.options.afterStep(engine);
     ++m.frames;
     if (m.options.frames > 0 && m.frames >= m.options.frames) return false;
     m.done = engine.QuitRequested();

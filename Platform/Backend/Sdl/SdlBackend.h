@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,9 @@ struct WindowOptions {
     float fixedDt = 0.0f;        // above 0: every frame advances this much (screenshots)
     std::string screenshotPath;  // a PNG of the last frame, when not empty
     std::string assetsDir;       // where sound files are found
+    // Around every frame's step, with the frame's time step (scripted input, recording).
+    std::function<void(Engine&, float dt)> beforeStep;
+    std::function<void(Engine&)> afterStep;
 };
 
 // The SDL2 backend: a window, its renderer drawing the frame's draw list, mouse and touch input,
