@@ -134,3 +134,15 @@ TEST(Screenshot, WindowFailuresSayWhatToDoInOneLine) {
     }
     fs::remove_all(dir);
 }
+
+// A driver asked for by name is honoured: the window's real-time frames run unseen.
+TEST(Screenshot, AnExplicitOffscreenDriverRunsTheWindowLoop) {
+    const fs::path dir = Scratch();
+    RunResult r =
+        Zarvel("--scene " + SCENE + " --frames 5 --verbose --data-dir " + (dir / "data").string(),
+               "env SDL_VIDEODRIVER=offscreen");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("on the offscreen driver"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("arning"), std::string::npos) << r.output;
+    fs::remove_all(dir);
+}
