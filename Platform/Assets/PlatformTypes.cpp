@@ -10,6 +10,7 @@
 #include "Platform/Render/MeshRenderer.h"
 #include "Platform/Render/TextLabel.h"
 #include "Platform/Render/Texture2D.h"
+#include "Platform/UI/UITypes.h"
 
 void RegisterPlatformTypes() {
     TypeRegistry::RegisterComponent<MeshRenderer>("MeshRenderer");
@@ -21,4 +22,5 @@ void RegisterPlatformTypes() {
     TypeRegistry::RegisterAsset<Texture2D>("Texture2D");
     TypeRegistry::RegisterComponent<AudioSource>("AudioSource");
     TypeRegistry::RegisterAsset<AudioClip>("AudioClip");
+    RegisterUITypes();
 }
