@@ -8,6 +8,7 @@
 #include "Platform/Backend/Sdl/TtfFont.h"
 #include "Platform/Render/DrawList.h"
 #include "Platform/Text/RichText.h"
+#include "Platform/UI/TextLayout.h"
 
 namespace {
 // 0 left/upper, 1 centre/middle, 2 right/lower.
@@ -17,9 +18,6 @@ int HorizontalOf(TextAlign a) {
 int VerticalOf(TextAlign a) {
     return static_cast<int>(a) / 3;
 }
-bool IsBreakable(char32_t cp) {
-    return cp == U' ' || cp >= 0x2E80;  // spaces, and between any two CJK characters
-}
 }  // namespace
 
 SdlTextDrawer::SdlTextDrawer(SDL_Renderer* renderer, const TtfFont& font)
@@ -28,6 +26,8 @@ SdlTextDrawer::SdlTextDrawer(SDL_Renderer* renderer, const TtfFont& font)
 void SdlTextDrawer::Layout(const DrawText& text, float pixelSize, float wrapWidth) {
     _glyphs.clear();
     _lines.clear();
+    _offsets.clear();
+    _plain.clear();
     std::vector<RichTextSpan> spans;
     if (text.richText) {
         spans = RichText::Parse(*text.text, text.color);
@@ -35,63 +35,38 @@ void SdlTextDrawer::Layout(const DrawText& text, float pixelSize, float wrapWidt
         spans.push_back(RichTextSpan{*text.text, text.color});
     }
     const float sizeScale = text.fontSize > 0.0f ? pixelSize / text.fontSize : 1.0f;
-    Line line;
-    float pen = 0.0f;
-    size_t lastBreak = SIZE_MAX;  // index of the glyph after which the line may break
-    auto newLine = [&](size_t end, size_t nextBegin) {
-        line.end = end;
-        line.width = 0.0f;
-        for (size_t k = line.begin; k < end; ++k) {
-            const LaidGlyph& g = _glyphs[k];
-            line.width = std::max(
-                line.width,
-                g.x + _font.Advance(g.codePoint, g.bold, TtfFont::BucketFor(g.size)) * g.size);
-        }
-        _lines.push_back(line);
-        line = Line{};
-        line.begin = nextBegin;
-        // The glyphs carried to the new line start at its left edge.
-        const float shift = nextBegin < _glyphs.size() ? _glyphs[nextBegin].x : 0.0f;
-        for (size_t k = nextBegin; k < _glyphs.size(); ++k)
-            _glyphs[k].x -= shift;
-        pen -= shift;
-        lastBreak = SIZE_MAX;
-    };
     for (const RichTextSpan& span : spans) {
         const float size = span.size > 0.0f ? span.size * sizeScale : pixelSize;
         const bool bold = text.bold || span.bold;
-        const int bucket = TtfFont::BucketFor(size);
         Color color = span.color;
         color.a *= span.colored ? text.color.a : 1.0f;
         for (size_t i = 0; i < span.text.size();) {
-            char32_t cp = NextCodePoint(span.text, i);
-            if (cp == U'\r') continue;
-            if (cp == U'\n') {
-                newLine(_glyphs.size(), _glyphs.size());
-                pen = 0.0f;
-                continue;
-            }
-            const float advance = _font.Advance(cp, bold, bucket) * size;
-            if (wrapWidth > 0.0f && pen + advance > wrapWidth && _glyphs.size() > line.begin) {
-                if (cp == U' ') {  // a space at the break is dropped
-                    newLine(_glyphs.size(), _glyphs.size());
-                    pen = 0.0f;
-                    continue;
-                }
-                if (lastBreak != SIZE_MAX && lastBreak + 1 > line.begin) {
-                    const bool dropSpace = _glyphs[lastBreak].codePoint == U' ';
-                    newLine(dropSpace ? lastBreak : lastBreak + 1, lastBreak + 1);
-                } else {
-                    newLine(_glyphs.size(), _glyphs.size());
-                    pen = 0.0f;
-                }
-            }
-            _glyphs.push_back(LaidGlyph{cp, color, size, pen, bold});
-            if (IsBreakable(cp)) lastBreak = _glyphs.size() - 1;
-            pen += advance;
+            const size_t at = _plain.size() + i;
+            const char32_t cp = NextCodePoint(span.text, i);
+            _glyphs.push_back(LaidGlyph{cp, color, size, 0.0f, bold});
+            _offsets.push_back(at);
         }
+        _plain += span.text;
     }
-    newLine(_glyphs.size(), _glyphs.size());
+    // Lines break where the UI's own layout breaks them, with the same font, so the text fills
+    // exactly the box the UI measured for it.
+    TextLayout::BreakLines(_plain, pixelSize, wrapWidth > 0.0f, wrapWidth, _font, _breaks);
+    size_t k = 0;
+    for (const TextLayout::Line& b : _breaks) {
+        while (k < _glyphs.size() && _offsets[k] < b.begin)
+            ++k;
+        Line line;
+        line.begin = k;
+        float pen = 0.0f;
+        for (; k < _glyphs.size() && _offsets[k] < b.end; ++k) {
+            LaidGlyph& g = _glyphs[k];
+            g.x = pen;
+            pen += _font.Advance(g.codePoint, g.bold, TtfFont::BucketFor(g.size)) * g.size;
+        }
+        line.end = k;
+        line.width = pen;
+        _lines.push_back(line);
+    }
 }
 
 void SdlTextDrawer::EmitGlyph(const LaidGlyph& g, float x, float baseline, bool outline,

@@ -2,11 +2,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <string>
 #include <vector>
 
 #include "Platform/Backend/Sdl/SdlGlyphAtlas.h"
 #include "Platform/Backend/Sdl/SdlLabelCache.h"
 #include "Platform/Math/Color.h"
+#include "Platform/UI/TextLayout.h"
 
 class SdlGeometryBatch;
 class TtfFont;
@@ -54,4 +56,7 @@ private:
     SdlLabelCache _labels;
     std::vector<LaidGlyph> _glyphs;
     std::vector<Line> _lines;
+    std::string _plain;            // the text without its tags
+    std::vector<size_t> _offsets;  // each glyph's byte offset in _plain
+    std::vector<TextLayout::Line> _breaks;
 };

@@ -185,3 +185,35 @@ TEST_F(SdlDrawListRendererTest, TextDrawsChineseAndColourTagsWithAnOutline) {
     canvas->DrawOnly(list);  // the second frame draws from the atlas
     EXPECT_EQ(canvas->GetStats().glyphs, glyphs);
 }
+
+// Wrapped UI text breaks where the UI's layout breaks it and stays inside its box.
+TEST_F(SdlDrawListRendererTest, WrappedTextStaysInsideItsBox) {
+    DrawList list;
+    list.screenWidth = W;
+    list.screenHeight = H;
+    const std::string text = "占领目标区域占领目标区域";  // 12 characters of 20 px: 240 px
+    DrawText t;
+    t.text = &text;
+    t.rectMin = {10, 0};
+    t.rectMax = {110, H - 10};  // 100 px wide, from 10 px under the top
+    t.fontSize = 20;
+    t.color = Color::White();
+    t.wrap = true;
+    t.align = TextAlign::UpperLeft;
+    list.items.push_back({DrawItemKind::UIText, 0});
+    list.texts.push_back(t);
+    canvas->DrawOnly(list);
+    const auto px = canvas->ReadPixels();
+    int outside = 0, rows = 0;
+    for (int y = 0; y < H; ++y) {
+        bool any = false;
+        for (int x = 0; x < W; ++x) {
+            const bool lit = ((At(px, x, y) >> 24) & 0xFF) > 128;
+            outside += lit && (x < 10 || x > 111);
+            any = any || lit;
+        }
+        rows += any;
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(rows, 45);  // three lines of about 20 px, not one
+}
