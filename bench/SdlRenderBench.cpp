@@ -104,7 +104,9 @@ struct Map {
     }
 };
 
-void Draw(benchmark::State& state, float orthographicSize, bool panning) {
+enum class Camera { Still, Panning, Zooming };
+
+void Draw(benchmark::State& state, float orthographicSize, Camera camera) {
     std::string error;
     auto canvas = SdlOffscreenCanvas::Open(1280, 720, error);
     if (!canvas) {
@@ -116,27 +118,40 @@ void Draw(benchmark::State& state, float orthographicSize, bool panning) {
     const auto before = canvas->GetStats();
     for (auto _ : state) {
         map.Advance();
-        if (panning) map.list.camera.position.x += 1.0f;
+        // A brisk drag moves the view 8 pixels a frame; a pinch changes the size a little.
+        // Back and forth, so the map stays in view.
+        const float sign = (map.frame / 60) % 2 ? -1.0f : 1.0f;
+        if (camera == Camera::Panning)
+            map.list.camera.position.x +=
+                sign * 8.0f * 2.0f * map.list.camera.orthographicSize / 720.0f;
+        if (camera == Camera::Zooming)
+            map.list.camera.orthographicSize *= sign > 0 ? 1.002f : 0.998f;
         canvas->Draw(map.list);
     }
     const auto after = canvas->GetStats();
     const double frames = static_cast<double>(state.iterations());
     state.counters["drawCalls"] = after.drawCalls;
     state.counters["tilesRedrawn/frame"] = (after.tilesDrawn - before.tilesDrawn) / frames;
-    state.counters["fullRedraws"] = after.fullRedraws - before.fullRedraws;
+    state.counters["fullRedraws/frame"] = (after.fullRedraws - before.fullRedraws) / frames;
 }
 
 void DefaultZoom(benchmark::State& state) {
-    Draw(state, DEFAULT_ZOOM, false);
+    Draw(state, DEFAULT_ZOOM, Camera::Still);
 }
 void WholeMap(benchmark::State& state) {
-    Draw(state, WHOLE_MAP, false);
+    Draw(state, WHOLE_MAP, Camera::Still);
 }
 void DefaultZoomPanning(benchmark::State& state) {
-    Draw(state, DEFAULT_ZOOM, true);
+    Draw(state, DEFAULT_ZOOM, Camera::Panning);
 }
 void WholeMapPanning(benchmark::State& state) {
-    Draw(state, WHOLE_MAP, true);
+    Draw(state, WHOLE_MAP, Camera::Panning);
+}
+void DefaultZoomZooming(benchmark::State& state) {
+    Draw(state, DEFAULT_ZOOM, Camera::Zooming);
+}
+void WholeMapZooming(benchmark::State& state) {
+    Draw(state, WHOLE_MAP, Camera::Zooming);
 }
 }  // namespace
 
@@ -144,5 +159,7 @@ BENCHMARK(DefaultZoom)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(WholeMap)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(DefaultZoomPanning)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(WholeMapPanning)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(DefaultZoomZooming)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(WholeMapZooming)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 BENCHMARK_MAIN();

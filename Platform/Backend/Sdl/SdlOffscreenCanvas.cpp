@@ -97,6 +97,7 @@ SdlOffscreenCanvas::Stats SdlOffscreenCanvas::GetStats() const {
     s.fullRedraws = t.fullRedraws;
     s.partialRedraws = t.partialRedraws;
     s.tilesDrawn = t.tilesDrawn;
+    s.scrolls = t.scrolls;
     s.glyphs = _impl->drawer->GlyphCount();
     return s;
 }

@@ -17,6 +17,7 @@ public:
         int fullRedraws = 0;     // of the tile layer, since opening
         int partialRedraws = 0;  // areas of the tile layer redrawn, since opening
         int tilesDrawn = 0;      // into the tile layer, since opening
+        int scrolls = 0;         // pans that moved the tile layer's picture, since opening
         size_t glyphs = 0;       // in the atlas
     };
 

@@ -61,6 +61,7 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
 
 SdlTileLayer::~SdlTileLayer() {
     if (_texture) SDL_DestroyTexture(_texture);
+    if (_back) SDL_DestroyTexture(_back);
 }
 
 void SdlTileLayer::AppendMesh(const DrawMesh& mesh, const SdlScreenView& view,
@@ -166,17 +167,57 @@ void SdlTileLayer::RedrawArea(const SDL_Rect& area) {
     ++_stats.partialRedraws;
 }
 
+bool SdlTileLayer::Scroll(const SdlScreenView& view) {
+    const float ppu = view.pixelsPerUnit;
+    const long dx = std::lround((_view.centreX - view.centreX) * ppu);
+    const long dy = std::lround((view.centreY - _view.centreY) * ppu);
+    if (std::labs(dx) >= _width || std::labs(dy) >= _height) return false;
+    if (!_back) {
+        _back = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                  _width, _height);
+        if (!_back) return false;
+        SDL_SetTextureBlendMode(_back, SDL_BLENDMODE_NONE);
+    }
+    // The picture moves by whole pixels; only the strips it uncovers are drawn.
+    SDL_SetRenderTarget(_renderer, _back);
+    const SDL_Rect moved{static_cast<int>(dx), static_cast<int>(dy), _width, _height};
+    SDL_RenderCopy(_renderer, _texture, nullptr, &moved);
+    std::swap(_texture, _back);
+    _view = view;
+    for (Tile& t : _tiles)
+        t.bounds = Bounds(t.mesh, view);
+    const int x = static_cast<int>(dx), y = static_cast<int>(dy);
+    if (x > 0) RedrawArea(SDL_Rect{0, 0, x, _height});
+    if (x < 0) RedrawArea(SDL_Rect{_width + x, 0, -x, _height});
+    if (y > 0) RedrawArea(SDL_Rect{0, 0, _width, y});
+    if (y < 0) RedrawArea(SDL_Rect{0, _height + y, _width, -y});
+    ++_stats.scrolls;
+    return true;
+}
+
 void SdlTileLayer::Draw(const DrawList& list, const std::vector<uint32_t>& meshes,
-                        const SdlScreenView& view) {
+                        const SdlScreenView& exact) {
+    // The layer is drawn with its centre on the pixel grid, so that a pan moves it by whole
+    // pixels; it sits at most half a pixel from the exact view.
+    SdlScreenView view = exact;
+    view.centreX = std::round(exact.centreX * exact.pixelsPerUnit) / exact.pixelsPerUnit;
+    view.centreY = std::round(exact.centreY * exact.pixelsPerUnit) / exact.pixelsPerUnit;
     if (!EnsureTexture(view)) return;
-    const bool sameView = _valid && view == _view && list.camera.backgroundColor == _background;
+    SDL_Texture* previousTarget = SDL_GetRenderTarget(_renderer);
+    bool targeted = false;
     const bool sameSet =
-        sameView && meshes.size() == _tiles.size() &&
+        _valid && list.camera.backgroundColor == _background && meshes.size() == _tiles.size() &&
         std::equal(meshes.begin(), meshes.end(), _tiles.begin(), [&](uint32_t i, const Tile& t) {
             return list.meshes[i].objectId == t.mesh.objectId;
         });
-    _dirty.clear();
     bool full = !sameSet;
+    if (!full && !(view == _view)) {
+        const bool panned = view.pixelsPerUnit == _view.pixelsPerUnit &&
+                            view.width == _view.width && view.height == _view.height;
+        full = !(panned && Scroll(view));
+        targeted = !full;
+    }
+    _dirty.clear();
     if (!full) {
         for (size_t k = 0; k < meshes.size(); ++k) {
             const DrawMesh& m = list.meshes[meshes[k]];
@@ -201,8 +242,10 @@ void SdlTileLayer::Draw(const DrawList& list, const std::vector<uint32_t>& meshe
             }
         }
     }
-    SDL_Texture* previousTarget = SDL_GetRenderTarget(_renderer);
-    if (full || !_dirty.empty()) SDL_SetRenderTarget(_renderer, _texture);
+    if ((full || !_dirty.empty()) && !targeted) {
+        SDL_SetRenderTarget(_renderer, _texture);
+        targeted = true;
+    }
     if (full) {
         _view = view;
         _background = list.camera.backgroundColor;
@@ -218,6 +261,6 @@ void SdlTileLayer::Draw(const DrawList& list, const std::vector<uint32_t>& meshe
         for (const SDL_Rect& area : _dirty)
             RedrawArea(area);
     }
-    if (full || !_dirty.empty()) SDL_SetRenderTarget(_renderer, previousTarget);
+    if (targeted) SDL_SetRenderTarget(_renderer, previousTarget);
     SDL_RenderCopy(_renderer, _texture, nullptr, nullptr);
 }

@@ -10,13 +10,15 @@
 
 // The map's tiles, kept in a screen-sized texture. Tiles rarely change, so a frame copies the
 // texture and redraws only the screen areas where a tile changed (colour, size, position);
-// the whole layer is drawn again only when the view or the set of tiles changes.
+// a pan moves the picture and draws only the strip it uncovers; the whole layer is drawn again
+// only when the zoom, the window size or the set of tiles changes.
 class SdlTileLayer {
 public:
     struct Stats {
         int fullRedraws = 0;
         int partialRedraws = 0;
         int tilesDrawn = 0;
+        int scrolls = 0;  // pans that moved the picture instead of drawing it again
     };
     // More changed areas than this in one frame: redrawing everything is cheaper.
     static constexpr size_t MAX_DIRTY_AREAS = 48;
@@ -46,11 +48,14 @@ private:
     };
     static bool Same(const DrawMesh& a, const DrawMesh& b);
     bool EnsureTexture(const SdlScreenView& view);
+    // Moves the picture to a view panned by less than a screen; false when it cannot.
+    bool Scroll(const SdlScreenView& view);
     void RedrawAll();
     void RedrawArea(const SDL_Rect& area);
 
     SDL_Renderer* _renderer;
     SDL_Texture* _texture = nullptr;
+    SDL_Texture* _back = nullptr;  // the other picture of a pan
     int _width = 0;
     int _height = 0;
     bool _valid = false;

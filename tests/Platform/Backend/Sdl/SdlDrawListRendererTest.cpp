@@ -97,6 +97,34 @@ TEST_F(SdlDrawListRendererTest, ChangedTilesRedrawOnlyTheirAreaAndMatchAFullRedr
     EXPECT_GT(Count(full, Color::Red()), 100);
 }
 
+// A pan moves the cached picture and draws only the uncovered strip.
+TEST_F(SdlDrawListRendererTest, APanMovesTheTileLayerAndDrawsOnlyTheUncoveredStrip) {
+    DrawList list = World();
+    int id = 1;
+    for (int row = -4; row <= 4; ++row)
+        for (int col = -12; col <= 12; ++col)
+            AddHex(list, col * 20.0f + (row % 2 ? 10.0f : 0.0f), row * 17.32f,
+                   (row + col) % 3 ? Color::Grey() : Color::Blue(), id++);
+    canvas->Draw(list);
+    list.camera.position = {13.7f, -4.1f, 0};  // 24.7 and 7.4 pixels
+    canvas->DrawOnly(list);
+    const auto panned = canvas->GetStats();
+    EXPECT_EQ(panned.fullRedraws, 1);
+    EXPECT_EQ(panned.scrolls, 1);
+    const auto moved = canvas->ReadPixels();
+    canvas->InvalidateCaches();
+    canvas->DrawOnly(list);
+    const auto redrawn = canvas->ReadPixels();
+    int differ = 0;
+    // Away from the picture's edge (where SDL's software rasteriser cuts triangles a little
+    // differently) the moved picture is the redrawn one, but for stray pixels on tile edges
+    // where the rounding of a vertex differs.
+    for (int y = 6; y + 6 < H; ++y)
+        for (int x = 6; x + 6 < W; ++x)
+            differ += At(moved, x, y) != At(redrawn, x, y);
+    EXPECT_LT(differ, W * H / 1000);
+}
+
 TEST_F(SdlDrawListRendererTest, TilesHaveADarkerOutlineOverTheBackground) {
     DrawList list = World();
     AddHex(list, 0, 0, Color(0.2f, 0.5f, 0.9f), 1);
