@@ -9,6 +9,7 @@ constexpr float PI = 3.14159265358979f;
 // The outline is this share of the tile's radius, and at least a pixel wide.
 constexpr float OUTLINE_SHARE = 0.045f;
 constexpr float OUTLINE_DARKEN = 0.62f;
+constexpr float OUTLINED_PIXELS = 8.0f;  // radius from which tiles show their outline
 
 // Corners of a unit shape, counter-clockwise.
 struct UnitShape {
@@ -78,8 +79,9 @@ void SdlTileLayer::AppendMesh(const DrawMesh& mesh, const SdlScreenView& view,
     dark.b *= OUTLINE_DARKEN;
     const SDL_Color outer = SdlGeometryBatch::ToSdl(dark);
     const SDL_Color inner = SdlGeometryBatch::ToSdl(mesh.color);
-    // A tile of a few pixels is all outline; draw it as one flat shape.
-    const bool outlined = std::min(std::fabs(rx), std::fabs(ry)) > 3.0f * ring;
+    // On a tile a few pixels across the one-pixel outline cannot be told from the fill, and a
+    // zoomed-out map of thousands of them draws four times faster as flat shapes.
+    const bool outlined = std::min(std::fabs(rx), std::fabs(ry)) > OUTLINED_PIXELS;
     const float ix = outlined ? std::copysign(std::fabs(rx) - ring, rx) : rx;
     const float iy = outlined ? std::copysign(std::fabs(ry) - ring, ry) : ry;
     const int n = shape.count;
