@@ -79,6 +79,15 @@ struct SdlBackend::Impl {
         DrawListBuilder::Of(*engine).SetScreenSize(w, h);
     }
 
+    // Turns the window to a shape the scene allows: a landscape-only scene gets a wide window,
+    // a portrait-only one a tall window; with both (or neither) allowed the user decides.
+    void KeepShape(bool landscape, bool portrait) {
+        if (landscape == portrait) return;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if ((landscape && h > w) || (portrait && w > h)) SDL_SetWindowSize(window, h, w);
+    }
+
     void Pause(bool pause) {
         if (pause == paused) return;
         paused = pause;

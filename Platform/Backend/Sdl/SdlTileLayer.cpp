@@ -169,6 +169,20 @@ void SdlTileLayer::RedrawArea(const SDL_Rect& area) {
     ++_stats.partialRedraws;
 }
 
+void SdlTileLayer::DrawUncached(const DrawList& list, const std::vector<uint32_t>& meshes,
+                                const SdlScreenView& view) {
+    // A renderer without drawable textures: every tile, every frame.
+    const SDL_Color bg = SdlGeometryBatch::ToSdl(list.camera.backgroundColor);
+    SDL_SetRenderDrawColor(_renderer, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(_renderer);
+    const SDL_Rect screen{0, 0, static_cast<int>(view.width), static_cast<int>(view.height)};
+    _batch.Begin(_renderer);
+    for (uint32_t i : meshes)
+        if (Intersects(Bounds(list.meshes[i], view), screen))
+            AppendMesh(list.meshes[i], view, _batch);
+    _batch.Flush();
+}
+
 bool SdlTileLayer::Scroll(const SdlScreenView& view) {
     const float ppu = view.pixelsPerUnit;
     const long dx = std::lround((_view.centreX - view.centreX) * ppu);
@@ -204,7 +218,10 @@ void SdlTileLayer::Draw(const DrawList& list, const std::vector<uint32_t>& meshe
     SdlScreenView view = exact;
     view.centreX = std::round(exact.centreX * exact.pixelsPerUnit) / exact.pixelsPerUnit;
     view.centreY = std::round(exact.centreY * exact.pixelsPerUnit) / exact.pixelsPerUnit;
-    if (!EnsureTexture(view)) return;
+    if (!EnsureTexture(view)) {
+        DrawUncached(list, meshes, exact);
+        return;
+    }
     SDL_Texture* previousTarget = SDL_GetRenderTarget(_renderer);
     bool targeted = false;
     const bool sameSet =

@@ -48,6 +48,8 @@ private:
     };
     static bool Same(const DrawMesh& a, const DrawMesh& b);
     bool EnsureTexture(const SdlScreenView& view);
+    void DrawUncached(const DrawList& list, const std::vector<uint32_t>& meshes,
+                      const SdlScreenView& view);
     // Moves the picture to a view panned by less than a screen; false when it cannot.
     bool Scroll(const SdlScreenView& view);
     void RedrawAll();
