@@ -7,6 +7,7 @@
 
 #include "App/CommandLine.h"
 #include "App/FrameDump.h"
+#include "App/HeadlessBattle.h"
 #include "Game/GameComponents.h"
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/PlatformTypes.h"
@@ -48,9 +49,19 @@ int RunHeadlessGame(const AppOptions& o, Engine& engine) {
     // The first frame loads the scene; a scene that cannot load ends the run at once.
     engine.Step(o.fixedDt);
     if (load->failed) return 1;
+    if (o.aiPlayer) HeadlessBattle::EnableAiPlayer(engine);
     run.seconds = seconds - o.fixedDt;
     int64_t frames = 1 + RunHeadless(engine, run);
     Log::Info(Format("Ran {0:N0} frames, {1:F1} s of game time", frames, engine.GetClock().time));
+    if (o.summary) std::fputs(HeadlessBattle::SummaryText().c_str(), stdout);
+    if (!o.summaryJson.empty()) {
+        FileResult written =
+            Files::WriteText(o.summaryJson, HeadlessBattle::SummaryJson(engine.GetClock().time));
+        if (!written) {
+            std::fprintf(stderr, "zarvel: %s\n", written.error.c_str());
+            return 1;
+        }
+    }
     return 0;
 }
 
@@ -73,6 +84,7 @@ int RunWindowGame(const AppOptions& o, Engine& engine, const std::string& assets
     w.offscreenAllowed = !o.screenshot.empty();
     w.screenshotPath = o.screenshot;
     w.frames = o.frames > 0 ? o.frames : (o.screenshot.empty() ? 0 : 1);
+    w.seconds = o.seconds.value_or(0.0);
     // A screenshot shows the same frame on every run: fixed steps, no vsync.
     if (!o.screenshot.empty()) w.fixedDt = o.fixedDt;
     w.assetsDir = assetsDir;
@@ -89,7 +101,8 @@ int RunWindowGame(const AppOptions& o, Engine& engine, const std::string& assets
     // The first frame loads the scene; a scene that cannot load ends the run at once.
     backend.Step(engine);
     if (load->failed) return 1;
-    const int code = backend.Run(engine);  // the rest of the frames
+    if (o.aiPlayer) HeadlessBattle::EnableAiPlayer(engine);  // watch the computer play
+    const int code = backend.Run(engine);                    // the rest of the frames
     if (code != 0) std::fprintf(stderr, "zarvel: %s\n", backend.Error().c_str());
     return code;
 #else

@@ -36,7 +36,8 @@ std::string UsageText() {
            "  --headless            run without a window (simulation, tests)\n"
            "  --scene NAME|FILE     scene to start: a name under assets/Scenes or a "
            ".scene.json file\n"
-           "  --seconds S           headless: seconds of game time to run (default 10)\n"
+           "  --seconds S           seconds to run (headless: of game time, default 10; window: of "
+           "real time, default until closed)\n"
            "  --fixed-dt DT         seconds per frame (default 1/60)\n"
            "  --seed N              seed of the random numbers (default 1)\n"
            "  --size WxH            screen size in pixels (default 1280x720)\n"
@@ -47,6 +48,9 @@ std::string UsageText() {
            "  --data-dir DIR        where preferences, saves and the log are kept\n"
            "  --assets-dir DIR      where the game's data files are\n"
            "  --verbose             show information lines on the console too\n"
+           "  --summary             headless: print each faction's tiles and troops at the end\n"
+           "  --summary-json FILE   headless: write the summary and every tile as JSON\n"
+           "  --ai-player           the computer plays the player's faction too\n"
            "  --help                this text\n"
            "  --version             the version\n";
 }
@@ -69,6 +73,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--summary") {
+            o.summary = true;
+        } else if (a == "--ai-player") {
+            o.aiPlayer = true;
+        } else if (a == "--summary-json") {
+            if (!value(o.summaryJson)) return r;
+            if (o.summaryJson.empty()) {
+                r.error = "option --summary-json needs a file name";
+                return r;
+            }
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {

@@ -21,6 +21,9 @@ struct AppOptions {
     int64_t frames = 0;      // stop after N frames; 0: until the window closes (or --seconds)
     std::string screenshot;  // window: write a PNG of the last frame here
     bool verbose = false;
+    bool summary = false;     // headless: print the factions' standing at the end
+    std::string summaryJson;  // headless: write the summary and every tile to this file
+    bool aiPlayer = false;    // a computer controller plays the player's faction
     bool help = false;
     bool version = false;
 };

@@ -3,6 +3,7 @@
 #include "Game/Core/FactionManager.h"
 #include "Game/Core/HexTile.h"
 #include "Game/Core/PathManager.h"
+#include "Game/FactionAIController.h"
 #include "Game/FactionConfig.h"
 #include "Game/FactionPathConfig.h"
 #include "Game/FactionRelationshipConfig.h"
@@ -15,4 +16,5 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterComponent<FactionManager>("FactionManager");
     TypeRegistry::RegisterComponent<HexTile>("HexTile");
     TypeRegistry::RegisterComponent<PathManager>("PathManager");
+    TypeRegistry::RegisterComponent<FactionAIController>("FactionAIController");
 }

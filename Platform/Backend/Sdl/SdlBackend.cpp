@@ -37,6 +37,7 @@ struct SdlBackend::Impl {
     bool paused = false;
     int64_t frames = 0;
     Uint64 lastCounter = 0;
+    double elapsed = 0.0;  // unscaled time the frames advanced
     bool screenshotTaken = false;
     bool done = false;
     std::string error;
@@ -251,7 +252,9 @@ bool SdlBackend::Step(Engine& engine) {
     engine.Step(dt);
     if (m.options.afterStep) m.options.afterStep(engine);
     ++m.frames;
+    m.elapsed += dt;
     if (m.options.frames > 0 && m.frames >= m.options.frames) return false;
+    if (m.options.seconds > 0.0 && m.elapsed >= m.options.seconds - 1e-6) return false;
     m.done = engine.QuitRequested();
     if (!fixed && !m.vsync) {
         // No vsync to hold the pace (offscreen, some drivers): do not spin at full speed.

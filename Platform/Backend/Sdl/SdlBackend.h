@@ -17,6 +17,7 @@ struct WindowOptions {
     bool offscreenAllowed = false;
     bool vsync = true;
     int64_t frames = 0;          // stop after this many frames; 0: until the window closes
+    double seconds = 0.0;        // stop after this much real time; 0: no limit
     float fixedDt = 0.0f;        // above 0: every frame advances this much (screenshots)
     std::string screenshotPath;  // a PNG of the last frame, when not empty
     std::string assetsDir;       // where sound files are found
