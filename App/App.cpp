@@ -8,6 +8,7 @@
 #include "App/CommandLine.h"
 #include "App/FrameDump.h"
 #include "App/HeadlessBattle.h"
+#include "App/ScriptedSession.h"
 #include "Game/GameComponents.h"
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/PlatformTypes.h"
@@ -15,6 +16,7 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/LogSinks.h"
+#include "Platform/Core/Screen.h"
 #include "Platform/Render/DrawListBuilder.h"
 #include "Platform/Storage/DataDirectory.h"
 #include "Platform/Storage/Files.h"
@@ -37,22 +39,35 @@ void InstallLogSinks(bool verbose) {
     if (file->IsOpen()) Log::AddSink(std::move(file));
 }
 
-int RunHeadlessGame(const AppOptions& o, Engine& engine) {
-    const std::string scene = o.scene.empty() ? DEFAULT_SCENE : o.scene;
+int RunHeadlessGame(const AppOptions& o, Engine& engine, ScriptedSession& session) {
+    const std::string scene = session.Scene(o, DEFAULT_SCENE);
     const double seconds =
-        o.frames > 0 ? o.frames * o.fixedDt : o.seconds.value_or(DEFAULT_HEADLESS_SECONDS);
+        o.frames > 0 ? o.frames * o.fixedDt
+                     : o.seconds.value_or(session.Seconds().value_or(DEFAULT_HEADLESS_SECONDS));
     Log::Info("Zarvel " + std::string(VERSION) + ": scene '" + scene + "', " +
               Format("{0:F1}", seconds) + " s without a window; data in " + DataDirectory::Path());
     auto load = engine.LoadSceneAsync(scene);
     HeadlessRunOptions run;
     run.fixedDt = o.fixedDt;
+    run.steps = session.Steps();
+    run.beforeStep = [&session](Engine& e, float dt) { session.BeforeStep(e, dt); };
+    run.afterStep = [&session](Engine& e) { session.AfterStep(e); };
     // The first frame loads the scene; a scene that cannot load ends the run at once.
-    engine.Step(o.fixedDt);
+    const float firstDt = run.steps.empty() ? o.fixedDt : run.steps.front();
+    if (!run.steps.empty()) run.steps.erase(run.steps.begin());
+    run.beforeStep(engine, firstDt);
+    engine.Step(firstDt);
+    run.afterStep(engine);
     if (load->failed) return 1;
     if (o.aiPlayer) HeadlessBattle::EnableAiPlayer(engine);
-    run.seconds = seconds - o.fixedDt;
+    run.seconds = seconds - firstDt;
     int64_t frames = 1 + RunHeadless(engine, run);
     Log::Info(Format("Ran {0:N0} frames, {1:F1} s of game time", frames, engine.GetClock().time));
+    std::string error;
+    if (!session.Finish(error)) {
+        Log::Error(error);
+        return 1;
+    }
     if (o.summary) std::fputs(HeadlessBattle::SummaryText().c_str(), stdout);
     if (!o.summaryJson.empty()) {
         FileResult written =
@@ -76,7 +91,8 @@ int DumpLastFrame(const std::string& path, Engine& engine) {
 }
 
 // A window of real-time frames, or N fixed steps with --frames/--screenshot.
-int RunWindowGame(const AppOptions& o, Engine& engine, const std::string& assetsDir) {
+int RunWindowGame(const AppOptions& o, Engine& engine, const std::string& assetsDir,
+                  ScriptedSession& session) {
 #ifdef ZARVEL_HAS_SDL
     WindowOptions w;
     w.width = o.screenWidth;
@@ -84,9 +100,14 @@ int RunWindowGame(const AppOptions& o, Engine& engine, const std::string& assets
     w.offscreenAllowed = !o.screenshot.empty();
     w.screenshotPath = o.screenshot;
     w.frames = o.frames > 0 ? o.frames : (o.screenshot.empty() ? 0 : 1);
-    w.seconds = o.seconds.value_or(0.0);
-    // A screenshot shows the same frame on every run: fixed steps, no vsync.
+    // A script ends the window run with it; a person playing closes the window.
+    w.seconds = o.seconds.value_or(session.Seconds().value_or(0.0));
+    // A screenshot shows the same frame on every run: fixed steps, no vsync. A recorded
+    // session replays its own frame steps.
     if (!o.screenshot.empty()) w.fixedDt = o.fixedDt;
+    w.steps = session.Steps();
+    w.beforeStep = [&session](Engine& e, float dt) { session.BeforeStep(e, dt); };
+    w.afterStep = [&session](Engine& e) { session.AfterStep(e); };
     w.assetsDir = assetsDir;
     SdlBackend backend;
     std::string error;
@@ -94,7 +115,7 @@ int RunWindowGame(const AppOptions& o, Engine& engine, const std::string& assets
         std::fprintf(stderr, "zarvel: %s\n", error.c_str());
         return 1;
     }
-    const std::string scene = o.scene.empty() ? DEFAULT_SCENE : o.scene;
+    const std::string scene = session.Scene(o, DEFAULT_SCENE);
     Log::Info("Zarvel " + std::string(VERSION) + ": scene '" + scene + "' in a window; data in " +
               DataDirectory::Path());
     auto load = engine.LoadSceneAsync(scene);
@@ -102,12 +123,17 @@ int RunWindowGame(const AppOptions& o, Engine& engine, const std::string& assets
     backend.Step(engine);
     if (load->failed) return 1;
     if (o.aiPlayer) HeadlessBattle::EnableAiPlayer(engine);  // watch the computer play
-    const int code = backend.Run(engine);                    // the rest of the frames
+    int code = backend.Run(engine);                          // the rest of the frames
     if (code != 0) std::fprintf(stderr, "zarvel: %s\n", backend.Error().c_str());
+    if (!session.Finish(error)) {
+        Log::Error(error);
+        code = 1;
+    }
     return code;
 #else
     (void)engine;
     (void)assetsDir;
+    (void)session;
     std::fprintf(stderr, "zarvel: %s\n",
                  o.screenshot.empty()
                      ? "this build has no window (SDL2 was not found); run with --headless"
@@ -134,8 +160,15 @@ int RunApp(int argc, char** argv) {
         return 0;
     }
 
+    // The script may choose the seed, so it is read before the engine is made.
+    ScriptedSession session;
+    std::string scriptError;
+    if (!session.Open(o, scriptError)) {
+        std::fprintf(stderr, "zarvel: %s\n", scriptError.c_str());
+        return 1;
+    }
     Engine::Options eo;
-    eo.seed = o.seedGiven ? o.seed : 1u;
+    eo.seed = session.Seed(o);
     // The engine comes first: the data directory, the log sinks and the preferences are its
     // services and go with it.
     Engine engine(eo);
@@ -153,10 +186,16 @@ int RunApp(int argc, char** argv) {
     InstallAssetServices(engine, assetsDir);
     DrawListBuilder::Install(engine);
     DrawListBuilder::Of(engine).SetScreenSize(o.screenWidth, o.screenHeight);
+    Screen::SetSize(o.screenWidth, o.screenHeight);
+    if (!session.StartRecording(o, session.Scene(o, DEFAULT_SCENE), eo.seed, scriptError)) {
+        Log::Error(scriptError);
+        return 1;
+    }
 #ifdef ZARVEL_HAS_SDL
     if (o.headless) InstallSystemFont();  // text lays out as in the window
 #endif
-    int code = o.headless ? RunHeadlessGame(o, engine) : RunWindowGame(o, engine, assetsDir);
+    int code = o.headless ? RunHeadlessGame(o, engine, session)
+                          : RunWindowGame(o, engine, assetsDir, session);
     if (code == 0 && !o.dumpFrame.empty()) code = DumpLastFrame(o.dumpFrame, engine);
     engine.ApplicationQuit();
     UninstallAssetServices(engine);

@@ -47,6 +47,9 @@ std::string UsageText() {
            "draws offscreen when there is no display\n"
            "  --data-dir DIR        where preferences, saves and the log are kept\n"
            "  --assets-dir DIR      where the game's data files are\n"
+           "  --input-script FILE   play the timed input of FILE (docs/input-script.md)\n"
+           "  --record FILE         write the session's input and frame times to FILE, to "
+           "replay it\n"
            "  --verbose             show information lines on the console too\n"
            "  --summary             headless: print each faction's tiles and troops at the end\n"
            "  --summary-json FILE   headless: write the summary and every tile as JSON\n"
@@ -125,6 +128,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.dataDir)) return r;
         } else if (a == "--assets-dir") {
             if (!value(o.assetsDir)) return r;
+        } else if (a == "--input-script" || a == "--record") {
+            std::string& target = a == "--record" ? o.record : o.inputScript;
+            if (!value(target)) return r;
+            if (target.empty()) {
+                r.error = "option " + a + " needs a file";
+                return r;
+            }
         } else if (a == "--seconds") {
             if (!value(v)) return r;
             double s = 0;

@@ -20,6 +20,8 @@ struct AppOptions {
     int screenHeight = 720;
     int64_t frames = 0;      // stop after N frames; 0: until the window closes (or --seconds)
     std::string screenshot;  // window: write a PNG of the last frame here
+    std::string inputScript;  // timed input to play (docs/input-script.md); empty: none
+    std::string record;       // where to write the session's input and frame steps; empty: none
     bool verbose = false;
     bool summary = false;     // headless: print the factions' standing at the end
     std::string summaryJson;  // headless: write the summary and every tile to this file

@@ -1,7 +1,11 @@
 #include "Game/GameComponents.h"
 
+#include "Game/CameraScreen/AllowAnyRotation.h"
+#include "Game/CameraScreen/ForceLandscape.h"
+#include "Game/CameraScreen/MobileCameraController.h"
 #include "Game/Core/FactionManager.h"
 #include "Game/Core/HexTile.h"
+#include "Game/Core/MobileInputController.h"
 #include "Game/Core/PathManager.h"
 #include "Game/FactionAIController.h"
 #include "Game/FactionConfig.h"
@@ -17,4 +21,8 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterComponent<HexTile>("HexTile");
     TypeRegistry::RegisterComponent<PathManager>("PathManager");
     TypeRegistry::RegisterComponent<FactionAIController>("FactionAIController");
+    TypeRegistry::RegisterComponent<MobileInputController>("MobileInputController");
+    TypeRegistry::RegisterComponent<MobileCameraController>("MobileCameraController");
+    TypeRegistry::RegisterComponent<AllowAnyRotation>("AllowAnyRotation");
+    TypeRegistry::RegisterComponent<ForceLandscape>("ForceLandscape");
 }

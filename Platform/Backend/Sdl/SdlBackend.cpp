@@ -15,6 +15,7 @@
 #include "Platform/Core/Application.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Core/Screen.h"
 #include "Platform/Render/Camera.h"
 #include "Platform/Render/DrawList.h"
 #include "Platform/Render/DrawListBuilder.h"
@@ -38,6 +39,8 @@ struct SdlBackend::Impl {
     int64_t frames = 0;
     Uint64 lastCounter = 0;
     double elapsed = 0.0;  // unscaled time the frames advanced
+    size_t nextStep = 0;   // into options.steps
+    int screenRevision = -1;
     bool screenshotTaken = false;
     bool done = false;
     std::string error;
@@ -78,6 +81,13 @@ struct SdlBackend::Impl {
         for (Camera* c : engine->FindObjectsOfType<Camera>(true))
             c->SetScreenSize(w, h);
         DrawListBuilder::Of(*engine).SetScreenSize(w, h);
+        Screen::SetSize(w, h);
+        // The scene's orientation components decide which window shapes it takes.
+        const ScreenState& screen = Screen::State();
+        if (screen.revision != screenRevision) {
+            screenRevision = screen.revision;
+            KeepShape(screen.AllowsLandscape(), screen.AllowsPortrait());
+        }
     }
 
     // Turns the window to a shape the scene allows: a landscape-only scene gets a wide window,
@@ -107,6 +117,12 @@ struct SdlBackend::Impl {
                     engine->RequestQuit();
                     break;
                 case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        // A user who drags the window into a shape the scene forbids gets it
+                        // turned back.
+                        const ScreenState& screen = Screen::State();
+                        KeepShape(screen.AllowsLandscape(), screen.AllowsPortrait());
+                    }
                     if (scripted) break;  // a screenshot run does not depend on the desktop
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Pause(true);
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Pause(false);
@@ -242,10 +258,12 @@ bool SdlBackend::Step(Engine& engine) {
     if (engine.QuitRequested()) return false;
     const Uint64 now = SDL_GetPerformanceCounter();
     if (m.lastCounter == 0) m.lastCounter = now;
+    const bool replay = m.nextStep < m.options.steps.size();
     const float dt =
-        fixed ? m.options.fixedDt
-              : std::min(static_cast<float>(static_cast<double>(now - m.lastCounter) / frequency),
-                         MAX_FRAME_SECONDS);
+        replay  ? m.options.steps[m.nextStep++]
+        : fixed ? m.options.fixedDt
+                : std::min(static_cast<float>(static_cast<double>(now - m.lastCounter) / frequency),
+                           MAX_FRAME_SECONDS);
     m.lastCounter = now;
     m.SyncScreen();
     if (m.options.beforeStep) m.options.beforeStep(engine, dt);
@@ -255,6 +273,7 @@ bool SdlBackend::Step(Engine& engine) {
     m.elapsed += dt;
     if (m.options.frames > 0 && m.frames >= m.options.frames) return false;
     if (m.options.seconds > 0.0 && m.elapsed >= m.options.seconds - 1e-6) return false;
+    if (replay && m.nextStep >= m.options.steps.size()) return false;  // the session is over
     m.done = engine.QuitRequested();
     if (!fixed && !m.vsync) {
         // No vsync to hold the pace (offscreen, some drivers): do not spin at full speed.

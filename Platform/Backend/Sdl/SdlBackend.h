@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Engine;
 
@@ -20,7 +21,9 @@ struct WindowOptions {
     double seconds = 0.0;        // stop after this much real time; 0: no limit
     float fixedDt = 0.0f;        // above 0: every frame advances this much (screenshots)
     std::string screenshotPath;  // a PNG of the last frame, when not empty
-    std::string assetsDir;       // where sound files are found
+    // Recorded frame steps to replay first (a recorded session); the run ends with them.
+    std::vector<float> steps;
+    std::string assetsDir;  // where sound files are found
     // Around every frame's step, with the frame's time step (scripted input, recording).
     std::function<void(Engine&, float dt)> beforeStep;
     std::function<void(Engine&)> afterStep;
