@@ -146,3 +146,54 @@ TEST(Screenshot, AnExplicitOffscreenDriverRunsTheWindowLoop) {
     EXPECT_EQ(r.output.find("arning"), std::string::npos) << r.output;
     fs::remove_all(dir);
 }
+
+// The first level as a player sees it after selecting Home and attacking Field A: the running
+// attack's path line shows between the two tiles, where the picture without the attack shows
+// the tiles' edges and the background.
+TEST(Screenshot, ThePlayersAttackOnTheFirstLevelShowsItsPathLine) {
+    const fs::path dir = Scratch();
+    const std::string script = (dir / "attack.txt").string();
+    std::ofstream(script) << "0.2 tap Home\n0.5 tap \"Field A\"\n";
+    const std::string common =
+        "--scene Zarvel_01 --frames 40 --data-dir " + (dir / "data").string();
+    const fs::path attack = dir / "attack.png", calm = dir / "calm.png";
+    RunResult r = Zarvel(common + " --input-script " + script + " --screenshot " + attack.string() +
+                         " --dump-frame " + (dir / "frame.json").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_EQ(Zarvel(common + " --screenshot " + calm.string()).exitCode, 0);
+
+    // Where the two tiles are on the screen, from the frame's own draw list.
+    std::ifstream in(dir / "frame.json");
+    const auto frame = nlohmann::json::parse(in);
+    std::map<std::string, std::pair<float, float>> at;
+    bool line = false;
+    for (const auto& item : frame["items"]) {
+        if (item["kind"] == "line") line = true;
+        if (item["kind"] == "mesh")
+            at[item["object"].get<std::string>()] = {item["screen"][0].get<float>(),
+                                                     item["screen"][1].get<float>()};
+    }
+    ASSERT_TRUE(line) << "no path line in the frame";
+    ASSERT_TRUE(at.count("Home") && at.count("Field A"));
+
+    int w = 0, h = 0;
+    std::vector<uint32_t> a, c;
+    std::string error;
+    ASSERT_TRUE(ReadPngPixels(attack.string(), w, h, a, error)) << error;
+    ASSERT_TRUE(ReadPngPixels(calm.string(), w, h, c, error)) << error;
+    for (const char* faction : {"Player", "Neutral", "EnemyRed"})
+        EXPECT_GT(PixelsNear(a, FactionColor(faction)), 2000) << faction;
+    // The middle third of the way between the centres (clear of the troop labels).
+    const auto [x0, y0] = at["Home"];
+    const auto [x1, y1] = at["Field A"];
+    int samples = 0, changed = 0;
+    for (float t = 0.38f; t <= 0.62f; t += 0.01f) {
+        const int x = static_cast<int>(x0 + (x1 - x0) * t);
+        const int y = h - 1 - static_cast<int>(y0 + (y1 - y0) * t);  // PNG rows run down
+        const size_t i = static_cast<size_t>(y * w + x);
+        ++samples;
+        changed += a[i] != c[i];
+    }
+    EXPECT_EQ(changed, samples);
+    fs::remove_all(dir);
+}
