@@ -197,3 +197,27 @@ TEST(Screenshot, ThePlayersAttackOnTheFirstLevelShowsItsPathLine) {
     EXPECT_EQ(changed, samples);
     fs::remove_all(dir);
 }
+
+// The scene's orientation components decide the window's shape: the first level forces
+// landscape, so a tall window is turned; a scene without them keeps the shape asked for.
+TEST(Screenshot, TheWindowTakesTheShapeTheSceneAllows) {
+    const fs::path dir = Scratch();
+    struct Case {
+        std::string scene;
+        int width;
+        int height;
+    } cases[] = {{"Zarvel_01", 1280, 720}, {"Skirmish", 720, 1280}};
+    for (const Case& c : cases) {
+        const fs::path shot = dir / (c.scene + ".png");
+        RunResult r = Zarvel("--scene " + c.scene + " --size 720x1280 --frames 3 --screenshot " +
+                             shot.string() + " --data-dir " + (dir / "data").string());
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        int w = 0, h = 0;
+        std::vector<uint32_t> pixels;
+        std::string error;
+        ASSERT_TRUE(ReadPngPixels(shot.string(), w, h, pixels, error)) << error;
+        EXPECT_EQ(w, c.width) << c.scene;
+        EXPECT_EQ(h, c.height) << c.scene;
+    }
+    fs::remove_all(dir);
+}
