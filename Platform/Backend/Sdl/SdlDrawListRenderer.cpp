@@ -219,12 +219,13 @@ void SdlDrawListRenderer::AppendRect(const DrawRect& rect, const SdlScreenView& 
     }
     if (clipped.size() < 3) return;
     const SDL_Color color = SdlGeometryBatch::ToSdl(rect.color);
-    const int first =
-        batch.AddVertex(clipped[0].x, clipped[0].y, color, Clamp01((clipped[0].x - x0) / width),
-                        Clamp01((clipped[0].y - top) / height));
+    const auto vertex = [&](const Point& p) {
+        return batch.AddVertex(p.x, p.y, color, Clamp01((p.x - x0) / width),
+                               Clamp01((p.y - top) / height));
+    };
+    const int first = vertex(clipped[0]);
     for (size_t i = 1; i < clipped.size(); ++i)
-        batch.AddVertex(clipped[i].x, clipped[i].y, color, Clamp01((clipped[i].x - x0) / width),
-                        Clamp01((clipped[i].y - top) / height));
+        vertex(clipped[i]);
     batch.AddFan(first, static_cast<int>(clipped.size()));
 }
 

@@ -245,3 +245,36 @@ TEST_F(SdlDrawListRendererTest, WrappedTextStaysInsideItsBox) {
     EXPECT_EQ(outside, 0);
     EXPECT_GT(rows, 45);  // three lines of about 20 px, not one
 }
+
+// A sprite shows the right way up (its first pixel row is the bottom), and its fill cuts it.
+TEST_F(SdlDrawListRendererTest, SpritesShowTheRightWayUpAndFillFromTheLeft) {
+    // Quarters: red bottom left, green bottom right, blue top left, white top right.
+    Texture2D sprite(16, 16);
+    sprite.filterMode = Texture2D::FilterMode::Point;
+    std::vector<Color> quarters;
+    for (int y = 0; y < 16; ++y)  // bottom row first
+        for (int x = 0; x < 16; ++x)
+            quarters.push_back(y < 8 ? (x < 8 ? Color::Red() : Color::Green())
+                                     : (x < 8 ? Color::Blue() : Color::White()));
+    sprite.SetPixels(quarters);
+    sprite.Apply();
+    DrawList list;
+    list.screenWidth = W;
+    list.screenHeight = H;
+    DrawRect r;
+    r.rectMin = {0, 0};
+    r.rectMax = {200, 100};
+    r.color = Color::White();
+    r.sprite = &sprite;
+    r.fillAmount = 0.75f;
+    list.items.push_back({DrawItemKind::UIRect, 0});
+    list.rects.push_back(r);
+    canvas->DrawOnly(list);
+    const auto px = canvas->ReadPixels();
+    const int top = H - 75, bottom = H - 25;  // SDL rows of the rect's upper and lower halves
+    EXPECT_TRUE(Near(At(px, 50, bottom), Rgba(Color::Red())));
+    EXPECT_TRUE(Near(At(px, 140, bottom), Rgba(Color::Green())));
+    EXPECT_TRUE(Near(At(px, 50, top), Rgba(Color::Blue())));
+    EXPECT_TRUE(Near(At(px, 140, top), Rgba(Color::White())));
+    EXPECT_TRUE(Near(At(px, 175, top), Rgba(Color::Black())));  // past three quarters
+}
