@@ -16,8 +16,14 @@ void SdlTextureCache::Clear() {
     _entries.clear();
 }
 
+uint64_t SdlTextureCache::KeyOf(const Texture2D& texture) {
+    const int32_t id = texture.GetInstanceID();
+    if (id != 0) return static_cast<uint32_t>(id);
+    return (uint64_t{1} << 63) | static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&texture));
+}
+
 SDL_Texture* SdlTextureCache::Get(const Texture2D& texture) {
-    Entry& e = _entries[texture.GetInstanceID()];
+    Entry& e = _entries[KeyOf(texture)];
     e.used = true;
     const int w = std::max(texture.width, 1);
     const int h = std::max(texture.height, 1);
@@ -61,7 +67,7 @@ void SdlTextureCache::EndFrame() {
 }
 
 Color SdlTextureCache::Mean(const Texture2D& texture) {
-    Entry& e = _entries[texture.GetInstanceID()];
+    Entry& e = _entries[KeyOf(texture)];
     e.used = true;
     if (e.meanRevision == texture.Revision()) return e.mean;
     Color sum(0, 0, 0, 0);

@@ -37,5 +37,7 @@ private:
         uint32_t meanRevision = UINT32_MAX;
     };
     SDL_Renderer* _renderer;
-    std::unordered_map<int32_t, Entry> _entries;
+    // Instance IDs; an object made outside any engine (ID 0: tools, tests) by its address.
+    static uint64_t KeyOf(const Texture2D& texture);
+    std::unordered_map<uint64_t, Entry> _entries;
 };

@@ -278,3 +278,28 @@ TEST_F(SdlDrawListRendererTest, SpritesShowTheRightWayUpAndFillFromTheLeft) {
     EXPECT_TRUE(Near(At(px, 140, top), Rgba(Color::White())));
     EXPECT_TRUE(Near(At(px, 175, top), Rgba(Color::Black())));  // past three quarters
 }
+
+// Textures made outside an engine all have instance ID 0; each still shows its own pixels.
+TEST_F(SdlDrawListRendererTest, TexturesWithoutAnEngineAreToldApart) {
+    Texture2D red(4, 4), green(4, 4);
+    red.SetPixels(std::vector<Color>(16, Color::Red()));
+    green.SetPixels(std::vector<Color>(16, Color::Green()));
+    red.Apply();
+    green.Apply();
+    DrawList list;
+    list.screenWidth = W;
+    list.screenHeight = H;
+    for (const Texture2D* t : {&red, &green}) {
+        DrawRect r;
+        r.rectMin = {t == &red ? 0.0f : 100.0f, 0};
+        r.rectMax = {t == &red ? 50.0f : 150.0f, 50};
+        r.color = Color::White();
+        r.sprite = t;
+        list.items.push_back({DrawItemKind::UIRect, static_cast<uint32_t>(list.rects.size())});
+        list.rects.push_back(r);
+    }
+    canvas->DrawOnly(list);
+    const auto px = canvas->ReadPixels();
+    EXPECT_TRUE(Near(At(px, 25, H - 25), Rgba(Color::Red())));
+    EXPECT_TRUE(Near(At(px, 125, H - 25), Rgba(Color::Green())));
+}
