@@ -36,8 +36,10 @@ std::string UsageText() {
            "  --headless            run without a window (simulation, tests)\n"
            "  --scene NAME|FILE     scene to start: a name under assets/Scenes or a "
            ".scene.json file\n"
-           "  --seconds S           seconds to run (headless: default 10; window: of real time,\n"
-           "                        default until the window is closed)\n"
+           "  --seconds S           seconds to run (headless: default 10, or 3600 with\n"
+           "                        --until-end; window: of real time, default until closed)\n"
+           "  --until-end           headless: stop when the game is won or lost and print\n"
+           "                        'victory at T s', 'defeat at T s' or 'undecided after T s'\n"
            "  --fixed-dt DT         seconds per frame (default 1/60)\n"
            "  --seed N              seed of the random numbers (default 1)\n"
            "  --size WxH            window size, or the headless screen in pixels (default "
@@ -77,6 +79,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--until-end") {
+            o.untilEnd = true;
         } else if (a == "--summary") {
             o.summary = true;
         } else if (a == "--ai-player") {
