@@ -1,6 +1,11 @@
 #include "App/App.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +48,22 @@ private:
     std::shared_ptr<FileSink> _file;
 };
 
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
+// The data directory, made when missing; the reason when the game could not keep its files there.
+FileResult UsableDirectory(const std::string& dir) {
+    if (!Files::DirectoryExists(dir)) {
+        if (auto created = Files::CreateDirectory(dir); !created) return created;
+    }
+    if (::access(dir.c_str(), W_OK | X_OK) != 0)
+        return FileResult::Fail("\"" + dir + "\" is not writable: " + std::strerror(errno));
+    return FileResult::Ok();
+}
+
 int RunHeadlessGame(const AppOptions& o, Engine& engine) {
     const std::string scene = o.scene.empty() ? DEFAULT_SCENE : o.scene;
     const double seconds = o.seconds.value_or(DEFAULT_HEADLESS_SECONDS);
@@ -79,9 +100,14 @@ int RunApp(int argc, char** argv) {
     }
 
     if (!o.dataDir.empty()) DataDirectory::Set(o.dataDir);
-    if (!Files::DirectoryExists(DataDirectory::Path())) {
-        std::fprintf(stderr, "zarvel: cannot use the data directory '%s'\n",
-                     DataDirectory::Resolve().c_str());
+    if (auto usable = UsableDirectory(DataDirectory::Resolve()); !usable) {
+        std::fprintf(stderr, "zarvel: cannot use the data directory: %s\n", usable.error.c_str());
+        return 1;
+    }
+    const std::string assetsDir =
+        AbsolutePath(o.assetsDir.empty() ? ZARVEL_ASSETS_DIR : o.assetsDir);
+    if (!Files::DirectoryExists(assetsDir)) {
+        std::fprintf(stderr, "zarvel: no assets directory \"%s\"\n", assetsDir.c_str());
         return 1;
     }
     LogSetup logs(o.verbose);
@@ -94,7 +120,7 @@ int RunApp(int argc, char** argv) {
         Engine engine(eo);
         RegisterPlatformTypes();
         RegisterGameComponents();
-        InstallAssetServices(engine, o.assetsDir.empty() ? ZARVEL_ASSETS_DIR : o.assetsDir);
+        InstallAssetServices(engine, assetsDir);
         code = RunHeadlessGame(o, engine);
         engine.ApplicationQuit();
         UninstallAssetServices(engine);

@@ -5,6 +5,12 @@
 #include <cstdlib>
 
 namespace {
+// Bounds that keep the frame count of a run a whole number a 64-bit counter holds, and a step
+// the float clock can add (a step that rounds to zero or to a subnormal float would never end).
+constexpr double MAX_SECONDS = 1e9;
+constexpr float MIN_FIXED_DT = 1e-6f;
+constexpr float MAX_FIXED_DT = 1.0f;
+
 bool ParseDouble(const std::string& text, double& out) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -23,8 +29,8 @@ std::string UsageText() {
            "  --headless            run without a window (simulation, tests)\n"
            "  --scene NAME|FILE     scene to start: a name under assets/Scenes or a "
            ".scene.json file\n"
-           "  --seconds S           headless: seconds of game time to run (default 10)\n"
-           "  --fixed-dt DT         seconds per frame (default 1/60)\n"
+           "  --seconds S           headless: seconds of game time to run, 0 to 1e9 (default 10)\n"
+           "  --fixed-dt DT         seconds per frame, 0.000001 to 1 (default 1/60)\n"
            "  --seed N              seed of the random numbers (default 1)\n"
            "  --data-dir DIR        where preferences, saves and the log are kept\n"
            "  --assets-dir DIR      where the game's data files are\n"
@@ -61,28 +67,35 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 r.error = "option --scene needs a scene name or file";
                 return r;
             }
-        } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return r;
-        } else if (a == "--assets-dir") {
-            if (!value(o.assetsDir)) return r;
+        } else if (a == "--data-dir" || a == "--assets-dir") {
+            std::string& dir = a == "--data-dir" ? o.dataDir : o.assetsDir;
+            if (!value(dir)) return r;
+            // An empty value is a script's unset variable, not a wish for the default.
+            if (dir.empty()) {
+                r.error = "option " + a + " needs a directory, not an empty name";
+                return r;
+            }
         } else if (a == "--seconds") {
             if (!value(v)) return r;
             double s = 0;
-            if (!ParseDouble(v, s) || s < 0) {
-                r.error =
-                    "option --seconds needs a number of seconds of at least 0, not '" + v + "'";
+            if (!ParseDouble(v, s) || s < 0 || s > MAX_SECONDS) {
+                r.error = "option --seconds needs a number of seconds from 0 to 1000000000, not '" +
+                          v + "'";
                 return r;
             }
             o.seconds = s;
         } else if (a == "--fixed-dt") {
             if (!value(v)) return r;
             double dt = 0;
-            if (!ParseDouble(v, dt) || dt <= 0 || dt > 1) {
-                r.error = "option --fixed-dt needs seconds per frame above 0 and at most 1, not '" +
-                          v + "'";
+            // Checked as the float the clock will use, not as the double that was typed.
+            const bool parsed = ParseDouble(v, dt) && dt > 0 && dt <= MAX_FIXED_DT;
+            const float narrowed = parsed ? static_cast<float>(dt) : 0.0f;
+            if (!parsed || narrowed < MIN_FIXED_DT || narrowed > MAX_FIXED_DT) {
+                r.error =
+                    "option --fixed-dt needs seconds per frame from 0.000001 to 1, not '" + v + "'";
                 return r;
             }
-            o.fixedDt = static_cast<float>(dt);
+            o.fixedDt = narrowed;
         } else if (a == "--seed") {
             if (!value(v)) return r;
             if (!ParseSeed(v, o.seed)) {

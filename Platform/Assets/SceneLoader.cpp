@@ -371,8 +371,13 @@ GameObject* RunBatch(const std::string& assetsDir, const std::string& text,
 
 bool ReadFile(const fs::path& file, const std::string& display, std::string& text,
               std::string& error, const char* what) {
+    (void)display;
     if (AssetJson::ReadTextFile(file.string(), text)) return true;
-    error = display + ": no such " + what + " file";
+    // The whole path: a player who gave a relative one sees where it was looked for.
+    std::error_code ec;
+    fs::path absolute = fs::absolute(file, ec);
+    error =
+        "\"" + (ec ? file : absolute.lexically_normal()).string() + "\": no such " + what + " file";
     return false;
 }
 }  // namespace

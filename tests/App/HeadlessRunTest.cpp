@@ -85,13 +85,23 @@ TEST(HeadlessRun, FailuresExitNonZeroWithOneMessage) {
     const Case cases[] = {
         {"--headless --bogus", 2, "unknown option '--bogus'"},
         {"--headless --seconds abc", 2, "option --seconds needs a number"},
-        {"--headless --scene NoSuchScene", 1, "NoSuchScene"},
+        {"--headless --seconds 1e300", 2, "option --seconds needs a number"},
+        {"--headless --fixed-dt 1e-40", 2, "option --fixed-dt needs seconds per frame"},
+        {"--headless --fixed-dt 1e-300", 2, "option --fixed-dt needs seconds per frame"},
+        {"--headless --data-dir ''", 2, "option --data-dir needs a directory"},
+        {"--headless --assets-dir ''", 2, "option --assets-dir needs a directory"},
+        {"--headless --scene NoSuchScene", 1,
+         "\"" ZARVEL_ASSETS_DIR "/Scenes/NoSuchScene.scene.json\": no such scene file"},
+        {"--headless --assets-dir " + (dir.path / "nowhere").string(), 1,
+         "no assets directory \"" + (dir.path / "nowhere").string() + "\""},
         {"--headless --scene " + broken, 1, "NoSuchThing"},
     };
     std::string blocker = dir.Write("blocker", "a file where a directory should be");
     RunResult noDir = Zarvel("--headless --data-dir " + blocker + "/data");
     EXPECT_EQ(noDir.exitCode, 1) << noDir.output;
-    EXPECT_NE(noDir.output.find("cannot use the data directory"), std::string::npos)
+    EXPECT_NE(noDir.output.find("cannot use the data directory: could not create directory \"" +
+                                blocker + "/data\": Not a directory"),
+              std::string::npos)
         << noDir.output;
     EXPECT_EQ(Lines(noDir.output), 1) << noDir.output;
 

@@ -217,7 +217,8 @@ TEST(SceneLoader, EngineLoadsScenesByNameAndKeepsTheOldSceneWhenTheNewOneFails) 
 
     auto missing = w.world.engine().LoadSceneAsync("Nowhere");
     w.world.Step();
-    EXPECT_EQ(missing->error, "Nowhere.scene.json: no such scene file");
+    EXPECT_EQ(missing->error,
+              "\"" ZARVEL_TEST_DATA_DIR "/Scenes/Nowhere.scene.json\": no such scene file");
 }
 
 TEST(SceneLoader, SpawnPrefabMakesAnAwakeInstanceUnderItsParent) {
@@ -234,6 +235,7 @@ TEST(SceneLoader, SpawnPrefabMakesAnAwakeInstanceUnderItsParent) {
     EXPECT_TRUE(w.world.log().Contains("BrokenTile.prefab.json: root.components[0].fields.nope"));
     EXPECT_EQ(board->GetChildren().size(), 1u);
     EXPECT_EQ(SpawnPrefab("Missing"), nullptr);
-    EXPECT_TRUE(w.world.log().Contains("Missing.prefab.json: no such prefab file"));
+    EXPECT_TRUE(w.world.log().Contains(ZARVEL_TEST_DATA_DIR
+                                       "/Prefabs/Missing.prefab.json\": no such prefab file"));
     EXPECT_EQ(Probe::awakeCalls, 2);
 }
