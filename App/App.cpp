@@ -110,7 +110,11 @@ int RunApp(int argc, char** argv) {
         std::fprintf(stderr, "zarvel: no assets directory \"%s\"\n", assetsDir.c_str());
         return 1;
     }
+    // Temporaries of writes a killed run never finished; those of a game still running stay.
+    const auto stale = Files::RemoveStaleTemporaries(DataDirectory::Path());
     LogSetup logs(o.verbose);
+    for (const auto& path : stale)
+        Log::Info("removed \"" + path + "\", left by an interrupted write");
     Prefs::Open(DataDirectory::Combine(Prefs::FILE_NAME));
 
     Engine::Options eo;
