@@ -74,6 +74,22 @@ Object* AssetFileProvider::LoadFile(const std::string& path, std::string& error,
         error = display + ": cannot read the asset file";
         return nullptr;
     }
+    return ReadAsset(path, text, error, warnings);
+}
+
+Object* AssetFileProvider::LoadText(const std::string& path, const std::string& text) {
+    std::string error;
+    std::vector<std::string> warnings;
+    Object* asset = ReadAsset(path, text, error, warnings);
+    if (!error.empty()) Log::Error(error);
+    for (const auto& w : warnings)
+        Log::Warning(w);
+    return asset;
+}
+
+Object* AssetFileProvider::ReadAsset(const std::string& path, const std::string& text,
+                                     std::string& error, std::vector<std::string>& warnings) {
+    const std::string display = path + EXTENSION;
     Json j;
     if (!AssetJson::Parse(text, display, j, error)) return nullptr;
 

@@ -15,6 +15,8 @@ public:
     explicit AssetFileProvider(std::string resourcesDir);
 
     Object* Load(const std::string& path);
+    // The asset a file at the path would give if it held this text (fuzzing, tools).
+    Object* LoadText(const std::string& path, const std::string& text);
     // Resource paths of the folder's asset files, sorted by file name.
     std::vector<std::string> List(const std::string& folder) const;
 
@@ -24,6 +26,8 @@ public:
 private:
     Object* LoadFile(const std::string& path, std::string& error,
                      std::vector<std::string>& warnings);
+    Object* ReadAsset(const std::string& path, const std::string& text, std::string& error,
+                      std::vector<std::string>& warnings);
 
     std::string _dir;
     std::vector<std::string> _loading;  // paths being read now, outermost first: cycle guard

@@ -27,6 +27,9 @@ bool Parse(const std::string& text, const std::string& display, Json& out, std::
             what = what.substr(close + 2);
         error = display + ": " + what;
         return false;
+    } catch (const std::exception& e) {
+        error = display + ": " + e.what();
+        return false;
     }
 }
 
