@@ -28,25 +28,13 @@ constexpr const char* VERSION = "0.1.0";
 constexpr const char* DEFAULT_SCENE = "Skirmish";
 constexpr double DEFAULT_HEADLESS_SECONDS = 10.0;
 
-// Log sinks for the length of a run.
-class LogSetup {
-public:
-    explicit LogSetup(bool verbose)
-        : _console(std::make_shared<ConsoleSink>(verbose)), _file(FileSink::InDataDirectory()) {
-        Log::AddSink(_console);
-        if (_file->IsOpen()) Log::AddSink(_file);
-    }
-    ~LogSetup() {
-        Log::RemoveSink(_file);
-        Log::RemoveSink(_console);
-    }
-    LogSetup(const LogSetup&) = delete;
-    LogSetup& operator=(const LogSetup&) = delete;
-
-private:
-    std::shared_ptr<ConsoleSink> _console;
-    std::shared_ptr<FileSink> _file;
-};
+// The console and the log file, for the length of the run: they belong to the engine, so lines
+// logged while it shuts down still reach them.
+void InstallLogSinks(bool verbose) {
+    Log::AddSink(std::make_shared<ConsoleSink>(verbose));
+    auto file = FileSink::InDataDirectory();
+    if (file->IsOpen()) Log::AddSink(std::move(file));
+}
 
 std::string AbsolutePath(const std::string& path) {
     std::error_code ec;
@@ -99,6 +87,11 @@ int RunApp(int argc, char** argv) {
         return 0;
     }
 
+    Engine::Options eo;
+    eo.seed = o.seedGiven ? o.seed : 1u;
+    // The engine comes first: the data directory, the log sinks and the preferences are its
+    // services and go with it.
+    Engine engine(eo);
     if (!o.dataDir.empty()) DataDirectory::Set(o.dataDir);
     if (auto usable = UsableDirectory(DataDirectory::Resolve()); !usable) {
         std::fprintf(stderr, "zarvel: cannot use the data directory: %s\n", usable.error.c_str());
@@ -112,23 +105,16 @@ int RunApp(int argc, char** argv) {
     }
     // Temporaries of writes a killed run never finished; those of a game still running stay.
     const auto stale = Files::RemoveStaleTemporaries(DataDirectory::Path());
-    LogSetup logs(o.verbose);
+    InstallLogSinks(o.verbose);
     for (const auto& path : stale)
         Log::Info("removed \"" + path + "\", left by an interrupted write");
     Prefs::Open(DataDirectory::Combine(Prefs::FILE_NAME));
-
-    Engine::Options eo;
-    eo.seed = o.seedGiven ? o.seed : 1u;
-    int code = 0;
-    {
-        Engine engine(eo);
-        RegisterPlatformTypes();
-        RegisterGameComponents();
-        InstallAssetServices(engine, assetsDir);
-        code = RunHeadlessGame(o, engine);
-        engine.ApplicationQuit();
-        UninstallAssetServices(engine);
-    }
+    RegisterPlatformTypes();
+    RegisterGameComponents();
+    InstallAssetServices(engine, assetsDir);
+    const int code = RunHeadlessGame(o, engine);
+    engine.ApplicationQuit();
+    UninstallAssetServices(engine);
     Prefs::Save();
     return code;
 }

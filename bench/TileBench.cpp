@@ -43,7 +43,6 @@ struct Battle {
         engine.CommitBuild();
         engine.Step(DT);
     }
-    ~Battle() { Resources::Reset(); }
 };
 
 void IdleTiles(benchmark::State& state) {

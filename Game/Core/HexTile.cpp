@@ -8,6 +8,7 @@
 
 #include "Game/Core/FactionManager.h"
 #include "Game/Core/PathManager.h"
+#include "Platform/Core/Engine.h"
 #include "Platform/Core/GameObject.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Time.h"
@@ -15,9 +16,19 @@
 #include "Platform/Render/TextLabel.h"
 
 namespace {
+// The running engine's enabled tiles by instance ID.
+struct TileRegistry {
+    std::unordered_map<int32_t, HexTile*> tiles;
+};
 std::unordered_map<int32_t, HexTile*>& Registry() {
-    static std::unordered_map<int32_t, HexTile*> tiles;
-    return tiles;
+    return Engine::Current().Service<TileRegistry>().tiles;
+}
+// Looking up makes no registry: with no engine or no tile yet, there is no tile.
+const std::unordered_map<int32_t, HexTile*>& ExistingTiles() {
+    static const std::unordered_map<int32_t, HexTile*> none;
+    Engine* engine = Engine::TryCurrent();
+    const TileRegistry* registry = engine ? engine->FindService<TileRegistry>() : nullptr;
+    return registry ? registry->tiles : none;
 }
 
 // Without a faction manager nobody is allied and nobody may attack.
@@ -95,13 +106,13 @@ void HexTile::Describe(FieldTable<HexTile>& t) {
 // ---- Registry -----------------------------------------------------------------------------
 
 HexTile* HexTile::GetHexTileByID(int32_t instanceID) {
-    auto& tiles = Registry();
+    const auto& tiles = ExistingTiles();
     auto it = tiles.find(instanceID);
     return it == tiles.end() ? nullptr : it->second;
 }
 
 const std::unordered_map<int32_t, HexTile*>& HexTile::ActiveTiles() {
-    return Registry();
+    return ExistingTiles();
 }
 
 // ---- Lifecycle ----------------------------------------------------------------------------

@@ -11,15 +11,15 @@
 #include "Platform/Core/Log.h"
 
 namespace {
-std::shared_ptr<SceneLoader>& Installed() {
-    static std::shared_ptr<SceneLoader> loader;
-    return loader;
-}
+// The scene loader an engine's prefab spawning goes through.
+struct InstalledLoader {
+    std::shared_ptr<SceneLoader> loader;
+};
 }  // namespace
 
 void InstallAssetServices(Engine& engine, const std::string& assetsDir) {
     auto loader = std::make_shared<SceneLoader>(assetsDir);
-    Installed() = loader;
+    engine.Service<InstalledLoader>().loader = loader;
     Resources::SetProvider(
         AssetFileProvider::Make((std::filesystem::path(assetsDir) / "Resources").string()));
     engine.SetSceneBuilder([loader](const std::string& name, std::string& error) {
@@ -29,14 +29,15 @@ void InstallAssetServices(Engine& engine, const std::string& assetsDir) {
 }
 
 void UninstallAssetServices(Engine& engine) {
-    Installed().reset();
+    if (auto* installed = engine.FindService<InstalledLoader>()) installed->loader.reset();
     Resources::SetProvider({});
     engine.SetSceneBuilder(nullptr);
     engine.SetCloner(nullptr);
 }
 
 GameObject* SpawnPrefab(const std::string& name, GameObject* parent) {
-    const auto& loader = Installed();
+    auto* installed = Engine::Current().FindService<InstalledLoader>();
+    const std::shared_ptr<SceneLoader> loader = installed ? installed->loader : nullptr;
     if (!loader) {
         Log::Error("SpawnPrefab '" + name + "': the asset services are not installed");
         return nullptr;

@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <map>
 
+#include "Platform/Core/Engine.h"
+
 namespace {
+// The running engine's asset cache and where its assets come from.
 struct State {
     Resources::Provider provider;
-    std::map<std::string, Ref<Object>> cache;  // Refs: an engine's shutdown empties them
+    std::map<std::string, Ref<Object>> cache;  // Refs: assets are owned by the engine
 };
 State& S() {
-    static State s;
-    return s;
+    return Engine::Current().Service<State>();
 }
 std::string Folder(const std::string& path) {
     auto slash = path.rfind('/');

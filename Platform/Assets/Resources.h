@@ -8,6 +8,7 @@
 
 // Assets by resource path ("Factions/Player": folder and file stem under assets/Resources).
 // Loaded assets are cached per path and owned by the engine; the asset name is the file stem.
+// The cache and the provider belong to the running engine: a new engine starts with neither.
 namespace Resources {
 // Where assets come from: the file-backed provider of the asset services, or a test's own.
 struct Provider {
@@ -37,6 +38,6 @@ std::vector<T*> LoadAll(const std::string& folder) {
 void Register(const std::string& path, Object* asset);
 // The resource path an asset was loaded or registered under; empty when it has none.
 std::string PathOf(const Object* asset);
-// Forgets every cached asset and the provider.
+// Forgets every cached asset and the provider of the running engine.
 void Reset();
 }  // namespace Resources

@@ -3,15 +3,31 @@
 #include <algorithm>
 
 #include "Platform/Core/Component.h"
+#include "Platform/Core/Engine.h"
 
 namespace {
-std::vector<TypeRegistry::ComponentType>& Components() {
-    static std::vector<TypeRegistry::ComponentType> types;
-    return types;
+// The types the running engine's data files may name.
+struct Types {
+    std::vector<TypeRegistry::ComponentType> components;
+    std::vector<TypeRegistry::AssetType> assets;
+};
+Types& Registered() {
+    return Engine::Current().Service<Types>();
 }
-std::vector<TypeRegistry::AssetType>& Assets() {
-    static std::vector<TypeRegistry::AssetType> types;
-    return types;
+// Looking up needs no registry to be made: with none, nothing is registered.
+const Types* Existing() {
+    Engine* engine = Engine::TryCurrent();
+    return engine ? engine->FindService<Types>() : nullptr;
+}
+const std::vector<TypeRegistry::ComponentType>& Components() {
+    static const std::vector<TypeRegistry::ComponentType> none;
+    const Types* t = Existing();
+    return t ? t->components : none;
+}
+const std::vector<TypeRegistry::AssetType>& Assets() {
+    static const std::vector<TypeRegistry::AssetType> none;
+    const Types* t = Existing();
+    return t ? t->assets : none;
 }
 }  // namespace
 
@@ -29,11 +45,11 @@ void Upsert(std::vector<Entry>& list, Entry t) {
 }  // namespace
 
 void TypeRegistry::AddComponentType(ComponentType t) {
-    Upsert(Components(), std::move(t));
+    Upsert(Registered().components, std::move(t));
 }
 
 void TypeRegistry::AddAssetType(AssetType t) {
-    Upsert(Assets(), std::move(t));
+    Upsert(Registered().assets, std::move(t));
 }
 
 const TypeRegistry::ComponentType* TypeRegistry::FindComponent(std::string_view name) {

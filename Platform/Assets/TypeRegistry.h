@@ -10,8 +10,9 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/GameObject.h"
 
-// Every component and asset type that data files may name, registered once at start-up with its
-// field table (Describe). The same tables drive scene loading, cloning and the inspector.
+// Every component and asset type that data files may name, registered at start-up with its
+// field table (Describe). The same tables drive scene loading, cloning and the inspector. The
+// registrations belong to the running engine: each engine registers its own.
 class TypeRegistry {
 public:
     struct ComponentType {

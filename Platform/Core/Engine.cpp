@@ -1,6 +1,8 @@
 #include "Platform/Core/Engine.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Random.h"
@@ -54,13 +56,21 @@ size_t Engine::NextServiceSlot() {
 }
 
 void Engine::DestroyServices() {
-    for (auto it = _serviceOrder.rbegin(); it != _serviceOrder.rend(); ++it)
-        _services[*it].reset();
-    _serviceOrder.clear();
+    // A service's destructor may reach for another service (the log, say); one that is already
+    // gone reads as absent, and one made now is torn down in turn.
+    while (!_serviceOrder.empty()) {
+        const size_t slot = _serviceOrder.back();
+        _serviceOrder.pop_back();
+        _services[slot].reset();
+    }
     _services.clear();
 }
 
 Engine& Engine::Current() {
+    if (!g_current) {
+        std::fputs("zarvel: no engine is running\n", stderr);
+        std::abort();
+    }
     return *g_current;
 }
 Engine* Engine::TryCurrent() {

@@ -35,8 +35,13 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The engine of the running world; aborts with a message when there is none, since every
+    // per-run service lives in it.
     static Engine& Current();
     static Engine* TryCurrent();
+
+    // Instance IDs count from 1 in every engine, so a run is the same whatever came before it.
+    int32_t NextInstanceID() { return _nextInstanceID++; }
 
     // One frame: clocks, input, scene loads, Start, Update, routines, LateUpdate, draw, destroys.
     void Step(float unscaledDt);
@@ -121,7 +126,8 @@ public:
         }
         return static_cast<ServiceHolder<T>*>(_services[slot].get())->value;
     }
-    // The service when it has been made, else null.
+    // The service when it has been made, else null (also while the services are being torn
+    // down, for those already gone).
     template <class T>
     T* FindService() {
         const size_t slot = ServiceSlot<T>();
@@ -193,6 +199,7 @@ private:
     bool _quitRequested = false;
     bool _shuttingDown = false;
     Engine* _previous = nullptr;
+    int32_t _nextInstanceID = 1;
     std::vector<std::unique_ptr<ServiceBase>> _services;
     std::vector<size_t> _serviceOrder;  // creation order
 };

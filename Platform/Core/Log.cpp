@@ -1,18 +1,34 @@
 #include "Platform/Core/Log.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#include "Platform/Core/Engine.h"
 
 namespace {
+// The sinks of the running engine; they go with it.
+struct LogSinks {
+    std::vector<std::shared_ptr<LogSink>> sinks;
+};
+
 std::vector<std::shared_ptr<LogSink>>& Sinks() {
-    static std::vector<std::shared_ptr<LogSink>> sinks;
-    return sinks;
+    return Engine::Current().Service<LogSinks>().sinks;
 }
 }  // namespace
 
 namespace Log {
 void Write(LogType type, std::string_view message) {
+    Engine* engine = Engine::TryCurrent();
+    if (!engine) {
+        // Before the engine starts or after it ended there is nowhere else to say it.
+        std::fprintf(stderr, "%s: %.*s\n", TypeName(type), static_cast<int>(message.size()),
+                     message.data());
+        return;
+    }
+    LogSinks* own = engine->FindService<LogSinks>();
+    if (!own || own->sinks.empty()) return;
     // Copy: a sink may add or remove sinks while writing.
-    auto sinks = Sinks();
+    auto sinks = own->sinks;
     for (auto& sink : sinks)
         sink->Write(type, message);
 }
@@ -30,11 +46,15 @@ void AddSink(std::shared_ptr<LogSink> sink) {
     Sinks().push_back(std::move(sink));
 }
 void RemoveSink(const std::shared_ptr<LogSink>& sink) {
-    auto& sinks = Sinks();
+    Engine* engine = Engine::TryCurrent();
+    LogSinks* own = engine ? engine->FindService<LogSinks>() : nullptr;
+    if (!own) return;
+    auto& sinks = own->sinks;
     sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
 }
 void ClearSinks() {
-    Sinks().clear();
+    Engine* engine = Engine::TryCurrent();
+    if (LogSinks* own = engine ? engine->FindService<LogSinks>() : nullptr) own->sinks.clear();
 }
 const char* TypeName(LogType type) {
     switch (type) {

@@ -13,7 +13,9 @@ public:
     virtual void Write(LogType type, std::string_view message) = 0;
 };
 
-// The platform log: every line goes to every sink, in the order the sinks were added.
+// The platform log: every line goes to every sink of the running engine, in the order the
+// sinks were added. The sinks belong to the engine and go with it; with no engine running, lines
+// go to stderr.
 namespace Log {
 void Info(std::string_view message);
 void Warning(std::string_view message);

@@ -3,15 +3,17 @@
 #include "Platform/Core/Engine.h"
 
 namespace {
-int32_t g_nextInstanceID = 1;
+// An object made outside any engine (a value on the stack of a tool or test) has ID 0.
+int32_t NextID() {
+    Engine* engine = Engine::TryCurrent();
+    return engine ? engine->NextInstanceID() : 0;
 }
+}  // namespace
 
 Object::Object() : Object(std::string()) {}
 
 Object::Object(std::string name)
-    : _instanceID(g_nextInstanceID++),
-      _name(std::move(name)),
-      _control(std::make_shared<Control>()) {
+    : _instanceID(NextID()), _name(std::move(name)), _control(std::make_shared<Control>()) {
     _control->ptr = this;
 }
 

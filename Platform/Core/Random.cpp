@@ -2,10 +2,16 @@
 
 #include <random>
 
+#include "Platform/Core/Engine.h"
+
 namespace {
+// The engine's generator; the engine seeds it from its options when it starts.
+struct RandomState {
+    std::mt19937 generator{1};
+};
+
 std::mt19937& Generator() {
-    static std::mt19937 gen(1);
-    return gen;
+    return Engine::Current().Service<RandomState>().generator;
 }
 }  // namespace
 

@@ -7,12 +7,21 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Storage/Files.h"
 
 namespace {
-std::string g_override;
-std::string g_lastFailedCreate;
+// The running engine's override (--data-dir) and the last path it failed to create.
+struct DataDirectoryState {
+    std::string overridePath;
+    std::string lastFailedCreate;
+};
+
+DataDirectoryState* Existing() {
+    Engine* engine = Engine::TryCurrent();
+    return engine ? engine->FindService<DataDirectoryState>() : nullptr;
+}
 
 std::string HomeDirectory() {
     const char* home = std::getenv("HOME");
@@ -25,7 +34,8 @@ std::string HomeDirectory() {
 }  // namespace
 
 std::string DataDirectory::Resolve() {
-    if (!g_override.empty()) return g_override;
+    if (const DataDirectoryState* s = Existing(); s && !s->overridePath.empty())
+        return s->overridePath;
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // A relative XDG_DATA_HOME would put the data wherever the game happens to be started.
     if (xdg && *xdg && std::filesystem::path(xdg).is_absolute())
@@ -37,8 +47,10 @@ std::string DataDirectory::Path() {
     std::string dir = Resolve();
     if (!Files::DirectoryExists(dir)) {
         auto created = Files::CreateDirectory(dir);
-        if (!created && g_lastFailedCreate != dir) {
-            g_lastFailedCreate = dir;
+        Engine* engine = Engine::TryCurrent();
+        DataDirectoryState* s = engine ? &engine->Service<DataDirectoryState>() : nullptr;
+        if (!created && (!s || s->lastFailedCreate != dir)) {
+            if (s) s->lastFailedCreate = dir;
             Log::Error("data directory unavailable: " + created.error);
         }
     }
@@ -56,12 +68,13 @@ void DataDirectory::Set(const std::string& dir) {
     }
     std::error_code ec;
     auto absolute = std::filesystem::absolute(dir, ec);
-    g_override = ec ? dir : absolute.lexically_normal().string();
+    std::string& path = Engine::Current().Service<DataDirectoryState>().overridePath;
+    path = ec ? dir : absolute.lexically_normal().string();
     // lexically_normal keeps a trailing separator as an empty last element.
-    while (g_override.size() > 1 && g_override.back() == '/')
-        g_override.pop_back();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
 }
 
 void DataDirectory::Reset() {
-    g_override.clear();
+    if (DataDirectoryState* s = Existing()) s->overridePath.clear();
 }

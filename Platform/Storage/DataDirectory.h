@@ -14,7 +14,7 @@ public:
     // The directory joined with a file name.
     static std::string Combine(const std::string& name);
 
-    // Overrides the directory for the rest of the run (--data-dir); relative paths are made
+    // Overrides the directory for the running engine (--data-dir); relative paths are made
     // absolute now, so a later change of working directory does not move the data.
     static void Set(const std::string& dir);
     // Back to the environment's rule.

@@ -14,9 +14,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Platform/Core/Engine.h"
+
 namespace {
-Files::WriteStep g_faultStep = Files::WriteStep::None;
-int g_faultError = 0;
+// A test's injected write fault, held by the running engine.
+struct WriteFault {
+    Files::WriteStep step = Files::WriteStep::None;
+    int error = 0;
+};
 
 std::string Quote(const std::string& path) {
     return "\"" + path + "\"";
@@ -28,16 +33,19 @@ std::string Reason(int error) {
 
 // True when the injected fault hits this step; errno is set as the system would.
 bool Fault(Files::WriteStep step) {
-    if (g_faultStep != step) return false;
-    g_faultStep = Files::WriteStep::None;
-    errno = g_faultError;
+    Engine* engine = Engine::TryCurrent();
+    WriteFault* fault = engine ? engine->FindService<WriteFault>() : nullptr;
+    if (!fault || fault->step != step) return false;
+    fault->step = Files::WriteStep::None;
+    errno = fault->error;
     return true;
 }
 
 constexpr std::string_view TEMP_MARK = ".tmp-";
 
 std::string TempPathFor(const std::string& path) {
-    // Unique within the run and across processes: pid plus a counter.
+    // Unique within the process and across processes: pid plus a counter. The counter is not
+    // per-run state: two engines in turn must not reuse a name either.
     static std::atomic<unsigned> counter{0};
     return path + std::string(TEMP_MARK) + std::to_string(::getpid()) + "-" +
            std::to_string(++counter);
@@ -227,6 +235,7 @@ void Files::FailNextRead(int error) {
 }
 
 void Files::FailNextWrite(WriteStep step, int error) {
-    g_faultStep = step;
-    g_faultError = error;
+    auto& fault = Engine::Current().Service<WriteFault>();
+    fault.step = step;
+    fault.error = error;
 }

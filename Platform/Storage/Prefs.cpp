@@ -2,10 +2,16 @@
 
 #include <memory>
 
+#include "Platform/Core/Engine.h"
+
 namespace {
+// The running engine's store; in memory until the app opens the player's file.
+struct CurrentPrefs {
+    std::unique_ptr<PrefsStore> store = std::make_unique<PrefsStore>();
+};
+
 std::unique_ptr<PrefsStore>& CurrentStore() {
-    static std::unique_ptr<PrefsStore> store = std::make_unique<PrefsStore>();
-    return store;
+    return Engine::Current().Service<CurrentPrefs>().store;
 }
 }  // namespace
 

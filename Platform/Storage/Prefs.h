@@ -6,9 +6,10 @@
 #include "Platform/Storage/FileResult.h"
 #include "Platform/Storage/PrefsStore.h"
 
-// The game's preferences: a static front to the current store, opened at start-up on
-// DataDirectory::Combine(FILE_NAME). Until then (and in tests that open nothing) the current
-// store lives in memory only, so nothing touches the player's real file.
+// The game's preferences: a static front to the running engine's store, opened at start-up on
+// DataDirectory::Combine(FILE_NAME). Until then (and in tests that open nothing) the store lives
+// in memory only, so nothing touches the player's real file. The store goes with the engine
+// without saving: the app saves before it ends.
 class Prefs {
 public:
     static constexpr const char* FILE_NAME = "prefs.json";

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Storage/Files.h"
 #include "Platform/Storage/JsonFile.h"
@@ -18,13 +19,15 @@ namespace {
 // JSON has no NaN or infinities; those floats are written as {"float": "NaN"} and the like.
 constexpr const char* FLOAT_TAG = "float";
 
-PrefsStore::NameClock& NameClockRef() {
-    static PrefsStore::NameClock clock;
-    return clock;
-}
+// A test's clock for moved-aside names, held by the running engine.
+struct NameClockOverride {
+    PrefsStore::NameClock clock;
+};
 
 std::string Timestamp() {
-    if (NameClockRef()) return NameClockRef()();
+    Engine* engine = Engine::TryCurrent();
+    if (auto* o = engine ? engine->FindService<NameClockOverride>() : nullptr; o && o->clock)
+        return o->clock();
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -152,7 +155,7 @@ PrefsStore::PrefsStore(std::string path) : _path(std::move(path)) {
 }
 
 void PrefsStore::SetNameClockForTesting(NameClock clock) {
-    NameClockRef() = std::move(clock);
+    Engine::Current().Service<NameClockOverride>().clock = std::move(clock);
 }
 
 void PrefsStore::Load() {

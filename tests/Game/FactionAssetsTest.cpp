@@ -104,6 +104,7 @@ TEST(FactionConfig, ReadsFromAssetJsonWithNestedStylesAndClampsBounds) {
 }
 
 TEST(GameTypes, RegisteredDefaultsAreThoseOfANewObject) {
+    TestWorld world;
     RegisterGameComponents();
     Json tile;
     TypeRegistry::FindComponent("HexTile")->defaults(tile);

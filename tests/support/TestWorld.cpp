@@ -2,13 +2,10 @@
 
 #include <cmath>
 
-#include "Platform/Assets/Resources.h"
 #include "Platform/Assets/SceneLoader.h"
 #include "Platform/Core/Time.h"
 
 TestWorld::TestWorld(Options options) : _dt(options.dt) {
-    Resources::Reset();
-    Log::AddSink(_log);
     Engine::Options eo;
     eo.seed = options.seed;
     if (options.wallClockTicks != 0) {
@@ -17,12 +14,12 @@ TestWorld::TestWorld(Options options) : _dt(options.dt) {
         eo.wallClock = [clock] { return *clock; };
     }
     _engine = std::make_unique<Engine>(std::move(eo));
+    // Every service of the world, the log's sinks included, goes with its engine.
+    Log::AddSink(_log);
 }
 
 TestWorld::~TestWorld() {
     _engine.reset();
-    Resources::Reset();
-    Log::RemoveSink(_log);
 }
 
 void TestWorld::Step(int frames) {

@@ -8,7 +8,8 @@
 #include "Platform/Core/Log.h"
 
 // A fresh engine per test: fixed frame step (1/60 s by default), seeded random numbers, and a
-// capture of every log line.
+// capture of every log line. The engine holds every per-run service (resources, types, tiles,
+// preferences, log sinks...), so nothing of one world reaches the next.
 class TestWorld {
 public:
     struct Options {

@@ -8,6 +8,7 @@
 #include "Platform/Storage/DataDirectory.h"
 #include "Platform/Storage/Files.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorld.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -92,6 +93,7 @@ TEST(FileSink, RotatesAtTheSizeLimitKeepingThePreviousRunsLog) {
 }
 
 TEST(FileSink, LivesInTheDataDirectoryAndReportsAnUnopenableFile) {
+    TestWorld world;
     TempDir dir;
     DataDirectory::Set(dir.path());
     auto sink = FileSink::InDataDirectory();

@@ -150,6 +150,7 @@ TEST(Routines, WaitUntilAndWaitForAnotherRoutine) {
 }
 
 TEST(Random, SeededSequencesRepeatAndRangesHoldTheirEnds) {
+    TestWorld world;
     Random::InitState(42);
     std::vector<int> first;
     for (int i = 0; i < 20; ++i)

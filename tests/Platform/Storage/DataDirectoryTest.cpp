@@ -8,6 +8,7 @@
 
 #include "Platform/Storage/Files.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorld.h"
 
 namespace {
 // Sets an environment variable for one test and puts the old value back.
@@ -36,6 +37,7 @@ class DataDirectoryTest : public ::testing::Test {
 protected:
     void SetUp() override { DataDirectory::Reset(); }
     void TearDown() override { DataDirectory::Reset(); }
+    TestWorld world;  // holds the override
     TempDir home;
     TempDir xdg;
 };

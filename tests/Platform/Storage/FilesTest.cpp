@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorld.h"
 
 using ::testing::HasSubstr;
 
@@ -31,6 +32,7 @@ TEST(Files, WriteReplacesWholeFileAndLeavesNoTemporary) {
 }
 
 TEST(Files, FailedWriteKeepsOldFileAndRemovesTemporary) {
+    TestWorld world;
     struct Case {
         Files::WriteStep step;
         int error;
@@ -96,6 +98,7 @@ TEST(Files, ErrorsNameTheFileAndTheReason) {
 // Only regular files are read, up to a size: a device or FIFO in a data file's place must not
 // block the game or fill its memory.
 TEST(Files, ReadsOnlyRegularFilesUpToTheLimit) {
+    TestWorld world;  // the fault hook is a service of the engine
     TempDir dir;
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     ASSERT_TRUE(Files::WriteText(dir / "big", std::string(101, 'x')));

@@ -18,6 +18,7 @@
 #include "Platform/Storage/Files.h"
 #include "Platform/Storage/PrefsStore.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorld.h"
 
 using ::testing::HasSubstr;
 
@@ -38,6 +39,7 @@ protected:
     }
     std::string Path() const { return dir / "prefs.json"; }
 
+    TestWorld world;  // holds the store and the name clock
     TempDir dir;
     std::shared_ptr<CaptureSink> log = std::make_shared<CaptureSink>();
 };
