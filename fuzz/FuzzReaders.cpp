@@ -23,7 +23,6 @@ constexpr float DT = 1.0f / 60.0f;
 class World {
 public:
     World() {
-        Resources::Reset();
         RegisterPlatformTypes();
         RegisterGameComponents();
         InstallAssetServices(_engine, ZARVEL_ASSETS_DIR);
@@ -43,16 +42,13 @@ private:
 
 void Scene(const std::string& text) {
     World world;
-    std::string error;
-    if (SceneLoader(ZARVEL_ASSETS_DIR).BuildSceneFromText(text, "fuzz.scene.json", error))
+    if (SceneLoader(ZARVEL_ASSETS_DIR).BuildSceneFromText(text, "fuzz.scene.json"))
         world.engine().Step(DT);  // the built objects wake, start and run a frame
 }
 
 void Prefab(const std::string& text) {
     World world;
-    std::string error;
-    if (SceneLoader(ZARVEL_ASSETS_DIR)
-            .BuildPrefabFromText(text, "fuzz.prefab.json", nullptr, error))
+    if (SceneLoader(ZARVEL_ASSETS_DIR).BuildPrefabFromText(text, "fuzz.prefab.json", nullptr))
         world.engine().Step(DT);
 }
 

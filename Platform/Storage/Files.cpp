@@ -211,6 +211,22 @@ FileResult Files::Move(const std::string& from, const std::string& to) {
                             Reason(errno));
 }
 
+FileResult Files::CheckReadable(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == EISDIR) return FileResult::Fail(Quote(path) + " is a directory, not a file");
+        return FileResult::Fail("could not open " + Quote(path) + ": " + Reason(errno));
+    }
+    struct stat st {};
+    const bool stated = ::fstat(fd, &st) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!stated) return FileResult::Fail("could not read " + Quote(path) + ": " + Reason(error));
+    if (S_ISDIR(st.st_mode)) return FileResult::Fail(Quote(path) + " is a directory, not a file");
+    if (!S_ISREG(st.st_mode)) return FileResult::Fail(Quote(path) + " is not a regular file");
+    return FileResult::Ok();
+}
+
 std::vector<std::string> Files::RemoveStaleTemporaries(const std::string& dir) {
     std::vector<std::string> removed;
     DIR* d = ::opendir(dir.c_str());

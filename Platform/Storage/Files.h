@@ -26,6 +26,9 @@ public:
     // it was and removes the temporary.
     static FileResult WriteText(const std::string& path, const std::string& text);
 
+    // Ok when the path is a regular file this process can open for reading, else why not.
+    static FileResult CheckReadable(const std::string& path);
+
     // Removes from dir the temporary files WriteText leaves when the game is killed mid-write,
     // those whose writing process is gone (a game still running keeps its own). Returns the
     // paths removed.
