@@ -239,7 +239,8 @@ bool FieldCodec<int>::Read(int& out, const Json& j, FieldContext& ctx, const Fie
     // Clamped first: a field with bounds takes any whole number, with a warning.
     const double v = ClampToBounds(NumberOf(j), ctx, f);
     if (v < -2147483648.0 || v > 2147483647.0) {
-        ctx.Error("number " + Num(v) + " does not fit a 32-bit integer");
+        ctx.Error("number " + (j.is_number_integer() ? j.dump() : Num(v)) +
+                  " does not fit a 32-bit integer");
         return false;
     }
     out = static_cast<int>(v);
@@ -466,12 +467,12 @@ bool ReadEnum(int& out, const Json& j, FieldContext& ctx, const FieldInfo& f) {
         const double v = NumberOf(j);
         const double count = static_cast<double>(f.enumNames.size());
         if (!f.enumNames.empty() && (v < 0 || v >= count)) {
-            ctx.Error("value " + Num(v) + " is not one of the choices (0 to " + Num(count - 1) +
+            ctx.Error("value " + j.dump() + " is not one of the choices (0 to " + Num(count - 1) +
                       ")");
             return false;
         }
         if (v < -2147483648.0 || v > 2147483647.0) {
-            ctx.Error("number " + Num(v) + " does not fit a 32-bit integer");
+            ctx.Error("number " + j.dump() + " does not fit a 32-bit integer");
             return false;
         }
         out = static_cast<int>(v);
