@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "App/AssetCheck.h"
 #include "App/CommandLine.h"
 #include "Game/GameComponents.h"
 #include "Platform/Assets/AssetServices.h"
@@ -87,6 +88,15 @@ int RunApp(int argc, char** argv) {
         return 0;
     }
 
+    const std::string assetsDir =
+        AbsolutePath(o.assetsDir.empty() ? ZARVEL_ASSETS_DIR : o.assetsDir);
+    if (!Files::DirectoryExists(assetsDir)) {
+        std::fprintf(stderr, "zarvel: no assets directory \"%s\"\n", assetsDir.c_str());
+        return 1;
+    }
+    // The check touches no data directory, log file or preferences.
+    if (o.checkAssets) return AssetCheck::Run(assetsDir, stdout);
+
     Engine::Options eo;
     eo.seed = o.seedGiven ? o.seed : 1u;
     // The engine comes first: the data directory, the log sinks and the preferences are its
@@ -95,12 +105,6 @@ int RunApp(int argc, char** argv) {
     if (!o.dataDir.empty()) DataDirectory::Set(o.dataDir);
     if (auto usable = UsableDirectory(DataDirectory::Resolve()); !usable) {
         std::fprintf(stderr, "zarvel: cannot use the data directory: %s\n", usable.error.c_str());
-        return 1;
-    }
-    const std::string assetsDir =
-        AbsolutePath(o.assetsDir.empty() ? ZARVEL_ASSETS_DIR : o.assetsDir);
-    if (!Files::DirectoryExists(assetsDir)) {
-        std::fprintf(stderr, "zarvel: no assets directory \"%s\"\n", assetsDir.c_str());
         return 1;
     }
     // Temporaries of writes a killed run never finished; those of a game still running stay.

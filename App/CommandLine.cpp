@@ -26,6 +26,7 @@ bool ParseSeed(const std::string& text, uint32_t& out) {
 
 std::string UsageText() {
     return "Usage: zarvel [options]\n"
+           "       zarvel --check-assets [--assets-dir DIR]\n"
            "  --headless            run without a window (simulation, tests)\n"
            "  --scene NAME|FILE     scene to start: a name under assets/Scenes or a "
            ".scene.json file\n"
@@ -35,6 +36,8 @@ std::string UsageText() {
            "  --data-dir DIR        where preferences, saves and the log are kept\n"
            "  --assets-dir DIR      where the game's data files are\n"
            "  --verbose             show information lines on the console too\n"
+           "  --check-assets        load every data file of the assets directory, print every\n"
+           "                        problem; exit 1 when there is an error\n"
            "  --help                this text\n"
            "  --version             the version\n";
 }
@@ -61,6 +64,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "--version") {
             o.version = true;
+        } else if (a == "--check-assets") {
+            o.checkAssets = true;
         } else if (a == "--scene") {
             if (!value(o.scene)) return r;
             if (o.scene.empty()) {

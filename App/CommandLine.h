@@ -16,6 +16,7 @@ struct AppOptions {
     std::string dataDir;    // empty: the default data directory
     std::string assetsDir;  // empty: the built-in assets directory
     bool verbose = false;
+    bool checkAssets = false;  // check every data file under the assets directory and exit
     bool help = false;
     bool version = false;
 };

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -111,4 +112,46 @@ TEST(HeadlessRun, FailuresExitNonZeroWithOneMessage) {
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
         EXPECT_EQ(Lines(r.output), 1) << c.args << "\n" << r.output;
     }
+}
+
+TEST(CheckAssets, ShippedAssetsAreCleanAndABrokenCopySaysWhereWithExitOne) {
+    RunResult shipped = Zarvel("--check-assets");
+    EXPECT_EQ(shipped.exitCode, 0) << shipped.output;
+    EXPECT_NE(shipped.output.find(": 0 errors, 0 warnings"), std::string::npos) << shipped.output;
+
+    TempDir dir;
+    const fs::path assets = dir.path / "assets";
+    fs::copy(ZARVEL_ASSETS_DIR, assets, fs::copy_options::recursive);
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(assets / name) << text;
+    };
+    // A clamped value is a warning only: the exit code stays 0.
+    write("Resources/Factions/Ally.json",
+          R"({"type": "FactionConfig", "fields": {"attackRatio": 7}})");
+    RunResult warned = Zarvel("--check-assets --assets-dir " + assets.string());
+    EXPECT_EQ(warned.exitCode, 0) << warned.output;
+    EXPECT_NE(warned.output.find("warning: Factions/Ally.json: fields.attackRatio: value 7 is "
+                                 "above its maximum 2; using 2\n"),
+              std::string::npos)
+        << warned.output;
+
+    // A faction file no scene uses, the tile prefab and a picture a data file would name: every
+    // problem is printed, once, with its file and place.
+    write("Resources/Factions/Unused.json",
+          R"({"type": "FactionConfig", "fields": {"growthMultiplier": 1e400}})");
+    write("Prefabs/HexTile.prefab.json", R"({"root": {"name": "HexTile", "lyer": "HexTile"}})");
+    fs::create_directories(assets / "Resources/Factions/Folder.json");
+    RunResult broken = Zarvel("--check-assets --assets-dir " + assets.string());
+    EXPECT_EQ(broken.exitCode, 1) << broken.output;
+    for (const std::string& line : std::vector<std::string>{
+             "error: Factions/Unused.json: invalid JSON at line 1, column 62: number 1e400 is out "
+             "of range\n",
+             "error: HexTile.prefab.json: root.lyer: unknown key 'lyer'\n",
+             "error: Factions/Folder.json: \"" +
+                 (assets / "Resources/Factions/Folder.json").string() +
+                 "\" is a directory, not a file\n",
+         })
+        EXPECT_NE(broken.output.find(line), std::string::npos) << line << broken.output;
+    EXPECT_EQ(broken.output.find("root.lyer"), broken.output.rfind("root.lyer")) << "printed once";
+    EXPECT_NE(broken.output.find("checked 12 data files"), std::string::npos) << broken.output;
 }
