@@ -12,6 +12,7 @@
 
 #include "App/AssetCheck.h"
 #include "App/CommandLine.h"
+#include "App/FrameDump.h"
 #include "Game/GameComponents.h"
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/PlatformTypes.h"
@@ -19,6 +20,7 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/LogSinks.h"
+#include "Platform/Render/DrawListBuilder.h"
 #include "Platform/Storage/DataDirectory.h"
 #include "Platform/Storage/Files.h"
 #include "Platform/Storage/Prefs.h"
@@ -69,6 +71,16 @@ int RunHeadlessGame(const AppOptions& o, Engine& engine) {
     Log::Info(Format("Ran {0:N0} frames, {1:F1} s of game time", frames, engine.GetClock().time));
     return 0;
 }
+
+int DumpLastFrame(const std::string& path, Engine& engine) {
+    std::string error;
+    if (!WriteFrameDump(path, DrawListBuilder::Of(engine).LastFrame(), engine, error)) {
+        Log::Error(error);
+        return 1;
+    }
+    Log::Info("Wrote the last frame's draw list to " + path);
+    return 0;
+}
 }  // namespace
 
 int RunApp(int argc, char** argv) {
@@ -116,7 +128,10 @@ int RunApp(int argc, char** argv) {
     RegisterPlatformTypes();
     RegisterGameComponents();
     InstallAssetServices(engine, assetsDir);
-    const int code = RunHeadlessGame(o, engine);
+    DrawListBuilder::Install(engine);
+    DrawListBuilder::Of(engine).SetScreenSize(o.screenWidth, o.screenHeight);
+    int code = RunHeadlessGame(o, engine);
+    if (code == 0 && !o.dumpFrame.empty()) code = DumpLastFrame(o.dumpFrame, engine);
     engine.ApplicationQuit();
     UninstallAssetServices(engine);
     Prefs::Save();

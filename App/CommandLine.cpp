@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 // Bounds that keep the frame count of a run a whole number a 64-bit counter holds, and a step
@@ -16,6 +17,18 @@ bool ParseDouble(const std::string& text, double& out) {
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
     return end == text.c_str() + text.size() && std::isfinite(out);
+}
+
+// "1280x720": two whole numbers of pixels from 1 to 16384.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto whole = [](std::string_view part, int& out) {
+        auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
+        return ec == std::errc() && ptr == part.data() + part.size() && out >= 1 && out <= 16384;
+    };
+    const std::string_view all(text);
+    return whole(all.substr(0, x), width) && whole(all.substr(x + 1), height);
 }
 
 bool ParseSeed(const std::string& text, uint32_t& out) {
@@ -33,6 +46,8 @@ std::string UsageText() {
            "  --seconds S           headless: seconds of game time to run, 0 to 1e9 (default 10)\n"
            "  --fixed-dt DT         seconds per frame, 0.000001 to 1 (default 1/60)\n"
            "  --seed N              seed of the random numbers (default 1)\n"
+           "  --size WxH            screen size in pixels (default 1280x720)\n"
+           "  --dump-frame FILE     headless: write the last frame's draw list as JSON\n"
            "  --data-dir DIR        where preferences, saves and the log are kept\n"
            "  --assets-dir DIR      where the game's data files are\n"
            "  --verbose             show information lines on the console too\n"
@@ -70,6 +85,21 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.scene)) return r;
             if (o.scene.empty()) {
                 r.error = "option --scene needs a scene name or file";
+                return r;
+            }
+        } else if (a == "--dump-frame") {
+            if (!value(o.dumpFrame)) return r;
+            if (o.dumpFrame.empty()) {
+                r.error = "option --dump-frame needs a file name";
+                return r;
+            }
+        } else if (a == "--size") {
+            if (!value(v)) return r;
+            if (!ParseSize(v, o.screenWidth, o.screenHeight)) {
+                r.error =
+                    "option --size needs WIDTHxHEIGHT in pixels (1 to 16384), such as "
+                    "1280x720, not '" +
+                    v + "'";
                 return r;
             }
         } else if (a == "--data-dir" || a == "--assets-dir") {

@@ -13,8 +13,11 @@ struct AppOptions {
     float fixedDt = 1.0f / 60.0f;
     uint32_t seed = 0;
     bool seedGiven = false;
-    std::string dataDir;    // empty: the default data directory
-    std::string assetsDir;  // empty: the built-in assets directory
+    std::string dataDir;     // empty: the default data directory
+    std::string assetsDir;   // empty: the built-in assets directory
+    std::string dumpFrame;   // headless: write the last frame's draw list here (JSON)
+    int screenWidth = 1280;  // --size WxH: the screen the frame is drawn for
+    int screenHeight = 720;
     bool verbose = false;
     bool checkAssets = false;  // check every data file under the assets directory and exit
     bool help = false;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "Game/Core/FactionManager.h"
@@ -12,8 +11,10 @@
 #include "Platform/Core/GameObject.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Time.h"
+#include "Platform/Math/Mathf.h"
 #include "Platform/Render/MeshRenderer.h"
 #include "Platform/Render/TextLabel.h"
+#include "Platform/Text/Format.h"
 
 namespace {
 // The running engine's enabled tiles by instance ID.
@@ -39,19 +40,6 @@ bool Allied(const FactionConfig* a, const FactionConfig* b) {
 bool MayAttack(const FactionConfig* attacker, const FactionConfig* defender) {
     FactionManager* manager = FactionManager::Instance.Get();
     return manager && manager->CanAttack(attacker, defender);
-}
-
-// Nearest integer, halves to the even neighbour (the default rounding mode).
-int RoundHalfToEven(float value) {
-    float r = std::nearbyint(value);
-    if (!(r > static_cast<float>(INT_MIN)) || !(r < static_cast<float>(INT_MAX))) return 0;
-    return static_cast<int>(r);
-}
-
-std::string Fixed(float value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
-    return buffer;
 }
 
 int SaturateToInt(int64_t value) {
@@ -264,6 +252,8 @@ bool HexTile::ShouldAutoGrow() const {
 }
 
 void HexTile::StartConditionalGrowth() {
+    // A direct set before the first frame may have started growth already; never run two.
+    if (_growthRoutine.IsRunning()) return;
     if (ShouldAutoGrow()) _growthRoutine = StartRoutine(ConditionalGrowthProcess());
 }
 
@@ -275,15 +265,18 @@ Routine HexTile::ConditionalGrowthProcess() {
         const float multiplier = faction ? faction->growthMultiplier : 1.0f;
         _pendingGrowth += multiplier * static_cast<float>(baseGrowth);
         if (_pendingGrowth < 1.0f - GROWTH_THRESHOLD) continue;
-        int n = static_cast<int>(std::floor(_pendingGrowth));
-        _pendingGrowth -= static_cast<float>(n);
+        // Due growth counts 0.9999 as a whole troop (0.7 × 10 ticks sums to 0.9999997). The
+        // conversion saturates: a huge designer value fills the tile instead of overflowing.
+        int n = Mathf::FloorToInt(_pendingGrowth + GROWTH_THRESHOLD);
+        const float rest = _pendingGrowth - static_cast<float>(n);
+        _pendingGrowth = rest > 0.0f ? rest : 0.0f;
         // What the cap cuts off is dropped, not carried.
         n = std::min(n, maxNaturalGrowth - _currentTroops);
         if (n <= 0) continue;
         ModifyTroops(n, false);
         if (enableOperationLogging)
             Log::Info("[精确增长] " + gameObject()->GetName() + " 实际+" + std::to_string(n) + " " +
-                      "(累积剩余: " + Fixed(_pendingGrowth, 3) + ")");
+                      Format("(累积剩余: {0:F3})", _pendingGrowth));
     }
 }
 
@@ -368,7 +361,9 @@ void HexTile::ExecuteOperationStep(HexTile& target, OperationType type) {
     } else {
         const FactionConfig* faction = Faction();
         const float ratio = faction ? faction->attackRatio : 1.0f;
-        amount = std::min(RoundHalfToEven(ratio * static_cast<float>(baseAttack)), _currentTroops);
+        // Saturating: a huge step takes all the source can give, never a 0-troop packet.
+        amount =
+            std::min(Mathf::RoundToInt(ratio * static_cast<float>(baseAttack)), _currentTroops);
     }
     amount = std::max(amount, 0);  // a packet never creates troops
     ModifyTroops(-amount, true);
@@ -397,6 +392,10 @@ bool HexTile::IsTransferValid(const TransferSnapshot& snapshot, const HexTile* s
 
 HexTile::OperationType HexTile::DetermineFinalOperationType(const TransferSnapshot& snapshot,
                                                             const HexTile& target) {
+    // Without a faction manager nothing can be judged: a transfer goes back to its source
+    // rather than arriving as an attack that no one may make.
+    if (!FactionManager::Instance && snapshot.originalType == OperationType::Transfer)
+        return OperationType::Invalid;
     const FactionConfig* sender = snapshot.initialSourceFaction.Get();
     const bool alliedAtLaunch = Allied(sender, snapshot.initialTargetFaction.Get());
     const bool alliedNow = Allied(sender, target.Faction());
@@ -488,6 +487,7 @@ HexTile* HexTile::GetLastOperationTarget() const {
 void HexTile::ProcessAttack(int rawDamage, HexTile* attacker) {
     if (!attacker) return;
     const int32_t key = attacker->GetInstanceID();
+    // An attacker not yet recorded is validated (and, when refused, logged) twice: intended.
     if (!_activeAttackers.count(key) && ValidateAttacker(attacker)) _activeAttackers.insert(key);
     if (!ValidateAttacker(attacker)) return;
 
@@ -496,16 +496,19 @@ void HexTile::ProcessAttack(int rawDamage, HexTile* attacker) {
                                [&](const auto& r) { return r.first == key; });
     if (record == _damageAccumulator.end())
         record = _damageAccumulator.insert(_damageAccumulator.end(), {key, 0.0f});
-    const float acc = record->second + static_cast<float>(rawDamage) / defense;
-    record->second = acc;
-    const float whole = std::floor(acc);
-    // A broken defence setting (0 or NaN) must not turn into undefined integer conversions.
-    const int damage =
-        whole >= 1.0f ? SaturateToInt(static_cast<int64_t>(std::min(whole, 2e9f))) : 0;
-    if (damage > 0) {
+    // A defence of 0 (possible from code) makes 0 / 0 or n / 0. Non-finite damage never enters
+    // a record, or that attacker could never hurt the tile again: no damage for 0 / 0, all the
+    // tile has for n / 0.
+    const float added = static_cast<float>(rawDamage) / defense;
+    const float acc = record->second + (std::isnan(added) ? 0.0f : added);
+    int damage = 0;
+    if (std::isfinite(acc)) {
+        damage = acc >= 1.0f ? Mathf::FloorToInt(acc) : 0;
         record->second = acc - static_cast<float>(damage);
-        ApplyDamageWithValidation(damage, attacker);  // may clear every record
+    } else if (acc > 0.0f) {
+        damage = INT_MAX;
     }
+    if (damage > 0) ApplyDamageWithValidation(damage, attacker);  // may clear every record
     _purgeRequestedFrame = Time::frameCount();
 }
 
@@ -549,7 +552,7 @@ void HexTile::ChangeFaction(const HexTile& newOwner) {
     const int bonus = ClampToCap(std::abs(old) + _factionChangeBonus);
     ModifyTroops(bonus, true);
     CleanupAllOperations();
-    UpdateFactionColor();
+    UpdateFactionColor();  // again, after the operations stopped: intended
     StartConditionalGrowth();
     if (enableOperationLogging)
         Log::Info("[阵营变更] " + gameObject()->GetName() +
@@ -567,7 +570,7 @@ void HexTile::CleanupInvalidDamageAccumulators() {
         }
         if (enableOperationLogging)
             LogOperation("清除无效攻击者ID：" + std::to_string(attackerID) + " 累积伤害 " +
-                         Fixed(accumulated, 2));
+                         Format("{0:F2}", accumulated));
         _damageAccumulator.erase(_damageAccumulator.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }

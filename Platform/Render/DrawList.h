@@ -38,6 +38,7 @@ struct DrawMesh {
     Color color;                // the renderer's "_Color" override, else the material's
     const Material* material = nullptr;
     int objectId = 0;  // instance ID of the renderer's object
+    int sortingOrder = 0;
 };
 
 // A strip through world points; points and widths sit in the list's shared pools.
@@ -50,6 +51,12 @@ struct DrawLine {
     Vector2 textureScale{1.0f, 1.0f};
     bool stretchTexture = true;  // the texture spans the whole line once (else tiled)
     int objectId = 0;
+    // Texture coordinate along the line: u = s × textureScale.x + textureOffset.x, s running
+    // from 0 at the first point to 1 at the last (stretched) or per line width of length
+    // (tiled); v runs 0..1 across. Repeat: u wraps to its fractional part (the flow shader);
+    // otherwise the texture's own wrap mode applies.
+    bool repeatTexture = false;
+    int sortingOrder = 0;
 };
 
 enum class TextAlign : uint8_t {
@@ -80,6 +87,7 @@ struct DrawText {
     Color outlineColor = Color::Clear();
     bool shadow = false;  // false: an outline; true: a shadow offset down and right
     int objectId = 0;
+    int sortingOrder = 0;  // world text only
 };
 
 // A UI rectangle: flat colour or sprite, rounded corners, a fill amount for bars.

@@ -46,6 +46,14 @@ TEST(CommandLine, BadOptionsAreOneClearMessage) {
         {{"--seed", "-3"}, "option --seed needs a whole number from 0 to 4294967295, not '-3'"},
         {{"--seed", "99999999999"},
          "option --seed needs a whole number from 0 to 4294967295, not '99999999999'"},
+        {{"--size", "1280"},
+         "option --size needs WIDTHxHEIGHT in pixels (1 to 16384), such as 1280x720, not '1280'"},
+        {{"--size", "0x720"},
+         "option --size needs WIDTHxHEIGHT in pixels (1 to 16384), such as 1280x720, not '0x720'"},
+        {{"--size", "800x600x2"},
+         "option --size needs WIDTHxHEIGHT in pixels (1 to 16384), such as 1280x720, not "
+         "'800x600x2'"},
+        {{"--dump-frame", ""}, "option --dump-frame needs a file name"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
@@ -57,4 +65,16 @@ TEST(CommandLine, TheBoundsThemselvesAreAccepted) {
     EXPECT_EQ(*r.options.seconds, 1e9);
     EXPECT_EQ(r.options.fixedDt, 1e-6f);
     EXPECT_EQ(ParseCommandLine({"--fixed-dt", "1"}).options.fixedDt, 1.0f);
+}
+
+TEST(CommandLine, ScreenSizeAndFrameDump) {
+    auto defaults = ParseCommandLine({});
+    EXPECT_EQ(defaults.options.screenWidth, 1280);
+    EXPECT_EQ(defaults.options.screenHeight, 720);
+    EXPECT_EQ(defaults.options.dumpFrame, "");
+    auto r = ParseCommandLine({"--size", "800x600", "--dump-frame", "frame.json"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.screenWidth, 800);
+    EXPECT_EQ(r.options.screenHeight, 600);
+    EXPECT_EQ(r.options.dumpFrame, "frame.json");
 }

@@ -153,5 +153,26 @@ TEST(CheckAssets, ShippedAssetsAreCleanAndABrokenCopySaysWhereWithExitOne) {
          })
         EXPECT_NE(broken.output.find(line), std::string::npos) << line << broken.output;
     EXPECT_EQ(broken.output.find("root.lyer"), broken.output.rfind("root.lyer")) << "printed once";
-    EXPECT_NE(broken.output.find("checked 12 data files"), std::string::npos) << broken.output;
+    EXPECT_NE(broken.output.find(": 3 errors, 1 warnings\n"), std::string::npos) << broken.output;
+}
+
+TEST(HeadlessRun, DumpsTheLastFrameOfTheSkirmishAtTheGivenSize) {
+    TempDir dir;
+    const std::string dump = (dir.path / "frame.json").string();
+    RunResult r = Zarvel("--headless --seconds 0.5 --size 800x600 --dump-frame " + dump +
+                         " --data-dir " + (dir.path / "data").string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, "");
+    std::ifstream in(dump);
+    ASSERT_TRUE(in) << dump;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"screen\": {\"width\":800,\"height\":600}"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"object\":\"Red Camp\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("no camera found"), std::string::npos) << text;
+
+    RunResult bad =
+        Zarvel("--headless --seconds 0 --dump-frame " + (dir.path / "no/such/dir/f.json").string() +
+               " --data-dir " + (dir.path / "data").string());
+    EXPECT_EQ(bad.exitCode, 1) << bad.output;
+    EXPECT_NE(bad.output.find("cannot write the frame dump"), std::string::npos) << bad.output;
 }

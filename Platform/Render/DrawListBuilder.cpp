@@ -1,0 +1,208 @@
+#include "Platform/Render/DrawListBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/Core/Engine.h"
+#include "Platform/Core/GameObject.h"
+#include "Platform/Render/Camera.h"
+#include "Platform/Render/LineRenderer.h"
+#include "Platform/Render/MeshRenderer.h"
+#include "Platform/Render/TextLabel.h"
+#include "Platform/UI/UIDraw.h"
+
+namespace {
+constexpr const char* FLOW_SHADER = "Path/Flow";
+
+MeshShape ShapeOf(MeshRenderer::Shape shape) {
+    switch (shape) {
+        case MeshRenderer::Shape::Quad:
+            return MeshShape::Quad;
+        case MeshRenderer::Shape::Circle:
+            return MeshShape::Circle;
+        case MeshRenderer::Shape::Hexagon:
+            break;
+    }
+    return MeshShape::Hexagon;
+}
+
+// Whether the curve reads the same everywhere, so the line's own points carry its width.
+bool IsConstant(const AnimationCurve& curve) {
+    const auto& keys = curve.keys();
+    for (const Keyframe& k : keys)
+        if (k.value != keys.front().value || k.inTangent != 0.0f || k.outTangent != 0.0f)
+            return false;
+    return true;
+}
+
+bool Drawn(const Component& c) {
+    return c.enabled() && !c.IsDestroyRequested();
+}
+}  // namespace
+
+void DrawListBuilder::Install(Engine& engine, Presenter present) {
+    engine.SetDrawHook([&engine, present = std::move(present)] {
+        DrawListBuilder& builder = Of(engine);
+        builder.Build(engine, builder._lastFrame);
+        ++builder._frames;
+        if (present) present(builder._lastFrame);
+    });
+}
+
+DrawListBuilder& DrawListBuilder::Of(Engine& engine) {
+    return engine.Service<DrawListBuilder>();
+}
+
+void DrawListBuilder::SetScreenSize(int width, int height) {
+    _screenWidth = std::max(width, 1);
+    _screenHeight = std::max(height, 1);
+}
+
+Camera* DrawListBuilder::FindMainCamera(const Engine& engine) {
+    // As Camera::main, without making a list each frame.
+    for (const auto& object : engine.GameObjects()) {
+        if (object->IsDestroyRequested() || object->tag != Camera::MAIN_CAMERA_TAG ||
+            !object->activeInHierarchy())
+            continue;
+        for (const auto& c : object->Components())
+            if (auto* camera = dynamic_cast<Camera*>(c.get()); camera && Drawn(*camera))
+                return camera;
+    }
+    return nullptr;
+}
+
+void DrawListBuilder::Build(Engine& engine, DrawList& list) {
+    list.Clear();
+    list.screenWidth = _screenWidth;
+    list.screenHeight = _screenHeight;
+    _entries.clear();
+    _sequence = 0;
+
+    if (Camera* camera = FindMainCamera(engine)) {
+        // The camera's conversions (touches) must match the screen the list is drawn on.
+        camera->SetScreenSize(_screenWidth, _screenHeight);
+        list.camera.found = true;
+        list.camera.position = camera->gameObject()->GetPosition();
+        list.camera.orthographicSize = camera->orthographicSize;
+        list.camera.backgroundColor = camera->backgroundColor;
+        for (const auto& object : engine.GameObjects())
+            if (!object->GetParent()) Visit(*object, Vector2(1.0f, 1.0f), list);
+        std::sort(_entries.begin(), _entries.end(), [](const SortEntry& a, const SortEntry& b) {
+            return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+        });
+        for (const SortEntry& e : _entries)
+            list.items.push_back(e.item);
+    }
+    CollectUIDrawItems(list);
+}
+
+void DrawListBuilder::Visit(const GameObject& object, Vector2 parentScale, DrawList& list) {
+    if (!object.activeSelf() || object.IsDestroyRequested()) return;
+    const Vector2 scale(parentScale.x * object.localScale.x, parentScale.y * object.localScale.y);
+    for (const auto& component : object.Components()) {
+        const Component* c = component.get();
+        if (!Drawn(*c)) continue;
+        if (const auto* mesh = dynamic_cast<const MeshRenderer*>(c)) {
+            DrawMesh& m = list.meshes.emplace_back();
+            m.shape = ShapeOf(mesh->shape);
+            m.position = object.GetPosition();
+            m.scale = scale;
+            m.size = mesh->size;
+            m.color = mesh->DrawColor();
+            m.material = mesh->sharedMaterial.Get();
+            m.objectId = object.GetInstanceID();
+            m.sortingOrder = mesh->sortingOrder;
+            _entries.push_back(
+                {mesh->sortingOrder,
+                 _sequence++,
+                 {DrawItemKind::Mesh, static_cast<uint32_t>(list.meshes.size() - 1)}});
+        } else if (const auto* line = dynamic_cast<const LineRenderer*>(c)) {
+            AddLine(*line, list);
+        } else if (const auto* label = dynamic_cast<const TextLabel*>(c)) {
+            if (label->text.empty()) continue;
+            DrawText& t = list.texts.emplace_back();
+            t.text = &label->text;
+            t.position = object.GetPosition();
+            t.fontSize = label->fontSize;
+            t.color = label->color;
+            t.richText = label->richText;
+            t.objectId = object.GetInstanceID();
+            t.sortingOrder = label->sortingOrder;
+            _entries.push_back(
+                {label->sortingOrder,
+                 _sequence++,
+                 {DrawItemKind::Text, static_cast<uint32_t>(list.texts.size() - 1)}});
+        }
+    }
+    for (const GameObject* child : object.GetChildren())
+        Visit(*child, scale, list);
+}
+
+void DrawListBuilder::AddLine(const LineRenderer& line, DrawList& list) {
+    // A line needs two points and a material to show anything (a pooled line has neither).
+    const Material* material = line.material.Get();
+    const size_t count = line.positions.size();
+    if (count < 2 || !material) return;
+    const GameObject& object = *line.gameObject();
+    const Vector3 origin = line.useWorldSpace ? Vector3::Zero() : object.GetPosition();
+    const Vector3 scale = line.useWorldSpace ? Vector3::One() : object.localScale;
+    auto point = [&](size_t i) { return origin + Vector3::Scale(line.positions[i], scale); };
+
+    float total = 0.0f;
+    for (size_t i = 1; i < count; ++i)
+        total += Vector3::Distance(point(i - 1), point(i));
+    const size_t segments = count - 1;
+    // Pieces per segment: enough for the width curve to show, one when it is constant.
+    const size_t pieces = IsConstant(line.widthCurve)
+                              ? 1
+                              : std::max<size_t>(1, (WIDTH_SAMPLES + segments - 1) / segments);
+
+    DrawLine& d = list.lines.emplace_back();
+    d.firstPoint = static_cast<uint32_t>(list.linePoints.size());
+    float travelled = 0.0f;
+    for (size_t i = 0; i < count; ++i) {
+        const Vector3 p = point(i);
+        const size_t steps = i + 1 < count ? pieces : 1;
+        const Vector3 next = i + 1 < count ? point(i + 1) : p;
+        const float length = Vector3::Distance(p, next);
+        for (size_t s = 0; s < steps; ++s) {
+            const float f = static_cast<float>(s) / static_cast<float>(steps);
+            // Along the line by length; by point index when all points coincide.
+            const float t = total > 0.0f
+                                ? (travelled + length * f) / total
+                                : (static_cast<float>(i) + f) / static_cast<float>(segments);
+            list.linePoints.push_back(Vector3::LerpUnclamped(p, next, f));
+            list.lineWidths.push_back(line.WidthAt(std::min(t, 1.0f)));
+        }
+        travelled += length;
+    }
+    d.pointCount = static_cast<uint32_t>(list.linePoints.size()) - d.firstPoint;
+    d.color = material->color;
+    if (material->HasProperty("_MainTex")) d.texture = material->mainTexture.Get();
+    d.textureScale = material->mainTextureScale;
+    d.textureOffset = material->mainTextureOffset;
+    d.stretchTexture = line.textureMode == LineRenderer::TextureMode::Stretch;
+    if (material->shader == FLOW_SHADER) {
+        // The flow shader repeats its texture and moves the pattern from the first point to the
+        // last: it samples at s - offset, kept within 0..1.
+        d.repeatTexture = true;
+        const float o = material->mainTextureOffset.x;
+        const float wrapped = o - std::floor(o);
+        d.textureOffset.x = wrapped > 0.0f ? 1.0f - wrapped : 0.0f;
+    }
+    d.objectId = object.GetInstanceID();
+    d.sortingOrder = line.sortingOrder;
+    _entries.push_back({line.sortingOrder,
+                        _sequence++,
+                        {DrawItemKind::Line, static_cast<uint32_t>(list.lines.size() - 1)}});
+}
+
+Vector2 WorldToScreen(const DrawList& list, const Vector3& world) {
+    const float w = static_cast<float>(std::max(list.screenWidth, 1));
+    const float h = static_cast<float>(std::max(list.screenHeight, 1));
+    const float halfHeight = list.camera.orthographicSize;
+    const float halfWidth = halfHeight * w / h;
+    if (!list.camera.found || halfHeight == 0.0f) return {w * 0.5f, h * 0.5f};
+    return {((world.x - list.camera.position.x) / halfWidth + 1.0f) * 0.5f * w,
+            ((world.y - list.camera.position.y) / halfHeight + 1.0f) * 0.5f * h};
+}

@@ -1,0 +1,79 @@
+// Cost of building the frame's draw list: 1,000 tiles (a hex and a troop label each) and 30
+// path lines, as the main camera sees them. Counts the heap allocations of each build too; once
+// the list's arrays have grown, a build should make none.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "Platform/Core/Engine.h"
+#include "Platform/Render/Camera.h"
+#include "Platform/Render/DrawListBuilder.h"
+#include "Platform/Render/LineRenderer.h"
+#include "Platform/Render/Material.h"
+#include "Platform/Render/MeshRenderer.h"
+#include "Platform/Render/TextLabel.h"
+
+namespace {
+std::atomic<int64_t> g_allocations{0};
+}  // namespace
+
+// Every allocation of the program goes through here, so the benchmark can count them; the
+// standard operator delete frees it (it calls free).
+// Not inlined: g++ 12 would otherwise pair the malloc with the sized delete and warn.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+namespace {
+struct Scene {
+    Engine engine;
+    Scene(int tiles, int lines) {
+        GameObject* cam = engine.CreateGameObject("Main Camera");
+        cam->tag = Camera::MAIN_CAMERA_TAG;
+        cam->AddComponent<Camera>()->orthographicSize = 250.0f;
+        auto* flow = engine.CreateAsset<Material>("Flow");
+        flow->shader = "Path/Flow";
+        flow->mainTexture = engine.CreateAsset<Texture2D>("Gradient");
+        for (int i = 0; i < tiles; ++i) {
+            GameObject* go = engine.CreateGameObject("Tile");
+            go->SetPosition({100.0f * static_cast<float>(i % 40) + (i / 40 % 2 ? 50.0f : 0.0f),
+                             86.6f * static_cast<float>(i / 40), 0});
+            go->AddComponent<MeshRenderer>()->size = 55.4f;
+            engine.CreateGameObject("Troops", go)->AddComponent<TextLabel>()->text =
+                std::to_string(i % 50);
+        }
+        for (int i = 0; i < lines; ++i) {
+            auto* line = engine.CreateGameObject("PathLine")->AddComponent<LineRenderer>();
+            line->SetPositions({{0, 0.5f, 0}, {100.0f * static_cast<float>(i), 0.5f, 0}});
+            line->widthCurve = AnimationCurve::Linear(0, 1, 1, 0.45f);
+            line->widthMultiplier = 14.0f;
+            line->material = flow;
+        }
+    }
+};
+
+void BuildDrawList(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)), 30);
+    DrawListBuilder& builder = DrawListBuilder::Of(scene.engine);
+    DrawList list;
+    builder.Build(scene.engine, list);  // warm-up: the arrays grow to the scene's size
+    int64_t allocations = 0;
+    for (auto _ : state) {
+        const int64_t before = g_allocations.load(std::memory_order_relaxed);
+        builder.Build(scene.engine, list);
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        benchmark::DoNotOptimize(list.items.data());
+    }
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                        static_cast<double>(state.iterations()));
+    state.counters["items"] = static_cast<double>(list.items.size());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+}  // namespace
+
+BENCHMARK(BuildDrawList)->Arg(100)->Arg(1000);
+
+BENCHMARK_MAIN();
