@@ -33,6 +33,7 @@ public:
     LoadResult BuildPrefabFromText(const std::string& text, const std::string& fileName,
                                    GameObject* parent) const;
 
+private:
     // The file a scene name or path stands for, and how messages name it.
     struct SceneFile {
         std::string path;
@@ -40,6 +41,5 @@ public:
     };
     SceneFile FileOfScene(const std::string& nameOrPath) const;
 
-private:
     std::string _assetsDir;
 };
