@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -78,12 +79,19 @@ TEST(HeadlessRun, FailuresExitNonZeroWithOneMessage) {
     std::string broken =
         dir.Write("Broken.scene.json",
                   R"({"objects": [{"id": "a", "components": [{"type": "NoSuchThing"}]}]})");
+    const std::string fifo = (dir.path / "Pipe.scene.json").string();
+    ::mkfifo(fifo.c_str(), 0600);
+    const std::string folder = (dir.path / "Folder.scene.json").string();
+    fs::create_directories(folder);
     struct Case {
         std::string args;
         int exitCode;
         std::string message;
     };
     const Case cases[] = {
+        // Neither blocks on the pipe nor reads a directory as empty text.
+        {"--headless --scene " + fifo, 1, "\"" + fifo + "\" is not a regular file"},
+        {"--headless --scene " + folder, 1, "\"" + folder + "\" is a directory, not a file"},
         {"--headless --bogus", 2, "unknown option '--bogus'"},
         {"--headless --seconds abc", 2, "option --seconds needs a number"},
         {"--headless --seconds 1e300", 2, "option --seconds needs a number"},
