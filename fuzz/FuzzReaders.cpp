@@ -60,6 +60,7 @@ void Asset(const std::string& text) {
 
 // Preferences are read from their file, as at start-up; a broken one is moved aside there.
 void Prefs(const std::string& text) {
+    Engine engine;  // its log has no sinks: the store's warnings go nowhere
     std::string dir =
         (std::filesystem::temp_directory_path() / "zarvel-fuzz-prefs-XXXXXX").string();
     if (!::mkdtemp(dir.data())) return;
