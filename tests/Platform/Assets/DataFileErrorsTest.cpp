@@ -250,6 +250,13 @@ TEST(DataFileErrors, NestingAndObjectCountHaveLimitsCheckedBeforeBuilding) {
     EXPECT_EQ(First(a.Scene(R"({"objects": [{}, )" + Nested(SceneLoader::MAX_NESTING + 1) + "]}")),
               "Level.scene.json: objects[1]: " + tooDeep);
     EXPECT_TRUE(SceneLoader(a.dir.path()).BuildPrefab("Deep", nullptr));
+    // The depths that overflowed the stack (5,000 under the sanitizers, 20,000 without) are
+    // refused while parsing: their JSON nests deeper than any file may.
+    for (int levels : {5000, 20000})
+        EXPECT_EQ(First(a.Scene(R"({"objects": [)" + Nested(levels) + "]}")),
+                  "Level.scene.json: invalid JSON: arrays and objects nest deeper than 10000 "
+                  "levels")
+            << levels;
     const std::string deepInstance =
         Repeat(R"({"children": [)", 450) + R"({"prefab": "Deep"})" + Repeat("]}", 450);
     EXPECT_EQ(First(a.Scene(R"({"objects": [)" + deepInstance + "]}")),
