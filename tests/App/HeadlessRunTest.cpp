@@ -88,7 +88,10 @@ TEST(HeadlessRun, FailuresExitNonZeroWithOneMessage) {
         int exitCode;
         std::string message;
     };
+    std::string huge = dir.Write("Huge.scene.json", R"({"objects": [{"position": [1e400, 0]}]})");
     const Case cases[] = {
+        {"--headless --scene " + huge, 1,
+         "Huge.scene.json: invalid JSON at line 1, column 32: number 1e400 is out of range"},
         // Neither blocks on the pipe nor reads a directory as empty text.
         {"--headless --scene " + fifo, 1, "\"" + fifo + "\" is not a regular file"},
         {"--headless --scene " + folder, 1, "\"" + folder + "\" is a directory, not a file"},
