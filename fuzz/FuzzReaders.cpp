@@ -13,6 +13,7 @@
 #include "Platform/Assets/Resources.h"
 #include "Platform/Assets/SceneLoader.h"
 #include "Platform/Core/Engine.h"
+#include "Platform/Input/InputScript.h"
 #include "Platform/Storage/PrefsStore.h"
 
 namespace {
@@ -74,10 +75,16 @@ void Prefs(const std::string& text) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
+// An input script (a player's or a recorded session), parsed as --input-script reads it.
+void InputScriptText(const std::string& text) {
+    InputScript script;
+    std::string error;
+    if (InputScript::Parse(text, "fuzz.txt", script, error)) (void)script.Duration();
+}
 }  // namespace
 
 const std::vector<std::string>& FuzzReaders::Names() {
-    static const std::vector<std::string> names = {"scene", "prefab", "asset", "prefs"};
+    static const std::vector<std::string> names = {"scene", "prefab", "asset", "prefs", "input"};
     return names;
 }
 
@@ -91,6 +98,8 @@ bool FuzzReaders::Run(std::string_view reader, std::string_view input) {
         Asset(text);
     else if (reader == "prefs")
         Prefs(text);
+    else if (reader == "input")
+        InputScriptText(text);
     else
         return false;
     return true;
