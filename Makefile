@@ -34,7 +34,7 @@ fuzz: build-fuzz
 	tools/fuzz $(FUZZ_SECONDS)
 
 format:
-	find App Game Platform tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	find App Game Platform tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
 	rm -rf build
