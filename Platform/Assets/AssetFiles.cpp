@@ -6,9 +6,13 @@
 #include "Platform/Storage/Files.h"
 
 std::string AssetFiles::Check(const std::string& assetsDir, const std::string& file) {
-    if (!AssetJson::IsSafeRelativePath(file))
+    // An absolute path is taken as it is (a designer's file elsewhere); a relative one stays
+    // under the assets directory.
+    const bool absolute = !file.empty() && file.front() == '/';
+    if (!absolute && !AssetJson::IsSafeRelativePath(file))
         return "'" + file + "' is not a path under the assets directory";
-    auto readable = Files::CheckReadable((std::filesystem::path(assetsDir) / file).string());
+    auto readable =
+        Files::CheckReadable(absolute ? file : (std::filesystem::path(assetsDir) / file).string());
     return readable ? std::string() : readable.error;
 }
 

@@ -147,25 +147,30 @@ TEST(CheckAssets, ShippedAssetsAreCleanAndABrokenCopySaysWhereWithExitOne) {
               std::string::npos)
         << warned.output;
 
-    // A faction file no scene uses, the tile prefab and a picture a data file would name: every
-    // problem is printed, once, with its file and place.
+    // A faction file no scene uses, the tile prefab, a directory named like an asset and a sound
+    // file an asset names: every problem is printed, once, with its file and place.
     write("Resources/Factions/Unused.json",
           R"({"type": "FactionConfig", "fields": {"growthMultiplier": 1e400}})");
     write("Prefabs/HexTile.prefab.json", R"({"root": {"name": "HexTile", "lyer": "HexTile"}})");
     fs::create_directories(assets / "Resources/Factions/Folder.json");
+    fs::create_directories(assets / "Resources/Sounds");
+    write("Resources/Sounds/Click.json",
+          R"({"type": "AudioClip", "fields": {"file": "Sounds/click.wav"}})");
     RunResult broken = Zarvel("--check-assets --assets-dir " + assets.string());
     EXPECT_EQ(broken.exitCode, 1) << broken.output;
     for (const std::string& line : std::vector<std::string>{
              "error: Factions/Unused.json: invalid JSON at line 1, column 62: number 1e400 is out "
              "of range\n",
              "error: HexTile.prefab.json: root.lyer: unknown key 'lyer'\n",
+             "error: Sounds/Click.json: fields.file: could not open \"" +
+                 (assets / "Sounds/click.wav").string() + "\": No such file or directory\n",
              "error: Factions/Folder.json: \"" +
                  (assets / "Resources/Factions/Folder.json").string() +
                  "\" is a directory, not a file\n",
          })
         EXPECT_NE(broken.output.find(line), std::string::npos) << line << broken.output;
     EXPECT_EQ(broken.output.find("root.lyer"), broken.output.rfind("root.lyer")) << "printed once";
-    EXPECT_NE(broken.output.find(": 3 errors, 1 warnings\n"), std::string::npos) << broken.output;
+    EXPECT_NE(broken.output.find(": 4 errors, 1 warnings\n"), std::string::npos) << broken.output;
 }
 
 TEST(HeadlessRun, DumpsTheLastFrameOfTheSkirmishAtTheGivenSize) {

@@ -300,6 +300,7 @@ TEST(DataFileErrors, FilesNamedByDataFilesMustBeThereAndReadable) {
         {"Pictures/Folder.png",
          "\"" + (a.dir / "Pictures/Folder.png") + "\" is a directory, not a file"},
         {"../outside.png", "'../outside.png' is not a path under the assets directory"},
+        {"/dev/null", "\"/dev/null\" is not a regular file"},
     };
     for (const Case& c : cases) {
         LoadResult r = a.Fields(std::string(R"({"picture": ")") + c.picture + "\"}");
