@@ -31,6 +31,15 @@ std::string Reason(int error) {
     return std::strerror(error);
 }
 
+// Why something that exists at the path is not a regular file, or empty. Asked before opening:
+// opening a device can have effects of its own.
+std::string NotARegularFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    if (S_ISDIR(st.st_mode)) return Quote(path) + " is a directory, not a file";
+    return Quote(path) + " is not a regular file";
+}
+
 // True when the injected fault hits this step; errno is set as the system would.
 bool Fault(Files::WriteStep step) {
     Engine* engine = Engine::TryCurrent();
@@ -114,8 +123,9 @@ bool Files::DirectoryExists(const std::string& path) {
 ReadResult Files::ReadText(const std::string& path, std::uintmax_t maxBytes) {
     if (Fault(WriteStep::Read))
         return ReadResult::Fail("could not read " + Quote(path) + ": " + Reason(errno));
-    // Non-blocking, so that a FIFO in place of a file cannot stall the open; only regular files
-    // are read past it.
+    if (std::string why = NotARegularFile(path); !why.empty()) return ReadResult::Fail(why);
+    // Non-blocking, so that a FIFO put in place of the file since cannot stall the open; only
+    // regular files are read past it.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         int error = errno;
@@ -212,6 +222,7 @@ FileResult Files::Move(const std::string& from, const std::string& to) {
 }
 
 FileResult Files::CheckReadable(const std::string& path) {
+    if (std::string why = NotARegularFile(path); !why.empty()) return FileResult::Fail(why);
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == EISDIR) return FileResult::Fail(Quote(path) + " is a directory, not a file");
