@@ -15,8 +15,8 @@ build-debug: deps
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug -j $(JOBS)
 
-# Until the game has its window, play runs the bundled skirmish headless and shows its log.
-PLAY_ARGS ?= --headless --verbose
+# Opens the first level in a window (the log goes to the data directory).
+PLAY_ARGS ?= --scene Zarvel_01
 play: build-release
 	./build/release/zarvel $(PLAY_ARGS) $(ARGS)
 

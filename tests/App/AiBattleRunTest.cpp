@@ -77,7 +77,7 @@ TEST(AiBattleRun, ComputerFactionsFightOnZarvel02AndTheSameSeedEndsTheSame) {
 
     const nlohmann::json summary = nlohmann::json::parse(first);
     EXPECT_DOUBLE_EQ(summary["gameTime"].get<double>(), 180.0);
-    EXPECT_EQ(summary["result"], "undecided");
+    EXPECT_EQ(summary["result"], "defeat");  // the purple army takes the player's home
     EXPECT_EQ(summary["tiles"].size(), 49u);
     EveryComputerCapturedAndDefended(summary, 2);
 
