@@ -6,6 +6,7 @@
 #include "Game/FactionConfig.h"
 #include "Game/FactionPathConfig.h"
 #include "Game/FactionRelationshipConfig.h"
+#include "Game/Save/SaveSystem.h"
 #include "Platform/Assets/TypeRegistry.h"
 
 void RegisterGameComponents() {
@@ -15,4 +16,5 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterComponent<FactionManager>("FactionManager");
     TypeRegistry::RegisterComponent<HexTile>("HexTile");
     TypeRegistry::RegisterComponent<PathManager>("PathManager");
+    TypeRegistry::RegisterComponent<SaveSystem>("SaveSystem");
 }
