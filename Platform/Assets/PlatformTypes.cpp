@@ -8,6 +8,7 @@
 #include "Platform/Render/MeshRenderer.h"
 #include "Platform/Render/TextLabel.h"
 #include "Platform/Render/Texture2D.h"
+#include "Platform/UI/UITypes.h"
 
 void RegisterPlatformTypes() {
     TypeRegistry::RegisterComponent<MeshRenderer>("MeshRenderer");
@@ -17,4 +18,5 @@ void RegisterPlatformTypes() {
     TypeRegistry::RegisterComponent<Collider2D>("Collider2D");
     TypeRegistry::RegisterAsset<Material>("Material");
     TypeRegistry::RegisterAsset<Texture2D>("Texture2D");
+    RegisterUITypes();
 }

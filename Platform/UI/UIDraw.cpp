@@ -1,5 +1,8 @@
 #include "Platform/UI/UIDraw.h"
 
-#include "Platform/Render/DrawList.h"
+#include "Platform/UI/UISystem.h"
 
-void CollectUIDrawItems(DrawList& /*list*/) {}
+void CollectUIDrawItems(DrawList& list) {
+    // Also keeps the UI's screen size in step with the frame's, for the next touches.
+    UISystem::Current().Collect(list);
+}

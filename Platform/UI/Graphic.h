@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Platform/Core/Component.h"
+#include "Platform/Math/Color.h"
+
+// Something the UI draws in its object's rectangle: an image or a text. A raycast target catches
+// touches that land on it, and keeps them from the map.
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    bool raycastTarget = true;
+
+    // A multiplier a button sets for its pressed and disabled looks; white otherwise.
+    const Color& tint() const { return _tint; }
+    void SetTint(const Color& tint) { _tint = tint; }
+    // color × tint, before any canvas group's opacity.
+    Color TintedColor() const;
+
+private:
+    Color _tint = Color::White();
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Platform/UI/LayoutGroup.h"
+
+// Children left to right (see LayoutGroup).
+class HorizontalLayoutGroup : public LayoutGroup {
+public:
+    bool IsVertical() const override { return false; }
+    static void Describe(FieldTable<HorizontalLayoutGroup>& t);
+};

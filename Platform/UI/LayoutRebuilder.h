@@ -1,0 +1,13 @@
+#pragma once
+
+class GameObject;
+class RectTransform;
+
+// Layout rebuilds on demand, for code that reads positions in the same frame it changed rows.
+class LayoutRebuilder {
+public:
+    // Every layout group at or under the rectangle's object, outermost first, so that nested
+    // layouts see the sizes their parents gave them.
+    static void ForceRebuildLayoutImmediate(RectTransform* rect);
+    static void Rebuild(GameObject* root);
+};

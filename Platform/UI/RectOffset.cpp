@@ -1,0 +1,10 @@
+#include "Platform/UI/RectOffset.h"
+
+#include "Platform/Assets/FieldTable.h"
+
+void RectOffset::Describe(FieldTable<RectOffset>& t) {
+    t.Field("left", &RectOffset::left);
+    t.Field("right", &RectOffset::right);
+    t.Field("top", &RectOffset::top);
+    t.Field("bottom", &RectOffset::bottom);
+}

@@ -1,0 +1,35 @@
+#include "Platform/UI/Text.h"
+
+#include "Platform/Assets/FieldTable.h"
+#include "Platform/Text/FontService.h"
+#include "Platform/Text/RichText.h"
+#include "Platform/UI/TextLayout.h"
+
+Text::Text() {
+    raycastTarget = false;
+}
+
+void Text::Describe(FieldTable<Text>& t) {
+    t.Field("text", &Text::text);
+    t.Field<Color>("color", &Text::color);
+    t.Field("fontSize", &Text::fontSize).Min(0).Tooltip("Character size in canvas units");
+    t.Field("alignment", &Text::alignment)
+        .Names({"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"});
+    t.Field("wrap", &Text::wrap).Tooltip("Break lines at the rectangle's width");
+    t.Field("richText", &Text::richText);
+    t.Field("bold", &Text::bold);
+    t.Field("effect", &Text::effect).Names({"None", "Outline", "Shadow"});
+    t.Field("effectColor", &Text::effectColor);
+    t.Field<bool>("raycastTarget", &Text::raycastTarget).Tooltip("Catches touches");
+}
+
+Vector2 Text::PreferredSize() const {
+    const std::string plain = richText ? RichText::Strip(text) : text;
+    return TextLayout::Measure(plain, fontSize, false, 0.0f, Fonts::Current());
+}
+
+float Text::PreferredHeight(float width) const {
+    const std::string plain = richText ? RichText::Strip(text) : text;
+    return TextLayout::Measure(plain, fontSize, wrap, width, Fonts::Current()).y;
+}

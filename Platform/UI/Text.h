@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "Platform/Math/Vector2.h"
+#include "Platform/Render/DrawList.h"
+#include "Platform/UI/Graphic.h"
+
+template <class T>
+class FieldTable;
+
+// A text label in its object's rectangle. Understands the rich-text tags of the game's strings
+// (<color=...>, <b>, <i>, <size=N>); an outline or a drop shadow makes it read on any background.
+// Not a raycast target unless asked, so labels over the map do not swallow touches.
+class Text : public Graphic {
+public:
+    enum class Effect { None, Outline, Shadow };
+
+    std::string text;
+    float fontSize = 24.0f;  // canvas units
+    TextAlign alignment = TextAlign::MiddleCenter;
+    bool wrap = true;  // break lines at the rectangle's width
+    bool richText = true;
+    bool bold = false;
+    Effect effect = Effect::None;
+    Color effectColor{0.0f, 0.0f, 0.0f, 0.8f};
+
+    Text();
+    static void Describe(FieldTable<Text>& t);
+
+    // The size the text needs, in canvas units: without wrapping, and wrapped at a width.
+    Vector2 PreferredSize() const;
+    float PreferredHeight(float width) const;
+};

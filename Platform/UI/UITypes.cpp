@@ -1,0 +1,24 @@
+#include "Platform/UI/UITypes.h"
+
+#include "Platform/Assets/TypeRegistry.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Canvas.h"
+#include "Platform/UI/CanvasGroup.h"
+#include "Platform/UI/HorizontalLayoutGroup.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/RectTransform.h"
+#include "Platform/UI/Text.h"
+#include "Platform/UI/UIActions.h"
+#include "Platform/UI/VerticalLayoutGroup.h"
+
+void RegisterUITypes() {
+    TypeRegistry::RegisterComponent<Canvas>("Canvas");
+    TypeRegistry::RegisterComponent<RectTransform>("RectTransform");
+    TypeRegistry::RegisterComponent<Image>("Image");
+    TypeRegistry::RegisterComponent<Text>("Text");
+    TypeRegistry::RegisterComponent<Button>("Button");
+    TypeRegistry::RegisterComponent<CanvasGroup>("CanvasGroup");
+    TypeRegistry::RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
+    TypeRegistry::RegisterComponent<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+    UIActions::RegisterPlatformActions();
+}

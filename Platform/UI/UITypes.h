@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the UI's component types under the names data files use ("Canvas", "Button", ...).
+void RegisterUITypes();

@@ -1,0 +1,5 @@
+#include "Platform/UI/VerticalLayoutGroup.h"
+
+void VerticalLayoutGroup::Describe(FieldTable<VerticalLayoutGroup>& t) {
+    DescribeShared(t);
+}

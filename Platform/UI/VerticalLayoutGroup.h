@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Platform/UI/LayoutGroup.h"
+
+// Children top to bottom (see LayoutGroup).
+class VerticalLayoutGroup : public LayoutGroup {
+public:
+    bool IsVertical() const override { return true; }
+    static void Describe(FieldTable<VerticalLayoutGroup>& t);
+};
