@@ -6,8 +6,12 @@
 #include "Game/FactionConfig.h"
 #include "Game/FactionPathConfig.h"
 #include "Game/FactionRelationshipConfig.h"
+#include "Game/Save/LevelManager.h"
+#include "Game/Save/MainMenuController.h"
 #include "Game/Save/SaveSystem.h"
+#include "Game/Save/Test.h"
 #include "Platform/Assets/TypeRegistry.h"
+#include "Platform/UI/UIActions.h"
 
 void RegisterGameComponents() {
     TypeRegistry::RegisterAsset<FactionConfig>("FactionConfig");
@@ -17,4 +21,12 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterComponent<HexTile>("HexTile");
     TypeRegistry::RegisterComponent<PathManager>("PathManager");
     TypeRegistry::RegisterComponent<SaveSystem>("SaveSystem");
+    TypeRegistry::RegisterComponent<LevelManager>("LevelManager");
+    TypeRegistry::RegisterComponent<MainMenuController>("MainMenuController");
+    TypeRegistry::RegisterComponent<Test>("Test");
+    UIActions::Register("Test.Return", &Test::Return);
+    UIActions::Register("Test.Savem", &Test::Savem);
+    UIActions::Register("Test.Load", &Test::Load);
+    UIActions::Register("Test.Next", &Test::Next);
+    UIActions::Register("Test.New", &Test::New);
 }
