@@ -15,8 +15,8 @@ build-debug: deps
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug -j $(JOBS)
 
-# Until the game has its window, play runs the bundled skirmish headless and shows its log.
-PLAY_ARGS ?= --headless --verbose
+# The game starts in its main menu (in a window where the build has one).
+PLAY_ARGS ?= --scene MainMenu --verbose
 play: build-release
 	./build/release/zarvel $(PLAY_ARGS) $(ARGS)
 
