@@ -275,3 +275,32 @@ TEST(LevelManagerProgress, TheMenuAndALongWaitKeepTheBattleForContinue) {
     EXPECT_EQ(g.HomeTroops(), 122);
     EXPECT_FALSE(g.world.log().Contains("Auto-save completed"));
 }
+
+// The app ended after moving on without any save: the file still holds the level before. The
+// stored level loads, then the restore loads the saved one and restores its battle.
+TEST(LevelManagerProgress, ContinueWithTheSaveOfAnEarlierLevel) {
+    std::string saved;
+    {
+        Game first;
+        ASSERT_TRUE(first.Load("Zarvel_A"));
+        first.world.Step();
+        first.Tile("Home")->ModifyTroops(4, true);
+        ASSERT_TRUE(SaveSystem::Instance->SaveGame());
+        saved = Files::ReadText(first.SavePath()).text;
+    }
+    Game g;
+    Prefs::SetInt("CurrentLevel", 1);
+    ASSERT_TRUE(Files::WriteText(g.SavePath(), saved));
+    ASSERT_TRUE(g.OpenMenu());
+    ASSERT_TRUE(g.ContinueShown());
+    g.ClickContinue();
+    std::vector<std::string> scenes;
+    for (int i = 0; i < 120; ++i) {
+        g.world.Step();
+        if (scenes.empty() || scenes.back() != g.SceneName()) scenes.push_back(g.SceneName());
+        if (g.SceneName() == "Zarvel_A" && !SaveSystem::Instance->IsRestoring()) break;
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Zarvel_B", "Zarvel_A"}));
+    EXPECT_EQ(g.HomeTroops(), 15);
+    EXPECT_FALSE(SaveSystem::Instance->IsAutoSaveSuspended());
+}
