@@ -112,6 +112,7 @@ void SaveSystem::AutoSave() {
 
 void SaveSystem::OnApplicationQuit() {
     AutoSave();
+    _quitting = true;
 }
 
 // Mobile systems end a paused app without a quit notice: the pause is the last safe moment.
@@ -120,7 +121,9 @@ void SaveSystem::OnApplicationPause(bool paused) {
 }
 
 void SaveSystem::OnDestroy() {
-    AutoSave();
+    // After the quit save the app tears the scene down, tiles possibly first: a save now could
+    // only be a worse picture of the same battle.
+    if (!_quitting) AutoSave();
 }
 
 void SaveSystem::SuspendAutoSave() {

@@ -78,5 +78,6 @@ private:
     bool _isLoading = false;
     bool _isSaving = false;
     bool _autoSaveSuspended = false;
+    bool _quitting = false;
     RoutineHandle _restoreRoutine;
 };

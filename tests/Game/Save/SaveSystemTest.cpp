@@ -396,3 +396,18 @@ TEST(SaveSystemFuzz, MutatedSavesNeverCrash) {
     }
     EXPECT_EQ(s.SceneName(), "Zarvel_T1");
 }
+
+// The app quits, then tears the scene down: tiles may go before the save system, whose destroy
+// must not then overwrite the quit's save with a battle missing its tiles.
+TEST(SaveSystemAuto, TearingDownAfterQuitKeepsTheQuitSave) {
+    Saves s;
+    ASSERT_TRUE(s.Load("Zarvel_T1"));
+    s.world.Step();
+    s.world.engine().ApplicationQuit();
+    const std::string quitSave = s.SaveText();
+    for (const char* name : {"Home", "Camp", "Field", "Ruin"})
+        s.world.engine().DestroyImmediate(s.Find(name));
+    s.world.engine().DestroyImmediate(s.Find("SaveSystem"));
+    EXPECT_EQ(s.SaveText(), quitSave);
+    EXPECT_THAT(quitSave, HasSubstr("\"troops\": 20"));
+}
