@@ -41,8 +41,11 @@ void LevelManager::Awake() {
     if (_currentLevelIndex == -1) {
         const std::string& scene = Engine::Current().ActiveSceneName();
         auto it = std::find(levelScenes.begin(), levelScenes.end(), scene);
-        if (it != levelScenes.end())
+        if (it != levelScenes.end()) {
             _currentLevelIndex = static_cast<int>(it - levelScenes.begin());
+            // Stored too, so the menu of the next start offers to continue it.
+            SaveLevelProgress();
+        }
     }
 }
 

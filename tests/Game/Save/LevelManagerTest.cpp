@@ -167,6 +167,7 @@ TEST(LevelManagerProgress, ALevelStartedOnItsOwnTakesItsPlaceInTheList) {
     ASSERT_TRUE(g.Load("Zarvel_B"));
     EXPECT_EQ(g.Levels().CurrentLevelIndex(), 1);
     EXPECT_EQ(g.Levels().GetCurrentLevelName(), "Zarvel_B");
+    EXPECT_EQ(Prefs::GetInt("CurrentLevel", -1), 1);
 }
 
 TEST(LevelManagerProgress, NextSavesTheFinishedLevelAndCompletingTheLastOneReplaysIt) {
