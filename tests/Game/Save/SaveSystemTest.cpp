@@ -411,3 +411,18 @@ TEST(SaveSystemAuto, TearingDownAfterQuitKeepsTheQuitSave) {
     EXPECT_EQ(s.SaveText(), quitSave);
     EXPECT_THAT(quitSave, HasSubstr("\"troops\": 20"));
 }
+
+// A saved level that never sets up (no faction manager, no tile) ends the restore with an error
+// after a while instead of keeping the automatic saves off for good.
+TEST(SaveSystemRestore, ALevelThatNeverSetsUpEndsTheWait) {
+    Saves s;
+    s.AddScene("Zarvel_Empty", R"({"objects": []})");
+    ASSERT_TRUE(s.Load("Zarvel_T1"));
+    ASSERT_TRUE(Files::WriteText(s.SavePath(), R"({"global": {"sceneName": "Zarvel_Empty"}})"));
+    s.System().LoadGame();
+    s.world.Step(SaveSystem::RESTORE_SETUP_FRAMES + 5);
+    EXPECT_EQ(s.SceneName(), "Zarvel_Empty");
+    EXPECT_FALSE(s.System().IsRestoring());
+    EXPECT_FALSE(s.System().IsAutoSaveSuspended());
+    EXPECT_EQ(s.Log().Count("has no faction manager or no tile ready"), 1u);
+}
