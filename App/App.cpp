@@ -7,6 +7,8 @@
 
 #include "App/CommandLine.h"
 #include "App/FrameDump.h"
+#include "App/HeadlessBattle.h"
+#include "App/ScriptedSession.h"
 #include "Game/GameComponents.h"
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/PlatformTypes.h"
@@ -14,6 +16,7 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/LogSinks.h"
+#include "Platform/Core/Screen.h"
 #include "Platform/Render/DrawListBuilder.h"
 #include "Platform/Storage/DataDirectory.h"
 #include "Platform/Storage/Files.h"
@@ -33,20 +36,42 @@ void InstallLogSinks(bool verbose) {
     if (file->IsOpen()) Log::AddSink(std::move(file));
 }
 
-int RunHeadlessGame(const AppOptions& o, Engine& engine) {
-    const std::string scene = o.scene.empty() ? DEFAULT_SCENE : o.scene;
-    const double seconds = o.seconds.value_or(DEFAULT_HEADLESS_SECONDS);
+int RunHeadlessGame(const AppOptions& o, Engine& engine, ScriptedSession& session) {
+    const std::string scene = session.Scene(o, DEFAULT_SCENE);
+    const double seconds = o.seconds.value_or(session.Seconds().value_or(DEFAULT_HEADLESS_SECONDS));
     Log::Info("Zarvel " + std::string(VERSION) + ": scene '" + scene + "', " +
               Format("{0:F1}", seconds) + " s without a window; data in " + DataDirectory::Path());
     auto load = engine.LoadSceneAsync(scene);
     HeadlessRunOptions run;
     run.fixedDt = o.fixedDt;
+    run.steps = session.Steps();
+    run.beforeStep = [&session](Engine& e, float dt) { session.BeforeStep(e, dt); };
+    run.afterStep = [&session](Engine& e) { session.AfterStep(e); };
     // The first frame loads the scene; a scene that cannot load ends the run at once.
-    engine.Step(o.fixedDt);
+    const float firstDt = run.steps.empty() ? o.fixedDt : run.steps.front();
+    if (!run.steps.empty()) run.steps.erase(run.steps.begin());
+    run.beforeStep(engine, firstDt);
+    engine.Step(firstDt);
+    run.afterStep(engine);
     if (load->failed) return 1;
-    run.seconds = seconds - o.fixedDt;
+    if (o.aiPlayer) HeadlessBattle::EnableAiPlayer(engine);
+    run.seconds = seconds - firstDt;
     int64_t frames = 1 + RunHeadless(engine, run);
     Log::Info(Format("Ran {0:N0} frames, {1:F1} s of game time", frames, engine.GetClock().time));
+    std::string error;
+    if (!session.Finish(error)) {
+        Log::Error(error);
+        return 1;
+    }
+    if (o.summary) std::fputs(HeadlessBattle::SummaryText().c_str(), stdout);
+    if (!o.summaryJson.empty()) {
+        FileResult written =
+            Files::WriteText(o.summaryJson, HeadlessBattle::SummaryJson(engine.GetClock().time));
+        if (!written) {
+            std::fprintf(stderr, "zarvel: %s\n", written.error.c_str());
+            return 1;
+        }
+    }
     return 0;
 }
 
@@ -78,8 +103,15 @@ int RunApp(int argc, char** argv) {
         return 0;
     }
 
+    // The script may choose the seed, so it is read before the engine is made.
+    ScriptedSession session;
+    std::string scriptError;
+    if (!session.Open(o, scriptError)) {
+        std::fprintf(stderr, "zarvel: %s\n", scriptError.c_str());
+        return 1;
+    }
     Engine::Options eo;
-    eo.seed = o.seedGiven ? o.seed : 1u;
+    eo.seed = session.Seed(o);
     // The engine comes first: the data directory, the log sinks and the preferences are its
     // services and go with it.
     Engine engine(eo);
@@ -96,7 +128,12 @@ int RunApp(int argc, char** argv) {
     InstallAssetServices(engine, o.assetsDir.empty() ? ZARVEL_ASSETS_DIR : o.assetsDir);
     DrawListBuilder::Install(engine);
     DrawListBuilder::Of(engine).SetScreenSize(o.screenWidth, o.screenHeight);
-    int code = RunHeadlessGame(o, engine);
+    Screen::SetSize(o.screenWidth, o.screenHeight);
+    if (!session.StartRecording(o, session.Scene(o, DEFAULT_SCENE), eo.seed, scriptError)) {
+        Log::Error(scriptError);
+        return 1;
+    }
+    int code = RunHeadlessGame(o, engine, session);
     if (code == 0 && !o.dumpFrame.empty()) code = DumpLastFrame(o.dumpFrame, engine);
     engine.ApplicationQuit();
     UninstallAssetServices(engine);

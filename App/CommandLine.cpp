@@ -43,7 +43,13 @@ std::string UsageText() {
            "  --dump-frame FILE     headless: write the last frame's draw list as JSON\n"
            "  --data-dir DIR        where preferences, saves and the log are kept\n"
            "  --assets-dir DIR      where the game's data files are\n"
+           "  --input-script FILE   play the timed input of FILE (docs/input-script.md)\n"
+           "  --record FILE         write the session's input and frame times to FILE, to "
+           "replay it\n"
            "  --verbose             show information lines on the console too\n"
+           "  --summary             headless: print each faction's tiles and troops at the end\n"
+           "  --summary-json FILE   headless: write the summary and every tile as JSON\n"
+           "  --ai-player           headless: the computer plays the player's faction too\n"
            "  --help                this text\n"
            "  --version             the version\n";
 }
@@ -66,6 +72,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--summary") {
+            o.summary = true;
+        } else if (a == "--ai-player") {
+            o.aiPlayer = true;
+        } else if (a == "--summary-json") {
+            if (!value(o.summaryJson)) return r;
+            if (o.summaryJson.empty()) {
+                r.error = "option --summary-json needs a file name";
+                return r;
+            }
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {
@@ -95,6 +111,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.dataDir)) return r;
         } else if (a == "--assets-dir") {
             if (!value(o.assetsDir)) return r;
+        } else if (a == "--input-script" || a == "--record") {
+            std::string& target = a == "--record" ? o.record : o.inputScript;
+            if (!value(target)) return r;
+            if (target.empty()) {
+                r.error = "option " + a + " needs a file";
+                return r;
+            }
         } else if (a == "--seconds") {
             if (!value(v)) return r;
             double s = 0;

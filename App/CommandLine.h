@@ -18,7 +18,12 @@ struct AppOptions {
     std::string dumpFrame;   // headless: write the last frame's draw list here (JSON)
     int screenWidth = 1280;  // --size WxH: the screen the frame is drawn for
     int screenHeight = 720;
+    std::string inputScript;  // timed input to play (docs/input-script.md); empty: none
+    std::string record;       // where to write the session's input and frame steps; empty: none
     bool verbose = false;
+    bool summary = false;     // headless: print the factions' standing at the end
+    std::string summaryJson;  // headless: write the summary and every tile to this file
+    bool aiPlayer = false;    // headless: a computer controller plays the player's faction
     bool help = false;
     bool version = false;
 };

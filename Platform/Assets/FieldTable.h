@@ -19,6 +19,7 @@ using Json = nlohmann::ordered_json;
 struct Vector2;
 struct Vector3;
 struct Color;
+struct LayerMask;
 class Gradient;
 class AnimationCurve;
 
@@ -153,6 +154,7 @@ ZARVEL_DECLARE_CODEC(Vector3)
 ZARVEL_DECLARE_CODEC(Color)
 ZARVEL_DECLARE_CODEC(Gradient)
 ZARVEL_DECLARE_CODEC(AnimationCurve)
+ZARVEL_DECLARE_CODEC(LayerMask)
 #undef ZARVEL_DECLARE_CODEC
 
 namespace FieldCodecs {

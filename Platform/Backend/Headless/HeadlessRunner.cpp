@@ -6,12 +6,25 @@
 
 int64_t RunHeadless(Engine& engine, const HeadlessRunOptions& options) {
     if (options.fixedDt <= 0) return 0;
-    // Whole frames; a run of 1 s at 1/60 s is 60 frames, not 61 from rounding.
-    const auto frames = static_cast<int64_t>(std::ceil(options.seconds / options.fixedDt - 1e-6));
     int64_t run = 0;
-    while (run < frames && !engine.QuitRequested()) {
-        engine.Step(options.fixedDt);
+    auto frame = [&](float dt) {
+        if (options.beforeStep) options.beforeStep(engine, dt);
+        engine.Step(dt);
+        if (options.afterStep) options.afterStep(engine);
         ++run;
+    };
+    double played = 0.0;
+    for (float dt : options.steps) {
+        // A shorter run cuts a recording short (the slack absorbs rounding of the sums).
+        if (engine.QuitRequested() || played >= options.seconds - 1e-6) return run;
+        frame(dt);
+        played += static_cast<double>(dt);
     }
+    // Whole frames; a run of 1 s at 1/60 s is 60 frames, not 61 from rounding.
+    const double left = options.seconds - played;
+    const auto frames =
+        left > 0 ? static_cast<int64_t>(std::ceil(left / options.fixedDt - 1e-6)) : int64_t{0};
+    for (int64_t i = 0; i < frames && !engine.QuitRequested(); ++i)
+        frame(options.fixedDt);
     return run;
 }

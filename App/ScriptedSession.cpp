@@ -1,0 +1,83 @@
+#include "App/ScriptedSession.h"
+
+#include "App/CommandLine.h"
+#include "Platform/Core/Engine.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Input/InputScript.h"
+#include "Platform/Input/InputScriptPlayer.h"
+#include "Platform/Input/SessionRecorder.h"
+
+namespace {
+const std::vector<float> NO_STEPS;
+}
+
+ScriptedSession::ScriptedSession() = default;
+ScriptedSession::~ScriptedSession() = default;
+
+bool ScriptedSession::Open(const AppOptions& options, std::string& error) {
+    if (options.inputScript.empty()) return true;
+    InputScript script;
+    if (!InputScript::Load(options.inputScript, script, error)) return false;
+    _player = std::make_unique<InputScriptPlayer>(std::move(script));
+    return true;
+}
+
+uint32_t ScriptedSession::Seed(const AppOptions& options) const {
+    if (options.seedGiven) return options.seed;
+    if (_player && _player->Script().seed) return *_player->Script().seed;
+    return 1u;
+}
+
+std::string ScriptedSession::Scene(const AppOptions& options, const std::string& fallback) const {
+    if (!options.scene.empty()) return options.scene;
+    if (_player && !_player->Script().scene.empty()) return _player->Script().scene;
+    return fallback;
+}
+
+std::optional<double> ScriptedSession::Seconds() const {
+    if (!_player) return std::nullopt;
+    return _player->Script().Duration();
+}
+
+const std::vector<float>& ScriptedSession::Steps() const {
+    return _player ? _player->Script().steps : NO_STEPS;
+}
+
+bool ScriptedSession::StartRecording(const AppOptions& options, const std::string& scene,
+                                     uint32_t seed, std::string& error) {
+    if (options.record.empty()) return true;
+    _recordPath = options.record;
+    _recorder = std::make_unique<SessionRecorder>(scene, seed);
+    FileResult r = _recorder->Save(_recordPath);
+    if (!r.ok) {
+        error = "cannot write the recording: " + r.error;
+        _recorder.reset();
+        return false;
+    }
+    return true;
+}
+
+void ScriptedSession::BeforeStep(Engine& engine, float dt) {
+    if (_player) _player->BeforeStep(engine, dt);
+}
+
+void ScriptedSession::AfterStep(Engine& engine) {
+    if (!_recorder) return;
+    _recorder->AfterStep(engine);
+    if (engine.GetClock().unscaledTime >= _nextCheckpoint) {
+        _nextCheckpoint = engine.GetClock().unscaledTime + CHECKPOINT_SECONDS;
+        FileResult r = _recorder->Save(_recordPath);
+        if (!r.ok) Log::Warning("cannot write the recording: " + r.error);
+    }
+}
+
+bool ScriptedSession::Finish(std::string& error) {
+    if (!_recorder) return true;
+    FileResult r = _recorder->Save(_recordPath);
+    if (!r.ok) {
+        error = "cannot write the recording: " + r.error;
+        return false;
+    }
+    Log::Info("Recorded " + std::to_string(_recorder->Frames()) + " frames to " + _recordPath);
+    return true;
+}

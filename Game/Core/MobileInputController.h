@@ -1,0 +1,69 @@
+#pragma once
+
+#include <vector>
+
+#include "Game/Core/HexTile.h"
+#include "Game/FactionConfig.h"
+#include "Game/Save/HexTileOperation.h"
+#include "Platform/Assets/FieldTable.h"
+#include "Platform/Core/Component.h"
+#include "Platform/Core/LayerMask.h"
+#include "Platform/Math/Vector2.h"
+#include "Platform/Routines/Routine.h"
+
+// How the player commands their tiles with one finger: the first touch becomes a tap, a short
+// press, a long press or a drag, and those become operations of the one selected tile.
+class MobileInputController final : public Component {
+public:
+    // Designer settings.
+    float clickThreshold = 0.2f;            // seconds: a release before this is a tap
+    float longPressThreshold = 0.8f;        // seconds held until the long press fires
+    float positionTolerance = 15.0f;        // pixels: a release farther from the start is a drag
+    float maxInteractionDistance = 400.0f;  // world units, taps only
+    Ref<FactionConfig> playerFaction;
+    LayerMask hexTileLayer;
+
+    static void Describe(FieldTable<MobileInputController>& t);
+
+    // The selected tile; none once it is gone or no longer the player's.
+    HexTile* SelectedTile() const;
+    // The selected tile's running operations, in the tile's order; empty without a selection.
+    std::vector<HexTileOperation> GetPendingOperations() const;
+    // Restoring a saved game: selects tile (or nothing) without a gesture.
+    void ForceSelectTile(HexTile* tile);
+    void ResumeOperation(HexTile::OperationType type, HexTile* target);
+
+protected:
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    void StartTouch(const Vector2& position);
+    void EndTouch(const Vector2& endPos);
+    void CancelTouch();
+    Routine PressDetection();
+    void ProcessClick(const Vector2& touchPos);
+    void ProcessShortPress(const Vector2& touchPos);
+    void ProcessLongPress();
+    void HandleTileSelection(HexTile* tile);
+    bool IsWithinInteractionDistance(const HexTile& targetTile) const;
+    void HandleDragOperation(const Vector2& endPos);
+    void StartTransferOperation(HexTile* target);
+    void StartAttackOperation(HexTile* target);
+    void StartValidated(HexTile* target, HexTile::OperationType type);
+    void CancelLastOperation();
+    void CancelAllOperations();
+    HexTile* GetTappedTile(const Vector2& screenPos) const;
+    void UpdateSelection(HexTile* newTile);
+    void DeselectCurrentTile();
+    bool IsPlayerTile(const HexTile* tile) const;
+    static bool IsPointerOverUI(int fingerId);
+    void DropLostSelection();
+    void StopPressRoutine();
+
+    Ref<HexTile> _selectedTile;
+    Vector2 _touchStartPos;
+    double _touchStartTime = 0.0;
+    bool _isTouchValid = false;
+    RoutineHandle _pressRoutine;
+};

@@ -1,0 +1,310 @@
+#include "Platform/Input/InputScript.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "Platform/Storage/Files.h"
+
+namespace {
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+// Splits a line into words and quoted names; '#' outside quotes starts a comment.
+bool Tokenize(std::string_view line, std::vector<Token>& out, std::string& error) {
+    size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            Token t;
+            t.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                if (line[i] == '\\' && i + 1 < line.size() &&
+                    (line[i + 1] == '"' || line[i + 1] == '\\')) {
+                    t.text += line[i + 1];
+                    i += 2;
+                } else if (line[i] == '"') {
+                    closed = true;
+                    ++i;
+                    break;
+                } else {
+                    t.text += line[i++];
+                }
+            }
+            if (!closed) {
+                error = "a quoted name is not closed";
+                return false;
+            }
+            out.push_back(std::move(t));
+        } else {
+            Token t;
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' &&
+                   line[i] != '#')
+                t.text += line[i++];
+            out.push_back(std::move(t));
+        }
+    }
+    return true;
+}
+
+bool ToDouble(const Token& t, double& out) {
+    if (t.quoted || t.text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(t.text.c_str(), &end);
+    return end == t.text.c_str() + t.text.size() && std::isfinite(out) && errno != ERANGE;
+}
+
+bool ToFloat(const Token& t, float& out) {
+    if (t.quoted || t.text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtof(t.text.c_str(), &end);
+    return end == t.text.c_str() + t.text.size() && std::isfinite(out) && errno != ERANGE;
+}
+
+class LineParser {
+public:
+    LineParser(const std::vector<Token>& tokens, std::string& error) : _t(tokens), _error(error) {}
+
+    bool AtEnd() const { return _i >= _t.size(); }
+    size_t Left() const { return _t.size() - _i; }
+    const Token& Peek() const { return _t[_i]; }
+
+    bool Word(std::string& out, const char* what) {
+        if (AtEnd()) return Fail(std::string("expected ") + what);
+        out = _t[_i++].text;
+        return true;
+    }
+    bool Number(double& out, const char* what) {
+        if (AtEnd()) return Fail(std::string("expected ") + what);
+        if (!ToDouble(_t[_i], out))
+            return Fail(std::string("expected ") + what + ", found '" + _t[_i].text + "'");
+        ++_i;
+        return true;
+    }
+    bool Float(float& out, const char* what) {
+        if (AtEnd()) return Fail(std::string("expected ") + what);
+        if (!ToFloat(_t[_i], out))
+            return Fail(std::string("expected ") + what + ", found '" + _t[_i].text + "'");
+        ++_i;
+        return true;
+    }
+    bool Seconds(float& out, const char* what) {
+        if (!Float(out, what)) return false;
+        if (out < 0) return Fail(std::string(what) + " must not be negative");
+        return true;
+    }
+    // A point: X Y | world X Y | NAME | "NAME WITH SPACES"
+    bool Point(InputScript::Point& out) {
+        if (AtEnd()) return Fail("expected a point: X Y, world X Y, or a name");
+        const Token& t = _t[_i];
+        double x = 0;
+        if (!t.quoted && t.text == "world") {
+            ++_i;
+            double wx = 0;
+            double wy = 0;
+            if (!Number(wx, "a world x") || !Number(wy, "a world y")) return false;
+            out = {InputScript::Point::Kind::World,
+                   {static_cast<float>(wx), static_cast<float>(wy)},
+                   {}};
+            return true;
+        }
+        if (ToDouble(t, x)) {
+            ++_i;
+            double y = 0;
+            if (!Number(y, "a screen y in pixels")) return false;
+            out = {InputScript::Point::Kind::Screen,
+                   {static_cast<float>(x), static_cast<float>(y)},
+                   {}};
+            return true;
+        }
+        if (t.text.empty()) return Fail("an empty name");
+        out = {InputScript::Point::Kind::Named, {}, t.text};
+        ++_i;
+        return true;
+    }
+    bool Fail(const std::string& message) {
+        _error = message;
+        return false;
+    }
+
+private:
+    const std::vector<Token>& _t;
+    std::string& _error;
+    size_t _i = 0;
+};
+
+bool ParsePhase(const std::string& text, TouchPhase& out) {
+    for (TouchPhase p : {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary,
+                         TouchPhase::Ended, TouchPhase::Canceled})
+        if (text == InputScript::PhaseName(p)) {
+            out = p;
+            return true;
+        }
+    return false;
+}
+
+bool ParseEvent(LineParser& p, double time, InputScript::Event& e) {
+    using A = InputScript::Action;
+    e.time = time;
+    std::string action;
+    if (!p.Word(action, "an action (tap, press, drag, pinch, wheel, touch)")) return false;
+    if (action == "tap") {
+        e.action = A::Tap;
+        if (!p.Point(e.a)) return false;
+    } else if (action == "press") {
+        e.action = A::Press;
+        if (!p.Point(e.a) || !p.Seconds(e.duration, "the seconds to hold")) return false;
+    } else if (action == "drag") {
+        e.action = A::Drag;
+        e.duration = InputScript::DEFAULT_DRAG_SECONDS;
+        if (!p.Point(e.a) || !p.Point(e.b)) return false;
+        if (!p.AtEnd() && !p.Seconds(e.duration, "the seconds of the drag")) return false;
+    } else if (action == "pinch") {
+        e.action = A::Pinch;
+        e.duration = InputScript::DEFAULT_PINCH_SECONDS;
+        if (!p.Point(e.a) || !p.Float(e.from, "the finger distance at the start, in pixels") ||
+            !p.Float(e.to, "the finger distance at the end, in pixels"))
+            return false;
+        if (e.from < 0 || e.to < 0) return p.Fail("finger distances must not be negative");
+        if (!p.AtEnd() && !p.Seconds(e.duration, "the seconds of the pinch")) return false;
+    } else if (action == "wheel") {
+        e.action = A::Wheel;
+        if (!p.Float(e.wheel, "the wheel notches (up positive)")) return false;
+    } else if (action == "touch") {
+        e.action = A::Touch;
+        double finger = 0;
+        if (!p.Number(finger, "a finger number")) return false;
+        if (finger < 0 || finger > 9 || finger != std::floor(finger))
+            return p.Fail("a finger is a whole number from 0 to 9");
+        e.finger = static_cast<int>(finger);
+        std::string phase;
+        if (!p.Word(phase, "a phase (began, moved, stationary, ended, canceled)")) return false;
+        if (!ParsePhase(phase, e.phase))
+            return p.Fail("unknown phase '" + phase +
+                          "' (began, moved, stationary, ended, canceled)");
+        if (!p.Point(e.a)) return false;
+    } else {
+        return p.Fail("unknown action '" + action + "' (tap, press, drag, pinch, wheel, touch)");
+    }
+    if (!p.AtEnd()) return p.Fail("unexpected '" + p.Peek().text + "' at the end of the line");
+    return true;
+}
+}  // namespace
+
+const char* InputScript::PhaseName(TouchPhase phase) {
+    switch (phase) {
+        case TouchPhase::Began:
+            return "began";
+        case TouchPhase::Moved:
+            return "moved";
+        case TouchPhase::Stationary:
+            return "stationary";
+        case TouchPhase::Ended:
+            return "ended";
+        case TouchPhase::Canceled:
+            return "canceled";
+    }
+    return "began";
+}
+
+bool InputScript::Parse(std::string_view text, const std::string& file, InputScript& out,
+                        std::string& error) {
+    InputScript s;
+    s.file = file;
+    int lineNumber = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        const size_t nl = text.find('\n', pos);
+        const std::string_view line =
+            text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+        ++lineNumber;
+        std::string message;
+        auto fail = [&](const std::string& m) {
+            error = file + ":" + std::to_string(lineNumber) + ": " + m;
+            return false;
+        };
+        std::vector<Token> tokens;
+        if (!Tokenize(line, tokens, message)) return fail(message);
+        if (tokens.empty()) continue;
+        LineParser p(tokens, message);
+        const Token& head = tokens.front();
+        double time = 0;
+        if (!head.quoted && ToDouble(head, time)) {
+            if (time < 0) return fail("a time must not be negative");
+            std::string word;
+            p.Word(word, "");
+            Event e;
+            e.line = lineNumber;
+            if (!ParseEvent(p, time, e)) return fail(message);
+            s.events.push_back(std::move(e));
+            continue;
+        }
+        std::string directive;
+        p.Word(directive, "");
+        if (head.quoted) return fail("a line starts with a time or a directive, not a name");
+        if (directive == "seed") {
+            double seed = 0;
+            if (!p.Number(seed, "a seed")) return fail(message);
+            if (seed < 0 || seed > 4294967295.0 || seed != std::floor(seed))
+                return fail("a seed is a whole number from 0 to 4294967295");
+            s.seed = static_cast<uint32_t>(seed);
+        } else if (directive == "scene") {
+            if (!p.Word(s.scene, "a scene name")) return fail(message);
+        } else if (directive == "end") {
+            double end = 0;
+            if (!p.Number(end, "the session's length in seconds")) return fail(message);
+            if (end < 0) return fail("the session's length must not be negative");
+            s.end = end;
+        } else if (directive == "steps") {
+            while (!p.AtEnd()) {
+                float dt = 0;
+                if (!p.Float(dt, "a frame step in seconds")) return fail(message);
+                if (!(dt > 0) || dt > 1) return fail("a frame step is above 0 and at most 1 s");
+                s.steps.push_back(dt);
+            }
+        } else {
+            return fail("expected a time or a directive (seed, scene, end, steps), found '" +
+                        directive + "'");
+        }
+        if (!p.AtEnd()) return fail("unexpected '" + p.Peek().text + "' at the end of the line");
+    }
+    std::stable_sort(s.events.begin(), s.events.end(),
+                     [](const Event& a, const Event& b) { return a.time < b.time; });
+    out = std::move(s);
+    return true;
+}
+
+bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
+    ReadResult r = Files::ReadText(path);
+    if (!r.ok) {
+        error = r.error;
+        return false;
+    }
+    return Parse(r.text, path, out, error);
+}
+
+double InputScript::Duration() const {
+    if (end) return *end;
+    if (!steps.empty()) {
+        double sum = 0;
+        for (float dt : steps)
+            sum += static_cast<double>(dt);
+        return sum;
+    }
+    double last = 0;
+    for (const Event& e : events)
+        last = std::max(last, e.time + static_cast<double>(e.duration));
+    return last + 1.0;
+}

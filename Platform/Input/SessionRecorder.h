@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Platform/Storage/FileResult.h"
+
+class Engine;
+
+// Records a session as an input script (docs/input-script.md) that replays it exactly: the
+// scene, the seed, every frame's time step and every frame's touches and wheel turns at the
+// frame's unscaled time. Call AfterStep after each engine Step, in the window and headless.
+class SessionRecorder {
+public:
+    SessionRecorder(std::string scene, uint32_t seed);
+
+    void AfterStep(Engine& engine);
+    std::string Text() const;
+    FileResult Save(const std::string& path) const;
+    int64_t Frames() const { return static_cast<int64_t>(_steps.size()); }
+
+private:
+    std::string _scene;
+    uint32_t _seed;
+    std::vector<float> _steps;
+    std::string _events;
+    double _time = 0.0;
+};

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Game/CameraScreen/AllowAnyRotation.h"
+#include "Game/CameraScreen/ForceLandscape.h"
+#include "Game/CameraScreen/MobileCameraController.h"
+#include "Game/Core/MobileInputController.h"
+#include "Platform/Core/Screen.h"
+#include "Platform/Physics2D/Collider2D.h"
+#include "Platform/Render/Camera.h"
+#include "tests/support/GameWorld.h"
+
+namespace {
+// A 1280 x 720 camera over a map with one player tile at the origin; bounds and size limits as
+// each test sets them before the controller wakes.
+struct Rig {
+    GameWorld world;
+    FactionConfig* player = world.Faction("Player", {.isPlayerFaction = true});
+    Camera* camera = nullptr;
+    MobileCameraController* controller = nullptr;
+    bool overUI = false;
+
+    using Setup = std::function<void(MobileCameraController&)>;
+    explicit Rig(const Setup& setup = {}, Vector3 cameraAt = {0, 0, -10}) {
+        world.engine().Input().SetPointerOverUIQuery([this](int) { return overUI; });
+        world.engine().BeginBuild();
+        GameObject* go = world.Create("Main Camera");
+        go->tag = Camera::MAIN_CAMERA_TAG;
+        go->SetPosition(cameraAt);
+        camera = go->AddComponent<Camera>();
+        camera->orthographicSize = 200.0f;
+        controller = go->AddComponent<MobileCameraController>();
+        controller->minBounds = {-2000, -1000};
+        controller->maxBounds = {2000, 1000};
+        if (setup) setup(*controller);
+        world.engine().CommitBuild();
+    }
+    void Frame(std::vector<Touch> touches) {
+        world.QueueTouches(std::move(touches));
+        world.Step();
+    }
+    // Two fingers, each `half` pixels from the screen centre, with the given phases.
+    void Pinch(float half, TouchPhase a, TouchPhase b) {
+        Frame({{0, {640 - half, 360}, {}, a}, {1, {640 + half, 360}, {}, b}});
+    }
+    Vector3 Position() const { return camera->gameObject()->GetPosition(); }
+};
+using P = TouchPhase;
+}  // namespace
+
+TEST(MobileCameraZoom, PinchFollowsTheFingerDistanceWithinTheLimits) {
+    Rig r([](MobileCameraController& c) {
+        c.minOrthoSize = 50;
+        c.maxOrthoSize = 400;
+    });
+    EXPECT_FLOAT_EQ(r.controller->TargetOrthoSize(), 50);  // the goal starts at the smallest
+    r.Pinch(200, P::Began, P::Began);
+    EXPECT_FLOAT_EQ(r.controller->TargetOrthoSize(), 50);  // first frame: only recorded
+    r.Pinch(100, P::Moved, P::Stationary);                 // fingers at half the distance
+    EXPECT_FLOAT_EQ(r.controller->TargetOrthoSize(), 100);
+    r.Pinch(100, P::Stationary, P::Stationary);  // nobody moved: nothing
+    EXPECT_FLOAT_EQ(r.controller->TargetOrthoSize(), 100);
+    r.Pinch(200, P::Moved, P::Moved);  // doubled: halved
+    EXPECT_FLOAT_EQ(r.controller->TargetOrthoSize(), 50);
+    r.Pinch(100, P::Moved, P::Moved);
+    r.Pinch(25, P::Moved, P::Moved);  // 4 x 100 is beyond the limit the bounds allow
+    EXPECT_FLOAT_EQ(r.controller->TargetOrthoSize(), 400);
+    r.Pinch(400, P::Moved, P::Moved);  // 400 / 16 is below the smallest
+    EXPECT_FLOAT_EQ(r.controller->TargetOrthoSize(), 50);
+    r.world.AdvanceSeconds(2.0);
+    EXPECT_NEAR(r.camera->orthographicSize, 50, 0.5);  // eased to the goal
+}
+
+TEST(MobileCameraZoom, SensitivityIsAPowerOfTheRatioAndTheWheelPinchesToo) {
+    Rig r([](MobileCameraController& c) {
+        c.minOrthoSize = 10;
+        c.maxOrthoSize = 400;
+        c.zoomSensitivity = 0.5f;
+    });
+    r.Pinch(50, P::Began, P::Began);
+    r.Pinch(200, P::Moved, P::Moved);  // ratio 4, ^0.5: halved... from 10: clamped at 10
+    EXPECT_FLOAT_EQ(r.controller->TargetOrthoSize(), 10);
+    r.Pinch(50, P::Moved, P::Moved);  // ratio 1/4: doubled
+    EXPECT_FLOAT_EQ(r.controller->TargetOrthoSize(), 20);
+    r.world.Step();
+    r.world.engine().Input().QueueScroll(-2.0f);  // two notches down: out by 1.1^2, ^0.5
+    r.world.Step();
+    EXPECT_NEAR(r.controller->TargetOrthoSize(), 22.0f, 1e-3);
+}
+
+// Fingers on one spot would divide by zero and lose the view for good.
+TEST(MobileCameraZoom, FingersLessThanAPixelApartLeaveTheSize) {
+    Rig r([](MobileCameraController& c) {
+        c.minOrthoSize = 50;
+        c.maxOrthoSize = 400;
+    });
+    r.Pinch(0, P::Began, P::Began);
+    r.Pinch(0, P::Moved, P::Moved);
+    r.Pinch(0.2f, P::Moved, P::Moved);
+    EXPECT_FLOAT_EQ(r.controller->TargetOrthoSize(), 50);
+    r.Pinch(50, P::Moved, P::Moved);  // from 0.4 px: no ratio, only recorded
+    EXPECT_FLOAT_EQ(r.controller->TargetOrthoSize(), 50);
+    r.Pinch(25, P::Moved, P::Moved);
+    EXPECT_FLOAT_EQ(r.controller->TargetOrthoSize(), 100);
+    r.world.Step(30);
+    EXPECT_TRUE(std::isfinite(r.camera->orthographicSize));
+}
+
+TEST(MobileCameraBounds, MaxBoundsBelowMinBoundsAreRaisedAtCreation) {
+    Rig r([](MobileCameraController& c) {
+        c.minBounds = {10, 20};
+        c.maxBounds = {5, 20};
+    });
+    EXPECT_FLOAT_EQ(r.controller->maxBounds.x, 10.1f);
+    EXPECT_FLOAT_EQ(r.controller->maxBounds.y, 20.1f);
+}
+
+TEST(MobileCameraBounds, TheGoalStaysWhereTheViewFitsTheBounds) {
+    Rig r(
+        [](MobileCameraController& c) {
+            c.minOrthoSize = 200;
+            c.maxOrthoSize = 250;
+            c.minBounds = {-1000, -500};
+            c.maxBounds = {1000, 500};
+        },
+        {5000, -5000, -10});
+    // Size 200, aspect 16:9: the centre may move within +-(1000 - 355.6) and +-(500 - 200).
+    r.world.Step(120);
+    EXPECT_NEAR(r.Position().x, 1000 - 200 * 16.0f / 9.0f, 0.5f);
+    EXPECT_NEAR(r.Position().y, -300, 0.5f);
+    EXPECT_FLOAT_EQ(r.Position().z, -10);
+    EXPECT_FALSE(r.world.log().Contains("Camera"));
+}
+
+// The defaults (bounds 20 x 10, smallest size 200) and a turned screen can leave less room than
+// minOrthoSize; the clamps must then settle on one answer instead of flipping every frame.
+TEST(MobileCameraBounds, BoundsTooSmallForTheSmallestSizeSettleOnTheLargestView) {
+    Rig r({}, {3, 4, -10});  // the defaults, but with bounds of 20 x 10
+    r.controller->minBounds = {-10, -5};
+    r.controller->maxBounds = {10, 5};
+    r.world.Step();
+    const float largest = 5.0f;  // half the bounds' height
+    for (int i = 0; i < 90; ++i) {
+        r.world.Step();
+        EXPECT_FLOAT_EQ(r.camera->orthographicSize, largest);
+        EXPECT_FLOAT_EQ(r.controller->TargetOrthoSize(), largest);
+    }
+    EXPECT_NEAR(r.Position().x, 10 - largest * 16.0f / 9.0f, 0.01);
+    EXPECT_NEAR(r.Position().y, 0, 0.01);  // the height fills the bounds: only the centre
+    // Applying the rules again changes nothing.
+    const Vector3 goal = r.controller->TargetPosition();
+    r.controller->UpdateCameraConstraints();
+    r.controller->ClampCameraPosition();
+    r.controller->UpdateCameraConstraints();
+    r.controller->ClampCameraPosition();
+    EXPECT_EQ(r.controller->TargetPosition(), goal);
+    EXPECT_FLOAT_EQ(r.camera->orthographicSize, largest);
+    // A view larger than the bounds (before the size clamp caught up) centres the goal.
+    r.camera->orthographicSize = 50;
+    r.controller->ClampCameraPosition();
+    EXPECT_EQ(r.controller->TargetPosition(), (Vector3{0, 0, -10}));
+    EXPECT_EQ(r.world.log().Count("below minOrthoSize"), 1u);  // once per level
+}
+
+TEST(MobileCameraPan, ADragOffTheTilesPansAndOneOnATileDoesNot) {
+    Rig r;
+    HexTile& tile = r.world.Tile({.faction = r.player, .position = {0, 0, 0}});
+    tile.gameObject()->AddComponent<Collider2D>()->radius = 57.735f;
+    r.world.Step(2);
+    const float unitsPerPixel = 2.0f * r.camera->orthographicSize / 720.0f;
+    // From the tile at the screen centre: nothing.
+    r.Frame({{0, {640, 360}, {}, P::Began}});
+    r.Frame({{0, {740, 360}, {}, P::Moved}});
+    r.Frame({{0, {740, 360}, {}, P::Ended}});
+    EXPECT_FALSE(r.controller->IsDragging());
+    EXPECT_EQ(r.controller->TargetPosition(), (Vector3{0, 0, -10}));
+    // From open ground: the goal moves against the finger by dragSpeed of its world movement.
+    r.Frame({{0, {1000, 360}, {}, P::Began}});
+    r.Frame({{0, {1100, 360}, {}, P::Moved}});
+    EXPECT_TRUE(r.controller->IsDragging());
+    EXPECT_NEAR(r.controller->TargetPosition().x, -100 * unitsPerPixel * 0.1f, 1e-3);
+    EXPECT_FLOAT_EQ(r.controller->TargetPosition().z, -10);
+    r.Frame({{0, {1100, 360}, {}, P::Ended}});
+    EXPECT_FALSE(r.controller->IsDragging());
+}
+
+TEST(MobileCameraPan, StillWhileATileIsSelectedOrThePointerIsOverTheUI) {
+    Rig r([](MobileCameraController& c) {
+        c.minOrthoSize = 50;
+        c.maxOrthoSize = 400;
+    });
+    HexTile& tile = r.world.Tile({.faction = r.player});
+    auto* input = r.world.Create("Input")->AddComponent<MobileInputController>();
+    input->playerFaction = r.player;
+    r.world.Step();
+    input->ForceSelectTile(&tile);
+    r.Frame({{0, {1000, 360}, {}, P::Began}});
+    r.Frame({{0, {1100, 360}, {}, P::Moved}});
+    r.Pinch(100, P::Began, P::Began);
+    r.Pinch(50, P::Moved, P::Moved);
+    EXPECT_EQ(r.controller->TargetPosition(), (Vector3{0, 0, -10}));
+    EXPECT_FLOAT_EQ(r.controller->TargetOrthoSize(), 50);
+
+    input->ForceSelectTile(nullptr);
+    r.overUI = true;
+    r.Frame({{0, {1000, 360}, {}, P::Began}});
+    r.Frame({{0, {1100, 360}, {}, P::Moved}});
+    r.Pinch(100, P::Began, P::Began);
+    r.Pinch(50, P::Moved, P::Moved);
+    EXPECT_EQ(r.controller->TargetPosition(), (Vector3{0, 0, -10}));
+    EXPECT_FLOAT_EQ(r.controller->TargetOrthoSize(), 50);
+}
+
+// A pan anchor left over from fingers that came and went must not make the view jump.
+TEST(MobileCameraPan, ChangesOfFingersReanchorThePan) {
+    Rig r;
+    r.world.Step();
+    const float unitsPerPixel = 2.0f * r.camera->orthographicSize / 720.0f;
+    r.Frame({{0, {600, 360}, {}, P::Began}});
+    r.Frame({{0, {700, 360}, {}, P::Moved}});
+    const float afterFirst = r.controller->TargetPosition().x;
+    // A second finger lands; then the first is lifted and the second moves on by 10 px.
+    r.Frame({{0, {700, 360}, {}, P::Stationary}, {1, {200, 300}, {}, P::Began}});
+    r.Frame({{0, {700, 360}, {}, P::Ended}, {1, {200, 300}, {}, P::Stationary}});
+    r.Frame({{1, {200, 300}, {}, P::Stationary}});
+    r.Frame({{1, {210, 300}, {}, P::Moved}});
+    EXPECT_NEAR(r.controller->TargetPosition().x, afterFirst - 10 * unitsPerPixel * 0.1f, 0.5f);
+    // (The old anchor 400 px away would have moved it by 22 units.)
+
+    // Both fingers lifted in one frame, then a touch that begins over the UI drags onto the map.
+    r.Frame({{1, {210, 300}, {}, P::Ended}});
+    r.world.Step();
+    const Vector3 before = r.controller->TargetPosition();
+    r.overUI = true;
+    r.Frame({{0, {100, 100}, {}, P::Began}});
+    r.overUI = false;
+    r.Frame({{0, {900, 100}, {}, P::Moved}});
+    EXPECT_EQ(r.controller->TargetPosition(), before);
+}
+
+TEST(ScreenOrientation, RotationComponentsSetTheAllowedShapes) {
+    {
+        TestWorld world;
+        world.Create()->AddComponent<ForceLandscape>();
+        world.Step();
+        const ScreenState& s = Screen::State();
+        EXPECT_EQ(s.orientation, ScreenOrientation::AutoRotation);
+        EXPECT_TRUE(s.autorotateToLandscapeLeft && s.autorotateToLandscapeRight);
+        EXPECT_FALSE(s.autorotateToPortrait || s.autorotateToPortraitUpsideDown);
+        EXPECT_TRUE(s.AllowsLandscape());
+        EXPECT_FALSE(s.AllowsPortrait());
+    }
+    {
+        TestWorld world;
+        Screen::SetAutorotate(false, false, false, false);
+        world.Create()->AddComponent<AllowAnyRotation>();
+        world.Step();
+        const ScreenState& s = Screen::State();
+        EXPECT_EQ(s.orientation, ScreenOrientation::AutoRotation);
+        EXPECT_TRUE(s.AllowsLandscape() && s.AllowsPortrait());
+        Screen::SetOrientation(ScreenOrientation::Portrait);
+        EXPECT_FALSE(s.AllowsLandscape());
+    }
+}

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "Game/CameraScreen/MobileCameraController.h"
+#include "Game/Core/HexTile.h"
+#include "Game/Core/LevelSceneCheck.h"
+#include "Game/Core/MobileInputController.h"
+#include "Game/GameComponents.h"
+#include "Platform/Assets/AssetServices.h"
+#include "Platform/Assets/PlatformTypes.h"
+#include "Platform/Assets/TypeRegistry.h"
+#include "Platform/Render/Camera.h"
+#include "tests/support/TestWorld.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct LevelWorld : TestWorld {
+    LevelWorld() {
+        RegisterPlatformTypes();
+        RegisterGameComponents();
+        InstallAssetServices(engine(), ZARVEL_ASSETS_DIR);
+    }
+    ~LevelWorld() { UninstallAssetServices(engine()); }
+};
+
+std::vector<std::string> LevelScenes() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(ZARVEL_ASSETS_DIR) / "Scenes")) {
+        const std::string file = entry.path().filename().string();
+        if (file.starts_with("Zarvel_") && file.ends_with(".scene.json"))
+            names.push_back(file.substr(0, file.size() - std::string(".scene.json").size()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A level as text, with the input's and camera's fields as given.
+std::string Level(const std::string& inputFields, const std::string& cameraFields = "{}") {
+    return R"({"objects": [
+      {"id": "cam", "name": "Main Camera", "tag": "MainCamera", "components": [
+        {"type": "Camera"}, {"type": "MobileCameraController", "fields": )" +
+           cameraFields + R"(}]},
+      {"id": "input", "name": "Input", "components": [
+        {"type": "MobileInputController", "fields": )" +
+           inputFields + R"(}]}]})";
+}
+}  // namespace
+
+TEST(LevelScenes, EveryLevelLoadsQuietlyAndIsPlayable) {
+    const auto names = LevelScenes();
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        LevelWorld world;
+        auto load = world.engine().LoadSceneAsync(name);
+        world.Step();
+        ASSERT_TRUE(load->isDone && !load->failed) << name << ": " << load->error;
+        EXPECT_TRUE(world.log().lines.empty()) << world.log().lines.front().text;
+        EXPECT_EQ(CheckLevelScene(world.engine(), name + ".scene.json"),
+                  std::vector<std::string>{});
+        EXPECT_NE(Camera::main(), nullptr) << name;
+    }
+}
+
+TEST(LevelScenes, TheFirstLevelIsASmallHexMapOfThreeSides) {
+    LevelWorld world;
+    auto load = world.engine().LoadSceneAsync("Zarvel_01");
+    world.Step();
+    ASSERT_FALSE(load->failed) << load->error;
+    const auto tiles = world.engine().FindObjectsOfType<HexTile>();
+    EXPECT_GE(tiles.size(), 20u);
+    EXPECT_LE(tiles.size(), 30u);
+    std::set<std::string> factions;
+    for (const HexTile* t : tiles)
+        factions.insert(t->Faction()->GetName());
+    EXPECT_EQ(factions, (std::set<std::string>{"EnemyRed", "Neutral", "Player"}));
+    // World scale: every tile has a neighbour 100 units away.
+    for (const HexTile* a : tiles) {
+        float nearest = 1e9f;
+        for (const HexTile* b : tiles)
+            if (a != b)
+                nearest = std::min(nearest, Vector3::Distance(a->gameObject()->GetPosition(),
+                                                              b->gameObject()->GetPosition()));
+        EXPECT_NEAR(nearest, 100.0f, 0.05f) << a->gameObject()->GetName();
+    }
+    // The camera keeps still at its smallest size with the whole map in view.
+    auto* camera = Camera::main()->GetComponent<MobileCameraController>();
+    ASSERT_NE(camera, nullptr);
+    world.AdvanceSeconds(1.0);
+    EXPECT_GE(camera->MaxAllowedOrthoSize(), camera->minOrthoSize);
+    EXPECT_FALSE(world.log().Contains("minOrthoSize"));
+}
+
+TEST(LevelScenes, TheCheckNamesTheFileObjectAndField) {
+    struct Case {
+        std::string scene;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {Level(R"({"playerFaction": "Factions/Player"})"),
+         "L.scene.json: object 'Input': field 'hexTileLayer': must be the tile layer \"HexTile\""},
+        {Level(R"({"playerFaction": "Factions/EnemyRed", "hexTileLayer": "HexTile"})"),
+         "L.scene.json: object 'Input': field 'playerFaction': faction 'EnemyRed' is not marked "
+         "isPlayerFaction"},
+        {Level(R"({"hexTileLayer": "HexTile"})"),
+         "L.scene.json: object 'Input': field 'playerFaction': not set"},
+        {Level(R"({"playerFaction": "Factions/Player", "hexTileLayer": "HexTile"})", "{}"),
+         "L.scene.json: object 'Main Camera': fields 'minBounds', 'maxBounds': a 16:9 view of "
+         "minOrthoSize 200 does not fit (at most 5.0)"},
+        {R"({"objects": []})",
+         "L.scene.json: no MobileInputController: the player cannot command a tile"},
+        {R"({"objects": [{"id": "t", "name": "Lost", "prefab": "HexTile", "layer": "Default"}]})",
+         "L.scene.json: object 'Lost': a tile must be on the layer \"HexTile\", not \"Default\""},
+        {R"({"objects": [{"id": "t", "name": "Bare", "layer": "HexTile",
+                          "components": [{"type": "HexTile"}]}]})",
+         "L.scene.json: object 'Bare': a tile needs a Collider2D to be touched"},
+    };
+    for (const Case& c : cases) {
+        LevelWorld world;
+        ASSERT_EQ(world.BuildFromJson(c.scene, "L.scene.json"), "");
+        const auto problems = CheckLevelScene(world.engine(), "L.scene.json");
+        EXPECT_NE(std::find(problems.begin(), problems.end(), c.problem), problems.end())
+            << c.problem << "\n got: " << (problems.empty() ? "nothing" : problems.front());
+    }
+}
+
+TEST(LevelScenes, InputAndCameraFieldsHaveTheirDefaultsAndBounds) {
+    LevelWorld world;
+    Json input;
+    TypeRegistry::FindComponent("MobileInputController")->defaults(input);
+    EXPECT_EQ(input["clickThreshold"].get<float>(), 0.2f);
+    EXPECT_EQ(input["longPressThreshold"].get<float>(), 0.8f);
+    EXPECT_EQ(input["positionTolerance"].get<float>(), 15.0f);
+    EXPECT_EQ(input["maxInteractionDistance"].get<float>(), 400.0f);
+    EXPECT_TRUE(input["playerFaction"].is_null());
+    EXPECT_EQ(input["hexTileLayer"], "Everything");
+    Json camera;
+    TypeRegistry::FindComponent("MobileCameraController")->defaults(camera);
+    EXPECT_EQ(camera["dragSpeed"].get<float>(), 0.1f);
+    EXPECT_EQ(camera["zoomSensitivity"].get<float>(), 1.0f);
+    EXPECT_EQ(camera["minOrthoSize"].get<float>(), 200.0f);
+    EXPECT_EQ(camera["maxOrthoSize"].get<float>(), 250.0f);
+    EXPECT_EQ(camera["minBounds"].dump(), "[-10.0,-5.0]");
+    EXPECT_EQ(camera["maxBounds"].dump(), "[10.0,5.0]");
+    EXPECT_EQ(camera["showBounds"], true);
+    EXPECT_EQ(camera["boundaryColor"].dump(), "[1.0,0.0,0.0,1.0]");
+
+    ASSERT_EQ(world.BuildFromJson(Level(R"({"clickThreshold": -1, "hexTileLayer": ["HexTile", 5],
+                                            "maxInteractionDistance": -3})",
+                                        R"({"zoomSensitivity": 3})")),
+              "");
+    EXPECT_TRUE(world.log().Contains(
+        "object 'Input': field 'clickThreshold': value -1 is below its minimum 0; using 0"));
+    EXPECT_TRUE(world.log().Contains("field 'maxInteractionDistance'"));
+    EXPECT_TRUE(world.log().Contains("field 'zoomSensitivity': value 3 is above its maximum 2"));
+    auto* controller = world.engine().FindObjectOfType<MobileInputController>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_TRUE(controller->hexTileLayer.Contains(Layers::HEX_TILE));
+    EXPECT_TRUE(controller->hexTileLayer.Contains(Layers::UI));
+    EXPECT_FALSE(controller->hexTileLayer.Contains(Layers::DEFAULT));
+
+    // Written back as it reads (copies of objects go through this), unnamed layers by number.
+    controller->hexTileLayer.value |= Layers::Mask(12);
+    Json written;
+    FieldContext ctx;
+    FieldTable<MobileInputController>::Get().Write(*controller, written, ctx);
+    EXPECT_EQ(written["hexTileLayer"].dump(), R"(["UI","HexTile",12])");
+    MobileInputController copy;
+    ASSERT_TRUE(FieldTable<MobileInputController>::Get().Read(copy, written, ctx));
+    EXPECT_EQ(copy.hexTileLayer, controller->hexTileLayer);
+
+    for (const char* bad : {R"("Hex")", "[32]", "7"}) {
+        LevelWorld w;
+        const std::string error =
+            w.BuildFromJson(Level(std::string(R"({"hexTileLayer": )") + bad + "}"));
+        EXPECT_NE(error.find("fields.hexTileLayer"), std::string::npos) << error;
+    }
+}

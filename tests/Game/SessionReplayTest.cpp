@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "Game/Core/HexTile.h"
+#include "Game/GameComponents.h"
+#include "Platform/Assets/AssetServices.h"
+#include "Platform/Assets/PlatformTypes.h"
+#include "Platform/Backend/Headless/HeadlessRunner.h"
+#include "Platform/Input/InputScript.h"
+#include "Platform/Input/InputScriptPlayer.h"
+#include "Platform/Input/SessionRecorder.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+// Zarvel_01 after its first frame, with every tile logging what happens to it.
+struct Level : TestWorld {
+    Level() {
+        RegisterPlatformTypes();
+        RegisterGameComponents();
+        InstallAssetServices(engine(), ZARVEL_ASSETS_DIR);
+        engine().LoadSceneAsync("Zarvel_01");
+    }
+    ~Level() { UninstallAssetServices(engine()); }
+    void LogTiles() {
+        for (HexTile* t : engine().FindObjectsOfType<HexTile>())
+            t->enableOperationLogging = true;
+    }
+    std::string State() {
+        std::string out;
+        for (HexTile* t : engine().FindObjectsOfType<HexTile>())
+            out += t->gameObject()->GetName() + "=" + t->Faction()->GetName() + ":" +
+                   std::to_string(t->CurrentTroops()) + " ";
+        return out;
+    }
+};
+}  // namespace
+
+// A battle played "by hand": frame times vary as a window's do, and the touches come from the
+// player's gestures. Its recording replays the same battle exactly through the headless runner.
+TEST(SessionReplay, AHandPlayedBattleWithVariableFrameTimesReplaysExactly) {
+    InputScript hand;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse(R"(
+0.3 tap Home
+0.6 drag Home "Field A" 0.25
+1.8 tap Outpost
+2.2 press Home 0.3
+2.9 tap Home
+3.2 drag 900 300 700 350 0.4
+3.9 tap Farm
+4.1 tap "Field B"
+)",
+                                   "hand.txt", hand, error))
+        << error;
+    std::string recording;
+    std::string playedLog;
+    std::string playedState;
+    {
+        Level level;
+        InputScriptPlayer fingers(std::move(hand));
+        SessionRecorder recorder("Zarvel_01", 1);
+        std::mt19937 frameTimes(5);
+        std::uniform_real_distribution<float> dt(0.008f, 0.045f);
+        for (int frame = 0; level.engine().GetClock().unscaledTime < 6.0; ++frame) {
+            const float step = dt(frameTimes);
+            fingers.BeforeStep(level.engine(), step);
+            level.engine().Step(step);
+            recorder.AfterStep(level.engine());
+            if (frame == 0) level.LogTiles();
+        }
+        recording = recorder.Text();
+        for (const auto& line : level.log().Texts())
+            playedLog += line + "\n";
+        playedState = level.State();
+    }
+    EXPECT_NE(playedLog.find("[阵营变更] Field A"), std::string::npos) << playedLog;
+    EXPECT_NE(playedLog.find("Field B: 兵力变化"), std::string::npos) << playedLog;
+
+    InputScript replay;
+    ASSERT_TRUE(InputScript::Parse(recording, "session.txt", replay, error)) << error;
+    ASSERT_EQ(replay.scene, "Zarvel_01");
+    ASSERT_EQ(replay.seed, 1u);
+    Level level;
+    InputScriptPlayer player(replay);
+    HeadlessRunOptions run;
+    run.steps.assign(replay.steps.begin() + 1, replay.steps.end());
+    run.seconds = replay.Duration() - replay.steps.front();  // the first frame is played below
+    run.beforeStep = [&](Engine& e, float step) { player.BeforeStep(e, step); };
+    player.BeforeStep(level.engine(), replay.steps.front());
+    level.engine().Step(replay.steps.front());
+    level.LogTiles();
+    RunHeadless(level.engine(), run);
+    std::string replayedLog;
+    for (const auto& line : level.log().Texts())
+        replayedLog += line + "\n";
+    EXPECT_EQ(replayedLog, playedLog);
+    EXPECT_EQ(level.State(), playedState);
+    EXPECT_DOUBLE_EQ(level.engine().GetClock().unscaledTime, *replay.end);
+}
