@@ -11,6 +11,8 @@
 
 #include "Game/Core/FactionManager.h"
 #include "Game/Core/HexTile.h"
+#include "Game/Core/MobileInputController.h"
+#include "Game/FactionAIController.h"
 #include "Game/Save/SaveJson.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
@@ -64,6 +66,47 @@ TileMap CreateHexTileMap() {
 HexTile* TileAt(const TileMap& map, const SerializableVector3& position) {
     auto it = map.find(KeyOf(position));
     return it == map.end() ? nullptr : it->second;
+}
+
+// The tiles at the saved positions, in the saved order; positions without a tile are left out.
+std::vector<HexTile*> ConvertPositionsToTiles(const std::vector<SerializableVector3>& positions,
+                                              const TileMap& map) {
+    std::vector<HexTile*> tiles;
+    for (const SerializableVector3& p : positions)
+        if (HexTile* tile = TileAt(map, p)) tiles.push_back(tile);
+    return tiles;
+}
+
+void RestorePlayerState(const PlayerState& player, const TileMap& map) {
+    MobileInputController* input = Engine::Current().FindObjectOfType<MobileInputController>();
+    if (!input || !player.selectedTilePosition) return;
+    HexTile* tile = TileAt(map, *player.selectedTilePosition);
+    // Only the player's own tile, as owned after the restore, can be selected; the saved
+    // operations belong to that selection and to no other tile.
+    if (!tile || !tile->Faction() || tile->Faction() != input->playerFaction.Get()) return;
+    input->ForceSelectTile(tile);
+    if (input->SelectedTile() != tile) return;
+    for (const HexTileOperation& op : player.pendingOperations)
+        if (HexTile* target = TileAt(map, op.targetPosition))
+            input->ResumeOperation(op.type, target);
+}
+
+void RestoreAIStates(const std::vector<AIState>& states, const TileMap& map) {
+    const std::vector<FactionAIController*> controllers =
+        Engine::Current().FindObjectsOfType<FactionAIController>();
+    for (const AIState& state : states) {
+        if (!state.factionName) continue;
+        FactionAIController* match = nullptr;
+        for (FactionAIController* ai : controllers)
+            if (ai->factionConfig && ai->factionConfig->GetName() == *state.factionName) {
+                match = ai;
+                break;
+            }
+        if (!match) continue;
+        const std::vector<HexTile*> enemies = ConvertPositionsToTiles(state.cachedEnemies, map);
+        const std::vector<HexTile*> targets = ConvertPositionsToTiles(state.activeTargets, map);
+        match->RestoreState(&enemies, &targets);
+    }
 }
 
 int SaturatingInt(int64_t value) {
@@ -201,6 +244,29 @@ GameSaveData SaveSystem::CaptureGameState() const {
         state.isUnderAttack = tile->IsUnderAttack();
         data.hexTiles.push_back(std::move(state));
     }
+
+    if (MobileInputController* input = engine.FindObjectOfType<MobileInputController>()) {
+        if (HexTile* selected = input->SelectedTile())
+            data.player.selectedTilePosition = selected->gameObject()->GetPosition();
+        data.player.pendingOperations = input->GetPendingOperations();
+    }
+
+    for (FactionAIController* ai : engine.FindObjectsOfType<FactionAIController>()) {
+        // One controller set up without a faction must not cost the player every later save.
+        if (!ai->factionConfig) {
+            if (_warnedAIWithoutFaction.insert(ai->GetInstanceID()).second)
+                Log::Warning("[Save System] Computer controller '" + ai->gameObject()->GetName() +
+                             "' has no faction; it is left out of the save");
+            continue;
+        }
+        AIState state;
+        state.factionName = NameOf(ai->factionConfig.Get());
+        for (const Vector3& p : ai->GetCachedEnemyPositions())
+            state.cachedEnemies.emplace_back(p);
+        for (const Vector3& p : ai->GetActiveTargetPositions())
+            state.activeTargets.emplace_back(p);
+        data.aiStates.push_back(std::move(state));
+    }
     return data;
 }
 
@@ -304,6 +370,8 @@ void SaveSystem::ApplySave(const GameSaveData& data) {
         tile->SetFactionDirect(manager->GetFaction(state.factionName.value_or(std::string())));
         tile->RestoreTroops(state.troops);
     }
+    RestorePlayerState(data.player, map);
+    RestoreAIStates(data.aiStates, map);
     Log("Game state fully restored");
 }
 

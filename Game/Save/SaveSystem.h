@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "Game/Save/GameSaveData.h"
 #include "Platform/Assets/FieldTable.h"
@@ -79,5 +81,6 @@ private:
     bool _isSaving = false;
     bool _autoSaveSuspended = false;
     bool _quitting = false;
+    mutable std::unordered_set<int32_t> _warnedAIWithoutFaction;  // controller instance IDs
     RoutineHandle _restoreRoutine;
 };

@@ -13,6 +13,8 @@
 
 #include "Game/Core/FactionManager.h"
 #include "Game/Core/HexTile.h"
+#include "Game/Core/MobileInputController.h"
+#include "Game/FactionAIController.h"
 #include "Platform/Core/Time.h"
 #include "Platform/Storage/Files.h"
 #include "tests/support/LevelWorld.h"
@@ -425,4 +427,98 @@ TEST(SaveSystemRestore, ALevelThatNeverSetsUpEndsTheWait) {
     EXPECT_FALSE(s.System().IsRestoring());
     EXPECT_FALSE(s.System().IsAutoSaveSuspended());
     EXPECT_EQ(s.Log().Count("has no faction manager or no tile ready"), 1u);
+}
+
+// ---- The player and the computer factions --------------------------------------------------
+
+namespace {
+const std::string INPUT = R"(,
+  {"id": "input", "components": [{"type": "MobileInputController",
+     "fields": {"playerFaction": "Factions/Player", "hexTileLayer": "HexTile"}}]})";
+const std::string RED_AI = R"(,
+  {"id": "redAI", "name": "Red AI", "components": [{"type": "FactionAIController",
+     "fields": {"factionConfig": "Factions/EnemyRed", "enableLogging": false,
+                "globalOperationChance": 0}}]})";
+}  // namespace
+
+TEST(SaveSystemPlayer, TheSelectionAndItsOperationsComeBack) {
+    Saves s;
+    s.AddScene("Zarvel_In", LevelJson(SMALL, INPUT));
+    ASSERT_TRUE(s.Load("Zarvel_In"));
+    s.world.Step();
+    auto* input = s.world.engine().FindObjectOfType<MobileInputController>();
+    HexTile* home = s.Tile("Home");
+    input->ForceSelectTile(home);
+    home->StartOperation(s.Tile("Camp"), Op::Attack);
+    ASSERT_TRUE(s.System().SaveGame());
+    EXPECT_THAT(s.SaveText(), HasSubstr(R"("selectedTilePosition": {
+      "x": 0.0,
+      "y": 0.0,
+      "z": 0.0
+    },
+    "pendingOperations": [
+      {
+        "type": 0,)"));
+    home->CancelAllOperations();
+    input->ForceSelectTile(nullptr);
+
+    s.System().LoadGame();
+    EXPECT_EQ(input->SelectedTile(), home);
+    ASSERT_EQ(home->GetActiveOperations().size(), 1u);
+    EXPECT_EQ(home->GetActiveOperations()[0].second, s.Tile("Camp"));
+}
+
+// A saved selection counts only on a tile that is the player's once the tiles are restored, and
+// its operations are never started from another tile.
+TEST(SaveSystemPlayer, ASelectionThatIsNotThePlayersIsLeftAlone) {
+    Saves s;
+    s.AddScene("Zarvel_In", LevelJson(SMALL, INPUT));
+    ASSERT_TRUE(s.Load("Zarvel_In"));
+    s.world.Step();
+    auto* input = s.world.engine().FindObjectOfType<MobileInputController>();
+    input->ForceSelectTile(s.Tile("Home"));
+    ASSERT_TRUE(Files::WriteText(s.SavePath(), R"({"global": {"sceneName": "Zarvel_In"},
+      "player": {"selectedTilePosition": {"x": 100, "y": 0, "z": 0},
+                 "pendingOperations": [{"type": 0, "targetPosition": {"x": 50, "y": 86.6, "z": 0}}]}})"));
+    s.System().LoadGame();
+    EXPECT_EQ(input->SelectedTile(), s.Tile("Home"));
+    EXPECT_TRUE(s.Tile("Home")->GetActiveOperations().empty());
+    EXPECT_TRUE(s.Tile("Camp")->GetActiveOperations().empty());
+    EXPECT_TRUE(s.Log().Contains("fully restored"));
+}
+
+TEST(SaveSystemAI, CachesAndTargetsComeBackByPosition) {
+    Saves s;
+    s.AddScene("Zarvel_AI", LevelJson(SMALL, RED_AI));
+    ASSERT_TRUE(s.Load("Zarvel_AI"));
+    s.world.Step(2);
+    ASSERT_TRUE(Files::WriteText(s.SavePath(), R"({"global": {"sceneName": "Zarvel_AI"},
+      "aiStates": [{"factionName": "Nobody", "cachedEnemies": []},
+                   {"factionName": "EnemyRed",
+                    "cachedEnemies": [{"x": 150, "y": 86.6, "z": 0}, {"x": 9, "y": 9, "z": 9},
+                                      {"x": 0, "y": 0, "z": 0}],
+                    "activeTargets": [{"x": 0, "y": 0, "z": 0}]}]})"));
+    s.System().LoadGame();
+    auto* ai = s.world.engine().FindObjectOfType<FactionAIController>();
+    EXPECT_EQ(ai->GetCachedEnemyPositions(), (std::vector<Vector3>{{150, 86.6f, 0}, {0, 0, 0}}));
+    EXPECT_EQ(ai->GetActiveTargetPositions(), (std::vector<Vector3>{{0, 0, 0}}));
+    ASSERT_TRUE(s.System().SaveGame());
+    EXPECT_THAT(s.SaveText(), HasSubstr(R"("factionName": "EnemyRed",
+      "cachedEnemies": [)"));
+}
+
+// A controller set up without a faction is left out of the save with one warning, and the save
+// goes on working.
+TEST(SaveSystemAI, AControllerWithoutFactionDoesNotStopTheSave) {
+    Saves s;
+    s.AddScene("Zarvel_AI", LevelJson(SMALL, RED_AI + R"(,
+  {"id": "lostAI", "name": "Lost AI", "components": [{"type": "FactionAIController",
+     "fields": {"enableLogging": false}}]})"));
+    ASSERT_TRUE(s.Load("Zarvel_AI"));
+    s.world.Step();
+    EXPECT_TRUE(s.System().SaveGame());
+    EXPECT_TRUE(s.System().SaveGame());
+    EXPECT_EQ(s.Log().Count("Computer controller 'Lost AI' has no faction"), 1u);
+    EXPECT_EQ(s.Log().Count("Save failed"), 0u);
+    EXPECT_THAT(s.SaveText(), HasSubstr("\"EnemyRed\""));
 }
