@@ -19,8 +19,7 @@ void RemoveHome() {
 }
 
 const bool INSTALLED = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "zarvel-tests-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "zarvel-tests-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return false;
     Home() = pattern;
     ::setenv("XDG_DATA_HOME", pattern.c_str(), 1);
