@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/TempDir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -39,15 +41,10 @@ std::string ReadFile(const fs::path& path) {
     return s.str();
 }
 
+// A fresh directory of its own: other checkouts on the machine run these tests at the same time.
 struct RunDir {
-    fs::path path = fs::temp_directory_path() /
-                    ("zarvel-ai-" +
-                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    RunDir() {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~RunDir() { fs::remove_all(path); }
+    TempDir dir;
+    fs::path path{dir.path()};
 };
 
 // A three-minute battle on the second level; the summary JSON's text.

@@ -37,15 +37,23 @@ std::string Write(const TempDir& dir, const std::string& name, const std::string
     return dir / name;
 }
 
-// Zarvel_01 as shipped, with every tile writing its operation log, so the run's output tells
-// what happened on the map.
-std::string LoggingLevel(const TempDir& dir) {
+// Zarvel_01 as shipped but with the red army standing still (its computer controller taken
+// out), so only the script plays; with logging, every tile writes its operation log, so the
+// run's output tells what happened on the map.
+std::string ScriptOnlyLevel(const TempDir& dir, bool logging) {
     std::ifstream in(std::string(ZARVEL_ASSETS_DIR) + "/Scenes/Zarvel_01.scene.json");
     auto scene = nlohmann::ordered_json::parse(in);
-    for (auto& object : scene["objects"])
-        if (object.value("prefab", "") == "HexTile")
+    auto& objects = scene["objects"];
+    for (size_t i = objects.size(); i-- > 0;) {
+        auto& object = objects[i];
+        if (object.contains("components") &&
+            object["components"][0].value("type", "") == "FactionAIController")
+            objects.erase(i);
+        else if (logging && object.value("prefab", "") == "HexTile")
             object["components"][0]["fields"]["enableOperationLogging"] = true;
-    return Write(dir, "Zarvel_01.scene.json", scene.dump(1));
+    }
+    return Write(dir, logging ? "Zarvel_01.scene.json" : "Zarvel_01_quiet.scene.json",
+                 scene.dump(1));
 }
 
 std::vector<std::string> LinesWith(const std::string& text, const std::string& fragment) {
@@ -65,7 +73,7 @@ bool Has(const std::string& text, const std::string& fragment) {
 // neutral Field A, start on the Crossing and call that attack off with a short press.
 TEST(ScriptedBattle, SelectAttackCaptureAndCancelOnTheFirstLevel) {
     TempDir dir;
-    const std::string scene = LoggingLevel(dir);
+    const std::string scene = ScriptOnlyLevel(dir, true);
     const std::string script = Write(dir, "battle.txt", R"(# the first battle, by script
 0.2 tap Home
 0.5 tap "Field A"          # a neutral tile next door: attacked, and taken within a second
@@ -92,10 +100,11 @@ end 7
     EXPECT_TRUE(LinesWith(r.output, "warning").empty() && LinesWith(r.output, "error").empty())
         << r.output;
 
-    // The shipped level, as the player sees it at the end: Field A is the player's, the
+    // The level without logging, as the player sees it at the end: Field A is the player's, the
     // Crossing still neutral, Home selected, and no line left running.
-    RunResult shipped = Zarvel("--headless --scene Zarvel_01 --input-script " + script +
-                               " --dump-frame " + (dir / "end.json") + data);
+    RunResult shipped =
+        Zarvel("--headless --scene " + ScriptOnlyLevel(dir, false) + " --input-script " + script +
+               " --dump-frame " + (dir / "end.json") + data);
     ASSERT_EQ(shipped.exitCode, 0) << shipped.output;
     EXPECT_EQ(shipped.output, "");
     std::ifstream dumpFile(dir / "end.json");

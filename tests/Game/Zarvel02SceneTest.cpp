@@ -65,3 +65,23 @@ TEST(Zarvel02Scene, TwoComputerFactionsHostileToEachOtherAndThePlayer) {
     EXPECT_FALSE(all[2]->gameObject()->activeInHierarchy());
     UninstallAssetServices(world.engine());
 }
+
+// The first level's red army is played by the computer; the player's controller waits for
+// --ai-player.
+TEST(Zarvel01Scene, TheRedArmyHasItsController) {
+    TestWorld world;
+    RegisterPlatformTypes();
+    RegisterGameComponents();
+    InstallAssetServices(world.engine(), ZARVEL_ASSETS_DIR);
+    auto load = world.engine().LoadSceneAsync("Zarvel_01");
+    world.Step();
+    ASSERT_FALSE(load->failed) << load->error;
+    const auto active = world.engine().FindObjectsOfType<FactionAIController>();
+    ASSERT_EQ(active.size(), 1u);
+    EXPECT_EQ(active[0]->factionConfig->GetName(), "EnemyRed");
+    const auto all = world.engine().FindObjectsOfType<FactionAIController>(true);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1]->factionConfig->GetName(), "Player");
+    EXPECT_FALSE(all[1]->gameObject()->activeInHierarchy());
+    UninstallAssetServices(world.engine());
+}
