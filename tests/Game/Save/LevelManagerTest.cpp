@@ -305,3 +305,28 @@ TEST(LevelManagerProgress, ContinueWithTheSaveOfAnEarlierLevel) {
     EXPECT_EQ(g.HomeTroops(), 15);
     EXPECT_FALSE(SaveSystem::Instance->IsAutoSaveSuspended());
 }
+
+// The shipped menu and levels: one level list, every scene it names there, and every level
+// scene carries the shared systems, so a level started on its own saves and continues too.
+TEST(ShippedLevels, TheMenuAndEveryLevelShareTheLevelList) {
+    std::vector<std::string> list;
+    {
+        LevelWorld menu;
+        ASSERT_TRUE(menu.Load("MainMenu"));
+        ASSERT_NE(LevelManager::Instance.Get(), nullptr);
+        list = LevelManager::Instance->levelScenes;
+    }
+    ASSERT_GE(list.size(), 6u);
+    EXPECT_EQ(list[0], "Zarvel_01");
+    EXPECT_EQ(list[1], "Zarvel_02");
+    for (const std::string& name : list) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(SaveSystem::IsLevelScene(name));
+        LevelWorld level;  // one world at a time: the single instances belong to it
+        ASSERT_TRUE(level.Load(name));
+        ASSERT_NE(LevelManager::Instance.Get(), nullptr);
+        EXPECT_NE(SaveSystem::Instance.Get(), nullptr);
+        EXPECT_EQ(LevelManager::Instance->levelScenes, list);
+        EXPECT_EQ(LevelManager::Instance->GetCurrentLevelName(), name);
+    }
+}
