@@ -1,5 +1,9 @@
-// Frame cost of the engine itself: idle components, and routines waiting on game time.
+// Frame cost of the engine itself: idle components, routines waiting on game time, and
+// destroying many objects at once.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
 
 #include "Platform/Core/Engine.h"
 
@@ -25,8 +29,36 @@ void FrameWith(benchmark::State& state) {
         engine.Step(1.0f / 60.0f);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+// Destroying N objects (each with a component and a child) in one frame: linear in N.
+void DestroyInOneFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        Engine engine;
+        std::vector<GameObject*> objects;
+        for (int i = 0; i < state.range(0); ++i) {
+            GameObject* go = engine.CreateGameObject("o");
+            go->AddComponent<Ticker>();
+            engine.CreateGameObject("child", go)->AddComponent<Idle>();
+            objects.push_back(go);
+        }
+        engine.Step(1.0f / 60.0f);
+        const auto start = std::chrono::steady_clock::now();
+        for (GameObject* go : objects)
+            Object::Destroy(go);
+        engine.Step(1.0f / 60.0f);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
 }  // namespace
 
+BENCHMARK(DestroyInOneFrame)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(FrameWith, Idle)->Arg(100)->Arg(1000);
 BENCHMARK_TEMPLATE(FrameWith, Ticker)->Arg(100)->Arg(1000);
 

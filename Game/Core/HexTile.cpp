@@ -17,19 +17,33 @@
 #include "Platform/Text/Format.h"
 
 namespace {
-// The running engine's enabled tiles by instance ID.
+// The running engine's enabled tiles by instance ID. Instance IDs count from 1 in each engine,
+// so lookups index a flat table instead of hashing; the map serves ActiveTiles.
 struct TileRegistry {
     std::unordered_map<int32_t, HexTile*> tiles;
+    std::vector<HexTile*> byID;
+
+    void Add(int32_t id, HexTile* tile) {
+        tiles[id] = tile;
+        if (id <= 0) return;
+        if (static_cast<size_t>(id) >= byID.size()) byID.resize(static_cast<size_t>(id) + 1);
+        byID[static_cast<size_t>(id)] = tile;
+    }
+    void Remove(int32_t id, const HexTile* tile) {
+        auto it = tiles.find(id);
+        if (it == tiles.end() || it->second != tile) return;
+        tiles.erase(it);
+        if (id > 0 && static_cast<size_t>(id) < byID.size())
+            byID[static_cast<size_t>(id)] = nullptr;
+    }
 };
-std::unordered_map<int32_t, HexTile*>& Registry() {
-    return Engine::Current().Service<TileRegistry>().tiles;
+TileRegistry& Registry() {
+    return Engine::Current().Service<TileRegistry>();
 }
 // Looking up makes no registry: with no engine or no tile yet, there is no tile.
-const std::unordered_map<int32_t, HexTile*>& ExistingTiles() {
-    static const std::unordered_map<int32_t, HexTile*> none;
+const TileRegistry* ExistingRegistry() {
     Engine* engine = Engine::TryCurrent();
-    const TileRegistry* registry = engine ? engine->FindService<TileRegistry>() : nullptr;
-    return registry ? registry->tiles : none;
+    return engine ? engine->FindService<TileRegistry>() : nullptr;
 }
 
 // Without a faction manager nobody is allied and nobody may attack.
@@ -94,13 +108,16 @@ void HexTile::Describe(FieldTable<HexTile>& t) {
 // ---- Registry -----------------------------------------------------------------------------
 
 HexTile* HexTile::GetHexTileByID(int32_t instanceID) {
-    const auto& tiles = ExistingTiles();
-    auto it = tiles.find(instanceID);
-    return it == tiles.end() ? nullptr : it->second;
+    const TileRegistry* registry = ExistingRegistry();
+    if (!registry || instanceID <= 0 || static_cast<size_t>(instanceID) >= registry->byID.size())
+        return nullptr;
+    return registry->byID[static_cast<size_t>(instanceID)];
 }
 
 const std::unordered_map<int32_t, HexTile*>& HexTile::ActiveTiles() {
-    return ExistingTiles();
+    static const std::unordered_map<int32_t, HexTile*> none;
+    const TileRegistry* registry = ExistingRegistry();
+    return registry ? registry->tiles : none;
 }
 
 // ---- Lifecycle ----------------------------------------------------------------------------
@@ -111,13 +128,11 @@ void HexTile::Awake() {
 }
 
 void HexTile::OnEnable() {
-    Registry()[GetInstanceID()] = this;
+    Registry().Add(GetInstanceID(), this);
 }
 
 void HexTile::OnDisable() {
-    auto& tiles = Registry();
-    auto it = tiles.find(GetInstanceID());
-    if (it != tiles.end() && it->second == this) tiles.erase(it);
+    Registry().Remove(GetInstanceID(), this);
     // Deactivation ends the operation routines for good; drop their entries and lines too, or
     // the tile would report operations that no longer run and refuse to restart them. The
     // history stays: a later cancel just consumes the stale entries.
@@ -209,12 +224,17 @@ Routine HexTile::SmoothDisplayUpdate() {
         const float value = static_cast<float>(start) + static_cast<float>(target - start) * t;
         int shown = SaturateToInt(static_cast<int64_t>(std::floor(value)));
         shown = increasing ? std::min(shown, target) : std::max(shown, target);
-        _displayedTroops = shown;
-        UpdateTroopsDisplay();
+        // The text is rebuilt only when the number shown changes.
+        if (shown != _displayedTroops) {
+            _displayedTroops = shown;
+            UpdateTroopsDisplay();
+        }
         co_await NextFrame();
         if (progress >= 1.0f) {
-            _displayedTroops = target;
-            UpdateTroopsDisplay();
+            if (_displayedTroops != target) {
+                _displayedTroops = target;
+                UpdateTroopsDisplay();
+            }
             co_return;
         }
     }
@@ -533,7 +553,9 @@ bool HexTile::ValidateAttacker(const HexTile* attacker) {
 }
 
 void HexTile::RemoveDamageRecord(int32_t attackerID) {
-    std::erase_if(_damageAccumulator, [&](const auto& r) { return r.first == attackerID; });
+    _damageAccumulator.erase(std::remove_if(_damageAccumulator.begin(), _damageAccumulator.end(),
+                                            [&](const auto& r) { return r.first == attackerID; }),
+                             _damageAccumulator.end());
 }
 
 void HexTile::ApplyDamageWithValidation(int damage, HexTile* attacker) {

@@ -11,6 +11,7 @@
 #include "Game/FactionConfig.h"
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
+#include "Platform/Core/SmallVector.h"
 #include "Platform/Math/Vector3.h"
 #include "Platform/Render/MaterialPropertyBlock.h"
 #include "Platform/Routines/Routine.h"
@@ -157,9 +158,10 @@ private:
     RoutineHandle _displayRoutine;
     float _pendingGrowth = 0.0f;
 
-    std::vector<ActiveOperation> _activeOperations;             // in order of starting
-    std::vector<int32_t> _operationHistory;                     // a stack, most recent last
-    std::vector<std::pair<int32_t, float>> _damageAccumulator;  // attacker ID -> remainder
+    std::vector<ActiveOperation> _activeOperations;  // in order of starting
+    std::vector<int32_t> _operationHistory;          // a stack, most recent last
+    // Attacker ID -> remainder. Read every frame while under attack: kept inside the tile.
+    SmallVector<std::pair<int32_t, float>, 2> _damageAccumulator;
     std::unordered_set<int32_t> _activeAttackers;
     // Frame in which a purge of damage records was asked for; it runs one frame later. Frame 0
     // (before the first step) is a real frame, so "none" needs its own value.

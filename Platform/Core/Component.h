@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Platform/Core/Object.h"
 #include "Platform/Routines/Routine.h"
 
@@ -29,11 +31,14 @@ public:
     void StopAllRoutines();
 
 protected:
+    // Override the hooks you need. Update and LateUpdate are called only on components that
+    // override them: the base versions tell the engine to stop calling (so never call them from
+    // an override).
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void Update() { _overridesUpdate = false; }
+    virtual void LateUpdate() { _overridesLateUpdate = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -42,7 +47,15 @@ protected:
 private:
     friend class Engine;
     friend class GameObject;
+    friend class RoutineScheduler;
     GameObject* _gameObject = nullptr;
+    // Slots in the engine's lists (-1: not in it), so removal needs no search.
+    int32_t _engineIndex = -1;
+    int32_t _updateIndex = -1;
+    int32_t _lateUpdateIndex = -1;
+    uint32_t _routineHead = UINT32_MAX;  // the first of its routines in the scheduler
+    bool _overridesUpdate = true;
+    bool _overridesLateUpdate = true;
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;

@@ -40,11 +40,13 @@ Engine::~Engine() {
     // Roots first, newest last; each takes its children along.
     std::vector<GameObject*> roots;
     for (auto& o : _objects)
-        if (!o->GetParent()) roots.push_back(o.get());
+        if (o && !o->GetParent()) roots.push_back(o.get());
     for (GameObject* r : roots)
         DestroyGameObjectNow(r, true);
     _objects.clear();
     _components.clear();
+    _updaters.clear();
+    _lateUpdaters.clear();
     _assets.clear();
     DestroyServices();
     g_current = _previous;
@@ -80,6 +82,7 @@ Engine* Engine::TryCurrent() {
 GameObject* Engine::CreateGameObject(const std::string& name, GameObject* parent) {
     auto owned = std::make_unique<GameObject>(name);
     GameObject* go = owned.get();
+    go->_engineIndex = static_cast<int32_t>(_objects.size());
     _objects.push_back(std::move(owned));
     if (_buildDepth > 0) {
         go->_inBuild = true;
@@ -96,7 +99,13 @@ Object* Engine::AdoptAsset(std::unique_ptr<Object> asset) {
 }
 
 void Engine::OnComponentAttached(Component* c) {
+    c->_engineIndex = static_cast<int32_t>(_components.size());
     _components.push_back(c);
+    // Listed for both hooks until the first call shows which of them it does not override.
+    c->_updateIndex = static_cast<int32_t>(_updaters.size());
+    _updaters.push_back(c);
+    c->_lateUpdateIndex = static_cast<int32_t>(_lateUpdaters.size());
+    _lateUpdaters.push_back(c);
     if (c->_gameObject->_inBuild) return;  // woken at CommitBuild
     if (c->_gameObject->activeInHierarchy()) ActivateComponent(c);
 }
@@ -202,14 +211,59 @@ void Engine::AbortBuild() {
 
 void Engine::RequestDestroy(Object* object) {
     if (!object || object->_destroyRequested) return;
-    if (auto asset = std::find_if(_assets.begin(), _assets.end(),
-                                  [&](const auto& a) { return a.get() == object; });
-        asset != _assets.end()) {
-        _assets.erase(asset);
-        return;
+    const bool inScene = dynamic_cast<GameObject*>(object) || dynamic_cast<Component*>(object);
+    if (!inScene) {
+        if (auto asset = std::find_if(_assets.begin(), _assets.end(),
+                                      [&](const auto& a) { return a.get() == object; });
+            asset != _assets.end()) {
+            _assets.erase(asset);
+            return;
+        }
     }
     object->_destroyRequested = true;
-    _destroyQueue.push_back(object);
+    _destroyQueue.emplace_back(object);
+}
+
+void Engine::Unlist(Component* c) {
+    auto clear = [&](std::vector<Component*>& list, int32_t& index) {
+        if (index >= 0 && static_cast<size_t>(index) < list.size() && list[index] == c)
+            list[index] = nullptr;
+        index = -1;
+    };
+    clear(_components, c->_engineIndex);
+    clear(_updaters, c->_updateIndex);
+    clear(_lateUpdaters, c->_lateUpdateIndex);
+    _needsCompact = true;
+}
+
+void Engine::Compact() {
+    CompactObjects();
+    if (!_needsCompact || _passes > 0) return;
+    _needsCompact = false;
+    auto compact = [](std::vector<Component*>& list, int32_t Component::*index) {
+        size_t w = 0;
+        for (Component* c : list)
+            if (c) {
+                c->*index = static_cast<int32_t>(w);
+                list[w++] = c;
+            }
+        list.resize(w);
+    };
+    compact(_components, &Component::_engineIndex);
+    compact(_updaters, &Component::_updateIndex);
+    compact(_lateUpdaters, &Component::_lateUpdateIndex);
+}
+
+void Engine::CompactObjects() {
+    if (!_objectsNeedCompact) return;
+    _objectsNeedCompact = false;
+    size_t w = 0;
+    for (auto& o : _objects)
+        if (o) {
+            o->_engineIndex = static_cast<int32_t>(w);
+            _objects[w++] = std::move(o);
+        }
+    _objects.resize(w);
 }
 
 void Engine::DestroyImmediate(Object* object) {
@@ -234,9 +288,7 @@ void Engine::DestroyComponentNow(Component* c, bool runHooks) {
         if (c->_awoken) c->OnDestroy();
     }
     _routines.StopAllOf(c);
-    _components.erase(std::remove(_components.begin(), _components.end(), c), _components.end());
-    _destroyQueue.erase(std::remove(_destroyQueue.begin(), _destroyQueue.end(), c),
-                        _destroyQueue.end());
+    Unlist(c);
     auto& list = g->_components;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
@@ -265,25 +317,28 @@ void Engine::DestroyGameObjectNow(GameObject* go, bool runHooks) {
     }
     if (go->_parent) go->_parent->RemoveChild(go);
     go->_parent = nullptr;
+    // Every step below touches only the subtree: its slots are cleared, not searched for. The
+    // destroy queue holds Refs, which read null once their object is gone.
     for (GameObject* g : subtree) {
         for (auto& c : g->_components) {
             _routines.StopAllOf(c.get());
-            _components.erase(std::remove(_components.begin(), _components.end(), c.get()),
-                              _components.end());
-            _destroyQueue.erase(std::remove(_destroyQueue.begin(), _destroyQueue.end(), c.get()),
-                                _destroyQueue.end());
+            Unlist(c.get());
         }
-        _destroyQueue.erase(std::remove(_destroyQueue.begin(), _destroyQueue.end(), g),
-                            _destroyQueue.end());
-        _building.erase(std::remove(_building.begin(), _building.end(), g), _building.end());
+        if (g->_inBuild)
+            _building.erase(std::remove(_building.begin(), _building.end(), g), _building.end());
     }
     // Children are owned by the object list too; release them all.
-    _objects.erase(std::remove_if(_objects.begin(), _objects.end(),
-                                  [&](const std::unique_ptr<GameObject>& o) {
-                                      return std::find(subtree.begin(), subtree.end(), o.get()) !=
-                                             subtree.end();
-                                  }),
-                   _objects.end());
+    std::vector<std::unique_ptr<GameObject>> dying;
+    dying.reserve(subtree.size());
+    for (GameObject* g : subtree) {
+        const int32_t index = g->_engineIndex;
+        if (index >= 0 && static_cast<size_t>(index) < _objects.size() &&
+            _objects[index].get() == g)
+            dying.push_back(std::move(_objects[index]));
+        g->_engineIndex = -1;
+    }
+    _objectsNeedCompact = true;
+    dying.clear();
 }
 
 void Engine::DontDestroyOnLoad(GameObject* object) {
@@ -305,7 +360,7 @@ GameObject* Engine::Instantiate(GameObject* original, GameObject* parent) {
 
 GameObject* Engine::FindGameObject(const std::string& name) const {
     for (auto& o : _objects)
-        if (!o->IsDestroyRequested() && o->GetName() == name && o->activeInHierarchy())
+        if (o && !o->IsDestroyRequested() && o->GetName() == name && o->activeInHierarchy())
             return o.get();
     return nullptr;
 }
@@ -342,7 +397,7 @@ void Engine::ProcessSceneLoads() {
         // one is complete, so a broken file leaves the running scene as it was.
         std::vector<GameObject*> old;
         for (auto& o : _objects)
-            if (!o->GetParent() && !o->IsPersistent()) old.push_back(o.get());
+            if (o && !o->GetParent() && !o->IsPersistent()) old.push_back(o.get());
         BeginBuild();
         std::string error;
         if (!_sceneBuilder(load.name, error)) {
@@ -381,20 +436,66 @@ void Engine::RunStarts() {
     }
 }
 
-void Engine::ForEachLive(const std::function<void(Component*)>& fn) {
-    const size_t count = _components.size();
-    for (size_t i = 0; i < count && i < _components.size(); ++i) {
-        Component* c = _components[i];
-        if (c->_started && c->_enableInEffect && c->_gameObject->activeInHierarchy()) fn(c);
+namespace {
+constexpr size_t PREFETCH_AHEAD = 8;
+
+// The object's first lines: its vtable pointer and the engine's flags.
+void Prefetch(const Component* c) {
+    const char* p = reinterpret_cast<const char*>(c);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+}
+
+bool IsLive(const Component* c) {
+    return c && c->isActiveAndEnabled();
+}
+}  // namespace
+
+// Components added during the pass wait for the next frame; one removed during it leaves a
+// null slot, so the pass never skips the component after it.
+void Engine::RunUpdates() {
+    ++_passes;
+    const size_t count = _updaters.size();
+    for (size_t i = 0; i < count; ++i) {
+        // Thousands of components in separate allocations: ask for a later one's memory now.
+        if (i + PREFETCH_AHEAD < count)
+            if (const Component* later = _updaters[i + PREFETCH_AHEAD]) Prefetch(later);
+        Component* c = _updaters[i];
+        // OnEnable in effect implies an object active in the hierarchy: deactivation ends it.
+        if (!c || !c->_started || !c->_enableInEffect) continue;
+        c->Update();
+        if (_updaters[i] == c && !c->_overridesUpdate) {
+            _updaters[i] = nullptr;
+            c->_updateIndex = -1;
+            _needsCompact = true;
+        }
     }
+    --_passes;
+}
+
+void Engine::RunLateUpdates() {
+    ++_passes;
+    const size_t count = _lateUpdaters.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + PREFETCH_AHEAD < count)
+            if (const Component* later = _lateUpdaters[i + PREFETCH_AHEAD]) Prefetch(later);
+        Component* c = _lateUpdaters[i];
+        if (!c || !c->_started || !c->_enableInEffect) continue;
+        c->LateUpdate();
+        if (_lateUpdaters[i] == c && !c->_overridesLateUpdate) {
+            _lateUpdaters[i] = nullptr;
+            c->_lateUpdateIndex = -1;
+            _needsCompact = true;
+        }
+    }
+    --_passes;
 }
 
 void Engine::ProcessDestroys() {
-    while (!_destroyQueue.empty()) {
-        Object* o = _destroyQueue.front();
-        _destroyQueue.erase(_destroyQueue.begin());
-        DestroyNow(o);
-    }
+    // In request order; destroys asked for meanwhile join the end of the queue.
+    for (size_t i = 0; i < _destroyQueue.size(); ++i)
+        if (Object* o = _destroyQueue[i].Get()) DestroyNow(o);
+    _destroyQueue.clear();
 }
 
 void Engine::Step(float unscaledDt) {
@@ -409,16 +510,18 @@ void Engine::Step(float unscaledDt) {
     _input.Deliver();
     ProcessSceneLoads();
     RunStarts();
-    ForEachLive([](Component* c) { c->Update(); });
+    RunUpdates();
     _routines.ResumeDue(_clock.frameCount, _clock.time, _clock.unscaledTime);
-    ForEachLive([](Component* c) { c->LateUpdate(); });
+    RunLateUpdates();
     if (_draw) _draw();
     ProcessDestroys();
+    Compact();
 }
 
 void Engine::ApplicationPause(bool paused) {
     std::vector<Ref<Component>> live;
-    ForEachLive([&](Component* c) { live.emplace_back(c); });
+    for (Component* c : _components)
+        if (IsLive(c) && c->_started && c->_enableInEffect) live.emplace_back(c);
     for (auto& r : live)
         if (Component* c = r.Get()) c->OnApplicationPause(paused);
 }
@@ -426,7 +529,7 @@ void Engine::ApplicationPause(bool paused) {
 void Engine::ApplicationQuit() {
     std::vector<Ref<Component>> live;
     for (Component* c : _components)
-        if (c->_enableInEffect) live.emplace_back(c);
+        if (c && c->_enableInEffect) live.emplace_back(c);
     for (auto& r : live)
         if (Component* c = r.Get()) c->OnApplicationQuit();
     _clock.timeScale = 1.0f;

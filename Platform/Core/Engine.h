@@ -62,7 +62,7 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Component* c : _components) {
-            if (c->IsDestroyRequested()) continue;
+            if (!c || c->IsDestroyRequested()) continue;
             if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
             if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
         }
@@ -71,12 +71,18 @@ public:
     template <class T>
     T* FindObjectOfType() const {
         for (Component* c : _components)
-            if (!c->IsDestroyRequested() && c->gameObject()->activeInHierarchy())
+            if (c && !c->IsDestroyRequested() && c->gameObject()->activeInHierarchy())
                 if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
     }
     GameObject* FindGameObject(const std::string& name) const;
-    const std::vector<std::unique_ptr<GameObject>>& GameObjects() const { return _objects; }
+    // Every scene object, in creation order (gaps left by destroys are closed first).
+    const std::vector<std::unique_ptr<GameObject>>& GameObjects() const {
+        // The object list is walked by no pass that calls out, so it may close its gaps at any
+        // time; doing it here keeps the engine's own state out of the caller's sight.
+        if (_objectsNeedCompact) const_cast<Engine*>(this)->CompactObjects();
+        return _objects;
+    }
 
     // Assets: objects outside any scene, owned by the engine until it shuts down.
     template <class T>
@@ -171,16 +177,28 @@ private:
     void RunStarts();
     void ProcessSceneLoads();
     void ProcessDestroys();
-    void ForEachLive(const std::function<void(Component*)>& fn);
+    void RunUpdates();
+    void RunLateUpdates();
+    void Unlist(Component* c);
+    // Closes the gaps removals left in the lists, in one pass, when no pass is walking them.
+    void Compact();
+    void CompactObjects();
 
     Options _options;
     Clock _clock;
     RoutineScheduler _routines;
     InputState _input;
-    std::vector<std::unique_ptr<GameObject>> _objects;  // creation order, roots and children
-    std::vector<Component*> _components;                // creation order
+    // Creation order. Removal leaves a null slot (so a pass over a list never skips the next
+    // entry) until Compact closes the gaps.
+    std::vector<std::unique_ptr<GameObject>> _objects;  // roots and children
+    std::vector<Component*> _components;
+    std::vector<Component*> _updaters;      // those that (may) override Update
+    std::vector<Component*> _lateUpdaters;  // those that (may) override LateUpdate
+    bool _needsCompact = false;
+    bool _objectsNeedCompact = false;
+    int _passes = 0;  // passes walking the lists right now
     std::vector<Ref<Component>> _startQueue;
-    std::vector<Object*> _destroyQueue;
+    std::vector<Ref<Object>> _destroyQueue;
     std::vector<std::unique_ptr<Object>> _assets;
     std::vector<GameObject*> _building;
     std::vector<size_t> _buildStarts;  // where each open build's objects begin in _building

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,7 +73,8 @@ private:
 
     bool _activeSelf = true;
     bool _persistent = false;
-    bool _inBuild = false;  // part of a scene or prefab still being built
+    bool _inBuild = false;      // part of a scene or prefab still being built
+    int32_t _engineIndex = -1;  // slot in the engine's object list
     Vector3 _localPosition;
     GameObject* _parent = nullptr;
     std::vector<GameObject*> _children;

@@ -2,84 +2,174 @@
 
 #include <algorithm>
 
+#include "Platform/Core/Component.h"
+
 namespace {
 // Clocks are sums of float steps; a wait of 0.3 s at 60 fps must end after exactly 18 frames.
 constexpr double TIME_EPSILON = 1e-6;
+// Stopped routines leave their timers behind until they come due; past this many, and more
+// than there are routines alive, the queues are swept.
+constexpr size_t STALE_TIMER_SLACK = 1024;
+
+// The earliest timer on top; equal times by start order.
+bool Later(const auto& a, const auto& b) {
+    return a.until > b.until || (a.until == b.until && a.id > b.id);
+}
 }  // namespace
 
 RoutineScheduler::~RoutineScheduler() {
-    for (auto& e : _entries)
-        if (e->handle) e->handle.destroy();
+    // Destroying a frame may stop other routines; with every ID cleared those stops are no-ops.
+    std::vector<Routine::Handle> handles;
+    for (Entry& e : _slots) {
+        if (e.handle) handles.push_back(e.handle);
+        e = Entry{};
+    }
+    for (Routine::Handle h : handles)
+        h.destroy();
+}
+
+RoutineScheduler::Entry* RoutineScheduler::Find(uint64_t id) {
+    const uint64_t slot = id & SLOT_MASK;
+    if (id == 0 || slot >= _slots.size()) return nullptr;
+    Entry& e = _slots[slot];
+    return e.id == id ? &e : nullptr;
+}
+
+const RoutineScheduler::Entry* RoutineScheduler::Find(uint64_t id) const {
+    const uint64_t slot = id & SLOT_MASK;
+    if (id == 0 || slot >= _slots.size()) return nullptr;
+    const Entry& e = _slots[slot];
+    return e.id == id ? &e : nullptr;
 }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
-    auto entry = std::make_unique<Entry>();
-    entry->id = _nextId++;
-    entry->handle = h;
-    entry->owner = owner;
-    h.promise().id = entry->id;
-    Entry& e = *entry;
-    _byId[e.id] = &e;
-    _entries.push_back(std::move(entry));
+    uint32_t slot;
+    if (!_freeSlots.empty()) {
+        slot = _freeSlots.back();
+        _freeSlots.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(_slots.size());
+        _slots.emplace_back();
+    }
+    Entry& e = _slots[slot];
+    e = Entry{};
+    e.id = (_nextStart++ << SLOT_BITS) | slot;
+    e.handle = h;
+    e.owner = owner;
+    if (owner) {
+        e.ownerNext = owner->_routineHead;
+        if (e.ownerNext != NONE) _slots[e.ownerNext].ownerPrev = slot;
+        owner->_routineHead = slot;
+    }
+    h.promise().id = e.id;
+    ++_live;
     RoutineHandle handle(e.id);
-    RunStep(e);
+    RunStep(slot);
     return handle;
 }
 
-void RoutineScheduler::RunStep(Entry& e) {
-    e.running = true;
-    ++_depth;
-    e.handle.promise().wait = RoutineWait{};
-    e.handle.resume();
-    --_depth;
+void RoutineScheduler::RunStep(uint32_t slot) {
+    Routine::Handle h;
+    {
+        Entry& e = _slots[slot];
+        e.running = true;
+        h = e.handle;
+    }
+    const uint64_t outer = _current;
+    _current = _slots[slot].id;
+    h.promise().wait = RoutineWait{};
+    h.resume();
+    _current = outer;
+    Entry& e = _slots[slot];
     e.running = false;
-    if (e.stopped || e.handle.done()) Finish(e);
-    if (_depth == 0 && _needsCompact) Compact();
+    if (e.stopped || h.done())
+        Finish(e);
+    else
+        Queue(e);
+}
+
+void RoutineScheduler::Queue(Entry& e) {
+    RoutineWait& w = e.handle.promise().wait;
+    e.waitFrame = w.setInFrame;
+    switch (w.kind) {
+        case RoutineWait::Kind::GameSeconds:
+            _gameTimers.push_back({w.until, e.id});
+            std::push_heap(_gameTimers.begin(), _gameTimers.end(), Later<Timer, Timer>);
+            break;
+        case RoutineWait::Kind::RealSeconds:
+            _realTimers.push_back({w.until, e.id});
+            std::push_heap(_realTimers.begin(), _realTimers.end(), Later<Timer, Timer>);
+            break;
+        case RoutineWait::Kind::Until:
+        case RoutineWait::Kind::Routine:
+            _polledWaits.push_back(e.id);
+            break;
+        case RoutineWait::Kind::NextFrame:
+        case RoutineWait::Kind::None:
+            _frameWaits.push_back(e.id);
+            break;
+    }
+}
+
+void RoutineScheduler::Unlink(Entry& e) {
+    Component* owner = e.owner;
+    if (!owner) return;
+    if (e.ownerPrev != NONE)
+        _slots[e.ownerPrev].ownerNext = e.ownerNext;
+    else
+        owner->_routineHead = e.ownerNext;
+    if (e.ownerNext != NONE) _slots[e.ownerNext].ownerPrev = e.ownerPrev;
+    e.owner = nullptr;
+    e.ownerPrev = e.ownerNext = NONE;
 }
 
 void RoutineScheduler::Finish(Entry& e) {
     if (!e.handle) return;
+    Unlink(e);
     Routine::Handle h = e.handle;
-    e.handle = nullptr;
-    e.stopped = true;
-    _byId.erase(e.id);
-    _needsCompact = true;
-    // Destroying the frame runs the destructors of its locals, which may stop other routines.
-    ++_depth;
+    const uint32_t slot = SlotOf(e.id);
+    e = Entry{};
+    _freeSlots.push_back(slot);
+    --_live;
+    // Destroying the frame runs the destructors of its locals, which may stop or start other
+    // routines; this slot is already free and nothing refers to it any more.
     h.destroy();
-    --_depth;
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
-    auto it = _byId.find(handle.Id());
-    if (it == _byId.end()) return;
-    Entry& e = *it->second;
-    if (e.running) {
-        e.stopped = true;  // ends when it next suspends
+    Entry* e = Find(handle.Id());
+    if (!e || e->stopped) return;
+    if (e->running) {
+        e->stopped = true;  // ends when it next suspends
         return;
     }
-    Finish(e);
-    if (_depth == 0 && _needsCompact) Compact();
+    Finish(*e);
 }
 
-void RoutineScheduler::StopAllOf(const Component* owner) {
-    if (!owner) return;
+void RoutineScheduler::StopAllOf(Component* owner) {
+    if (!owner || owner->_routineHead == NONE) return;
+    // Detach the whole list first: the owner may be about to be deleted while one of its
+    // routines is still on the call stack.
     std::vector<uint64_t> ids;
-    for (auto& e : _entries)
-        if (e->owner == owner && e->handle && !e->stopped) ids.push_back(e->id);
+    for (uint32_t slot = owner->_routineHead; slot != NONE;) {
+        Entry& e = _slots[slot];
+        slot = e.ownerNext;
+        ids.push_back(e.id);
+        e.owner = nullptr;
+        e.ownerPrev = e.ownerNext = NONE;
+    }
+    owner->_routineHead = NONE;
+    // Newest last, as they were started.
+    std::sort(ids.begin(), ids.end());
     for (uint64_t id : ids)
         Stop(RoutineHandle(id));
 }
 
 bool RoutineScheduler::IsRunning(uint64_t id) const {
-    auto it = _byId.find(id);
-    return it != _byId.end() && !it->second->stopped;
-}
-
-size_t RoutineScheduler::RunningCount() const {
-    return _byId.size();
+    const Entry* e = Find(id);
+    return e && !e->stopped;
 }
 
 void RoutineScheduler::SetClocks(int64_t frame, double gameTime, double realTime) {
@@ -88,41 +178,80 @@ void RoutineScheduler::SetClocks(int64_t frame, double gameTime, double realTime
     _realTime = realTime;
 }
 
-bool RoutineScheduler::IsDue(Entry& e, int64_t frame, double gameTime, double realTime) const {
-    RoutineWait& w = e.handle.promise().wait;
-    if (frame <= w.setInFrame) return false;
-    switch (w.kind) {
-        case RoutineWait::Kind::GameSeconds:
-            return gameTime + TIME_EPSILON >= w.until;
-        case RoutineWait::Kind::RealSeconds:
-            return realTime + TIME_EPSILON >= w.until;
-        case RoutineWait::Kind::Until:
-            return !w.predicate || w.predicate();
-        case RoutineWait::Kind::Routine:
-            return !IsRunning(w.routineId);
-        case RoutineWait::Kind::NextFrame:
-        case RoutineWait::Kind::None:
-            return true;
+void RoutineScheduler::TakeDueTimers(std::vector<Timer>& heap, double now, int64_t frame) {
+    _notYet.clear();
+    while (!heap.empty() && now + TIME_EPSILON >= heap.front().until) {
+        std::pop_heap(heap.begin(), heap.end(), Later<Timer, Timer>);
+        const Timer t = heap.back();
+        heap.pop_back();
+        const Entry* e = Find(t.id);
+        if (!e) continue;  // stopped meanwhile
+        // A wait begun earlier in this frame (in Start or Update) ends in a later one.
+        if (e->waitFrame >= frame)
+            _notYet.push_back(t);
+        else
+            _due.push_back(t.id);
     }
-    return true;
+    for (const Timer& t : _notYet) {
+        heap.push_back(t);
+        std::push_heap(heap.begin(), heap.end(), Later<Timer, Timer>);
+    }
+}
+
+void RoutineScheduler::DropStaleTimers(std::vector<Timer>& heap) {
+    if (heap.size() < STALE_TIMER_SLACK || heap.size() < 2 * _live) return;
+    std::erase_if(heap, [&](const Timer& t) { return !Find(t.id); });
+    std::make_heap(heap.begin(), heap.end(), Later<Timer, Timer>);
 }
 
 void RoutineScheduler::ResumeDue(int64_t frame, double gameTime, double realTime) {
     SetClocks(frame, gameTime, realTime);
-    ++_depth;
-    const size_t count = _entries.size();  // routines started during this pass wait a frame
-    for (size_t i = 0; i < count; ++i) {
-        Entry& e = *_entries[i];
-        if (!e.handle || e.stopped || e.running) continue;
-        if (IsDue(e, frame, gameTime, realTime)) RunStep(e);
-    }
-    --_depth;
-    if (_depth == 0 && _needsCompact) Compact();
-}
+    DropStaleTimers(_gameTimers);
+    DropStaleTimers(_realTimers);
 
-void RoutineScheduler::Compact() {
-    _needsCompact = false;
-    _entries.erase(std::remove_if(_entries.begin(), _entries.end(),
-                                  [](const std::unique_ptr<Entry>& e) { return !e->handle; }),
-                   _entries.end());
+    // Everything that may resume this frame, then in start order: the order of one pass over
+    // all routines, without visiting those that wait for later.
+    _due.clear();
+    TakeDueTimers(_gameTimers, gameTime, frame);
+    TakeDueTimers(_realTimers, realTime, frame);
+    auto takeList = [&](std::vector<uint64_t>& list) {
+        _keep.clear();
+        for (uint64_t id : list) {
+            const Entry* e = Find(id);
+            if (!e) continue;
+            if (e->waitFrame >= frame)
+                _keep.push_back(id);
+            else
+                _due.push_back(id);
+        }
+        list.swap(_keep);
+    };
+    takeList(_frameWaits);
+    takeList(_polledWaits);
+    if (!std::is_sorted(_due.begin(), _due.end())) std::sort(_due.begin(), _due.end());
+
+    // Routines resumed now queue their next waits as they suspend; those start this frame at
+    // the earliest, so this pass does not see them.
+    std::vector<uint64_t> due;
+    due.swap(_due);
+    for (uint64_t id : due) {
+        Entry* e = Find(id);
+        if (!e || e->stopped || e->running) continue;
+        RoutineWait& w = e->handle.promise().wait;
+        // Conditions are asked at their turn, after the routines started before them ran.
+        bool ready = true;
+        if (w.kind == RoutineWait::Kind::Until) {
+            ready = !w.predicate || w.predicate();
+            e = Find(id);  // the condition may have stopped it
+            if (!e || e->stopped) continue;
+        } else if (w.kind == RoutineWait::Kind::Routine) {
+            ready = !IsRunning(w.routineId);
+        }
+        if (ready)
+            RunStep(SlotOf(id));
+        else
+            _polledWaits.push_back(id);
+    }
+    due.clear();
+    _due.swap(due);  // keep the capacity for the next frame
 }

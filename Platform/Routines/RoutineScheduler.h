@@ -1,16 +1,20 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "Platform/Routines/Routine.h"
 
 class Component;
 
-// Owns every running routine. Routines resume once per frame, after Update, in the order they
-// were started; a wait never completes in the frame that began it.
+// Owns every running routine. Routines resume once per frame, after Update; those due in the
+// same frame resume in the order they were started, and a wait never completes in the frame
+// that began it.
+//
+// The cost of a frame follows the routines that are due, not those alive: time waits sit in a
+// timer queue per clock (a wait of S seconds costs nothing until it is due), frame waits in a
+// list, and only condition waits (WaitUntil, waiting for another routine) are polled each
+// frame. Stopping a routine, or all routines of a component, touches only those routines.
 class RoutineScheduler {
 public:
     RoutineScheduler() = default;
@@ -21,9 +25,11 @@ public:
     // Runs the routine at once up to its first wait. An owner of null means a free routine.
     RoutineHandle Start(Component* owner, Routine routine);
     void Stop(RoutineHandle handle);
-    void StopAllOf(const Component* owner);
+    void StopAllOf(Component* owner);
     bool IsRunning(uint64_t id) const;
-    size_t RunningCount() const;
+    size_t RunningCount() const { return _live; }
+    // The routine running right now (innermost when one starts another), or an empty handle.
+    RoutineHandle Current() const { return RoutineHandle(_current); }
 
     // Resumes every routine whose wait is over. gameTime and realTime are this frame's clocks.
     void ResumeDue(int64_t frame, double gameTime, double realTime);
@@ -35,24 +41,53 @@ public:
     double RealTime() const { return _realTime; }
 
 private:
+    static constexpr uint32_t NONE = UINT32_MAX;
+    // A routine's ID is its start number above its slot number, so IDs order routines by start
+    // and find their slot without a lookup table.
+    static constexpr int SLOT_BITS = 24;
+    static constexpr uint64_t SLOT_MASK = (uint64_t{1} << SLOT_BITS) - 1;
+
     struct Entry {
-        uint64_t id = 0;
+        uint64_t id = 0;  // 0: a free slot
         Routine::Handle handle;
         Component* owner = nullptr;
-        bool running = false;  // on the call stack right now: cannot be destroyed yet
+        uint32_t ownerPrev = NONE;  // the owner's routines, a list through the slots
+        uint32_t ownerNext = NONE;
+        int64_t waitFrame = 0;  // the frame its current wait began in
+        bool running = false;   // on the call stack right now: cannot be destroyed yet
         bool stopped = false;
     };
-    void RunStep(Entry& e);
-    void Finish(Entry& e);
-    bool IsDue(Entry& e, int64_t frame, double gameTime, double realTime) const;
-    void Compact();
+    struct Timer {
+        double until;
+        uint64_t id;
+    };
 
-    std::vector<std::unique_ptr<Entry>> _entries;  // in start order; ended ones compacted away
-    std::unordered_map<uint64_t, Entry*> _byId;    // running routines only
-    uint64_t _nextId = 1;
+    Entry* Find(uint64_t id);
+    const Entry* Find(uint64_t id) const;
+    static uint32_t SlotOf(uint64_t id) { return static_cast<uint32_t>(id & SLOT_MASK); }
+    // By slot, not by reference: a routine may start others while it runs, which may move the
+    // slots.
+    void RunStep(uint32_t slot);
+    void Queue(Entry& e);
+    void Finish(Entry& e);
+    void Unlink(Entry& e);
+    void TakeDueTimers(std::vector<Timer>& heap, double now, int64_t frame);
+    void DropStaleTimers(std::vector<Timer>& heap);
+
+    std::vector<Entry> _slots;
+    std::vector<uint32_t> _freeSlots;
+    std::vector<Timer> _gameTimers;  // min-heaps by (until, id)
+    std::vector<Timer> _realTimers;
+    std::vector<uint64_t> _frameWaits;   // NextFrame
+    std::vector<uint64_t> _polledWaits;  // WaitUntil and waits for another routine
+    // Scratch lists of a pass, kept to save allocations.
+    std::vector<uint64_t> _due;
+    std::vector<uint64_t> _keep;
+    std::vector<Timer> _notYet;
+    uint64_t _nextStart = 1;
+    uint64_t _current = 0;
+    size_t _live = 0;
     int64_t _frame = 0;
     double _gameTime = 0.0;
     double _realTime = 0.0;
-    int _depth = 0;
-    bool _needsCompact = false;
 };

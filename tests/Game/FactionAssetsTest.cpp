@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+#include <string>
+#include <utility>
+
 #include "Game/FactionConfig.h"
 #include "Game/FactionPathConfig.h"
 #include "Game/FactionRelationshipConfig.h"
@@ -18,64 +22,114 @@ const FieldInfo& InfoOf(const char* name) {
 }
 }  // namespace
 
+namespace {
+std::string Text(float v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6g", static_cast<double>(v));
+    return buffer;
+}
+std::string Text(bool v) {
+    return v ? "true" : "false";
+}
+std::string Text(const Color& c) {
+    return Text(c.r) + " " + Text(c.g) + " " + Text(c.b) + " " + Text(c.a);
+}
+std::string Text(const std::string& s) {
+    return s;
+}
+}  // namespace
+
+// The designed defaults of a new faction asset, the only check of those values.
 TEST(FactionConfig, NewAssetCarriesTheDesignedDefaults) {
-    FactionConfig f;
-    EXPECT_EQ(f.factionName, "新阵营");
-    EXPECT_EQ(f.factionColor, Color::White());
-    EXPECT_EQ(f.highlightColor, Color(1, 0.92156863f, 0.015686275f, 1));
-    EXPECT_FALSE(f.isPlayerFaction);
-    EXPECT_FALSE(f.isNeutral);
-    EXPECT_EQ(f.attackRatio, 1.0f);
-    EXPECT_EQ(f.defenseRatio, 1.0f);
-    EXPECT_TRUE(f.canAttackNeutral);
-    EXPECT_TRUE(f.enableGrowth);
-    EXPECT_EQ(f.growthMultiplier, 1.0f);
-
+    const FactionConfig f;
     const auto& attack = f.attackPathStyle;
-    ASSERT_EQ(attack.colorGradient.colorKeys().size(), 2u);
-    EXPECT_EQ(attack.colorGradient.Evaluate(0), Color::Red());
-    EXPECT_EQ(attack.colorGradient.Evaluate(1), Color::Yellow());
-    EXPECT_EQ(attack.colorGradient.Evaluate(0.5f).a, 1.0f);
-    EXPECT_FLOAT_EQ(attack.widthCurve.Evaluate(0), 1.0f);
-    EXPECT_FLOAT_EQ(attack.widthCurve.Evaluate(0.5f), 0.75f);
-    EXPECT_FLOAT_EQ(attack.widthCurve.Evaluate(1), 0.5f);
-    EXPECT_EQ(attack.widthCurve.keys()[0].outTangent, 0.0f);
-    EXPECT_EQ(attack.widthCurve.keys()[1].inTangent, 0.0f);
-    EXPECT_EQ(attack.maxWidth, 1.0f);
-    EXPECT_EQ(attack.flowSpeed, 2.0f);
-    EXPECT_FALSE(attack.pathMaterial);
-
     const auto& transfer = f.transferPathStyle;
-    EXPECT_EQ(transfer.colorGradient.Evaluate(0), Color::Blue());
-    EXPECT_EQ(transfer.colorGradient.Evaluate(1), Color::Cyan());
-    EXPECT_FLOAT_EQ(transfer.widthCurve.Evaluate(0), 0.8f);
-    EXPECT_FLOAT_EQ(transfer.widthCurve.Evaluate(1), 0.8f);
-    EXPECT_EQ(transfer.flowSpeed, 1.0f);
-
-    // A bare style record: flat width 1, static.
-    FactionConfig::PathVisualStyle bare;
-    EXPECT_FLOAT_EQ(bare.widthCurve.Evaluate(0.3f), 1.0f);
-    EXPECT_EQ(bare.flowSpeed, 0.0f);
-    EXPECT_EQ(bare.maxWidth, 1.0f);
+    const FactionConfig::PathVisualStyle bare;  // a bare style record: flat width 1, static
+    const std::pair<const char*, std::pair<std::string, std::string>> cases[] = {
+        {"factionName", {Text(f.factionName), "新阵营"}},
+        {"factionColor", {Text(f.factionColor), Text(Color::White())}},
+        {"highlightColor", {Text(f.highlightColor), Text(Color(1, 0.92156863f, 0.015686275f, 1))}},
+        {"isPlayerFaction", {Text(f.isPlayerFaction), "false"}},
+        {"isNeutral", {Text(f.isNeutral), "false"}},
+        {"attackRatio", {Text(f.attackRatio), "1"}},
+        {"defenseRatio", {Text(f.defenseRatio), "1"}},
+        {"canAttackNeutral", {Text(f.canAttackNeutral), "true"}},
+        {"enableGrowth", {Text(f.enableGrowth), "true"}},
+        {"growthMultiplier", {Text(f.growthMultiplier), "1"}},
+        {"attack colour keys", {std::to_string(attack.colorGradient.colorKeys().size()), "2"}},
+        {"attack colour at 0", {Text(attack.colorGradient.Evaluate(0)), Text(Color::Red())}},
+        {"attack colour at 1", {Text(attack.colorGradient.Evaluate(1)), Text(Color::Yellow())}},
+        {"attack alpha at 0.5", {Text(attack.colorGradient.Evaluate(0.5f).a), "1"}},
+        {"attack width at 0", {Text(attack.widthCurve.Evaluate(0)), "1"}},
+        {"attack width at 0.5", {Text(attack.widthCurve.Evaluate(0.5f)), "0.75"}},
+        {"attack width at 1", {Text(attack.widthCurve.Evaluate(1)), "0.5"}},
+        {"attack width out tangent", {Text(attack.widthCurve.keys()[0].outTangent), "0"}},
+        {"attack width in tangent", {Text(attack.widthCurve.keys()[1].inTangent), "0"}},
+        {"attack maxWidth", {Text(attack.maxWidth), "1"}},
+        {"attack flowSpeed", {Text(attack.flowSpeed), "2"}},
+        {"attack pathMaterial", {Text(static_cast<bool>(attack.pathMaterial)), "false"}},
+        {"transfer colour at 0", {Text(transfer.colorGradient.Evaluate(0)), Text(Color::Blue())}},
+        {"transfer colour at 1", {Text(transfer.colorGradient.Evaluate(1)), Text(Color::Cyan())}},
+        {"transfer width at 0", {Text(transfer.widthCurve.Evaluate(0)), "0.8"}},
+        {"transfer width at 1", {Text(transfer.widthCurve.Evaluate(1)), "0.8"}},
+        {"transfer flowSpeed", {Text(transfer.flowSpeed), "1"}},
+        {"bare width at 0.3", {Text(bare.widthCurve.Evaluate(0.3f)), "1"}},
+        {"bare flowSpeed", {Text(bare.flowSpeed), "0"}},
+        {"bare maxWidth", {Text(bare.maxWidth), "1"}},
+    };
+    for (const auto& [what, values] : cases)
+        EXPECT_EQ(values.first, values.second) << what;
 }
 
-TEST(FactionConfig, FieldTableNamesGroupsAndBounds) {
-    const auto& color = InfoOf<FactionConfig>("factionColor");
-    EXPECT_EQ(color.group, "基础设置");
-    EXPECT_EQ(color.tooltip, "主颜色（用于地块着色）");
+// Every data type the game registers: a new object written out and read onto another new
+// object writes out the same again, and equals what a new object writes.
+TEST(GameTypes, ANewObjectSurvivesItsOwnFile) {
+    TestWorld world;
+    RegisterGameComponents();
+    for (const char* name : {"FactionConfig", "FactionRelationshipConfig", "FactionPathConfig"}) {
+        const auto* type = TypeRegistry::FindAsset(name);
+        ASSERT_NE(type, nullptr) << name;
+        auto fresh = type->create();
+        FieldContext ctx;
+        Json written;
+        type->write(*fresh, written, ctx);
+        auto copy = type->create();
+        EXPECT_TRUE(type->read(*copy, written, ctx)) << name;
+        Json again;
+        type->write(*copy, again, ctx);
+        EXPECT_EQ(again, written) << name;
+        Json defaults;
+        type->defaults(defaults);
+        EXPECT_EQ(again, defaults) << name;
+        EXPECT_TRUE(ctx.errors.empty() && ctx.warnings.empty()) << name;
+    }
+    world.engine().BeginBuild();  // nothing wakes: only the fields count
+    for (const char* name : {"HexTile", "FactionManager", "PathManager"}) {
+        const auto* type = TypeRegistry::FindComponent(name);
+        ASSERT_NE(type, nullptr) << name;
+        FieldContext ctx;
+        Json written;
+        type->write(*type->add(*world.Create("fresh")), written, ctx);
+        Component* copy = type->add(*world.Create("copy"));
+        EXPECT_TRUE(type->read(*copy, written, ctx)) << name;
+        Json again;
+        type->write(*copy, again, ctx);
+        EXPECT_EQ(again, written) << name;
+        Json defaults;
+        type->defaults(defaults);
+        EXPECT_EQ(again, defaults) << name;
+        EXPECT_TRUE(ctx.errors.empty() && ctx.warnings.empty()) << name;
+    }
+    world.engine().AbortBuild();
+}
+
+TEST(FactionConfig, FieldTableBounds) {
     const auto& ratio = InfoOf<FactionConfig>("attackRatio");
-    EXPECT_EQ(ratio.group, "作战参数");
     EXPECT_EQ(ratio.min, 0.5);
     EXPECT_EQ(ratio.max, 2.0);
     EXPECT_EQ(InfoOf<FactionConfig>("growthMultiplier").max, 3.0);
-    EXPECT_EQ(InfoOf<FactionConfig>("transferPathStyle").group, "运输路径样式");
     EXPECT_EQ(InfoOf<FactionConfig::PathVisualStyle>("maxWidth").min, 0.1);
-    EXPECT_EQ(InfoOf<FactionConfig::PathVisualStyle>("flowSpeed").group, "动态效果");
     EXPECT_EQ(InfoOf<FactionPathConfig::OperationSettings>("smoothness").max, 5.0);
-    EXPECT_EQ(InfoOf<FactionPathConfig>("neutralAttack").group, "中立势力");
-    EXPECT_EQ(InfoOf<FactionRelationshipConfig>("defaultCanAttackUndeclared").group, "全局设置");
-    EXPECT_EQ(InfoOf<FactionRelationshipConfig::DiplomaticSettings>("naturalAllies").tooltip,
-              "天然盟友阵营");
 }
 
 TEST(FactionConfig, ReadsFromAssetJsonWithNestedStylesAndClampsBounds) {

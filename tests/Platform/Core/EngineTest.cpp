@@ -234,3 +234,123 @@ TEST(Engine, InjectedWallClock) {
     world.AdvanceWallClock(1.5);
     EXPECT_EQ(Time::LocalNowTicks(), 638000000015000000LL);
 }
+
+namespace {
+// Destroys its victim at once from its Update, as an order given from game code would.
+class Killer : public Recorder {
+public:
+    Object* victim = nullptr;
+
+protected:
+    void Update() override {
+        Recorder::Update();
+        Object* v = victim;
+        victim = nullptr;  // before: the victim may be this very component's object
+        if (v) Engine::Current().DestroyImmediate(v);
+    }
+};
+}  // namespace
+
+// Components A, K, B in creation order, K destroying another one during its Update: the rest
+// of the pass still runs for everyone who is left, and never for the one destroyed.
+TEST(Engine, DestroyingDuringUpdateSkipsNobodyElse) {
+    struct Case {
+        const char* name;
+        int victim;  // 0: A (before K), 2: B (after K), 1: K itself
+        std::vector<std::string> updates;
+    };
+    const Case cases[] = {
+        {"earlier", 0, {"k.Update", "b.Update"}},
+        {"later", 2, {"k.Update"}},
+        {"itself", 1, {"k.Update", "b.Update"}},
+    };
+    for (const Case& c : cases) {
+        TestWorld world;
+        CallLog log;
+        std::vector<Recorder*> r;
+        r.push_back(world.Create("a")->AddComponent<Recorder>());
+        r.push_back(world.Create("k")->AddComponent<Killer>());
+        r.push_back(world.Create("b")->AddComponent<Recorder>());
+        const char* ids[] = {"a", "k", "b"};
+        for (size_t i = 0; i < r.size(); ++i)
+            r[i]->id = ids[i];
+        world.Step();
+        static_cast<Killer*>(r[1])->victim = r[c.victim]->gameObject();
+        log.calls.clear();
+        world.Step();
+        std::vector<std::string> updates;
+        for (const auto& call : log.calls)
+            if (call.ends_with(".Update")) updates.push_back(call);
+        std::vector<std::string> expected = c.updates;
+        expected.insert(expected.begin(), "a.Update");  // A runs before K, in every case
+        EXPECT_EQ(updates, expected) << c.name;
+    }
+}
+
+// A thousand objects destroyed in one frame, every second one by another's OnDestroy: each
+// gets its hooks once, and nothing of them is left.
+TEST(Engine, DestroyingManyObjectsInOneFrameRunsEveryHookOnce) {
+    TestWorld world;
+    CallLog log;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 1000; ++i) {
+        GameObject* go = world.Create("o" + std::to_string(i));
+        go->AddComponent<Recorder>()->id = std::to_string(i);
+        world.Create("child", go)->AddComponent<Recorder>()->id = "c" + std::to_string(i);
+        objects.push_back(go);
+    }
+    world.Step();
+    log.calls.clear();
+    for (GameObject* go : objects)
+        Object::Destroy(go);
+    world.Step();
+    size_t destroyed = 0;
+    for (const auto& call : log.calls)
+        if (call.ends_with(".OnDestroy")) ++destroyed;
+    EXPECT_EQ(destroyed, 2000u);
+    EXPECT_TRUE(world.engine().GameObjects().empty());
+    EXPECT_TRUE(world.engine().FindObjectsOfType<Recorder>(true).empty());
+    EXPECT_EQ(world.engine().Routines().RunningCount(), 0u);
+}
+
+namespace {
+// Adds a Recorder to a new object from the hook named in `from`.
+class Spawner : public Component {
+public:
+    std::string from;
+    Routine Spawn() {
+        co_await NextFrame();
+        Make("routine");
+    }
+
+protected:
+    void Make(const char* hook) {
+        if (from != hook || made) return;
+        made = true;
+        Engine::Current().CreateGameObject("new")->AddComponent<Recorder>()->id = "new";
+    }
+    bool made = false;
+    void Start() override { StartRoutine(Spawn()); }
+    void Update() override { Make("update"); }
+    void LateUpdate() override { Make("late"); }
+};
+}  // namespace
+
+// A component made during a frame, wherever in it, gets its Start before its first Update and
+// before its first LateUpdate.
+TEST(Engine, StartComesBeforeTheFirstUpdateAndLateUpdate) {
+    for (const char* from : {"update", "routine", "late"}) {
+        TestWorld world;
+        CallLog log;
+        world.Create("spawner")->AddComponent<Spawner>()->from = from;
+        world.Step(4);
+        ASSERT_FALSE(log.calls.empty()) << from;
+        std::vector<std::string> firstThree;
+        for (const auto& call : log.calls)
+            if (call.starts_with("new.") && call != "new.Routine" && firstThree.size() < 3)
+                firstThree.push_back(call);
+        EXPECT_EQ(firstThree,
+                  (std::vector<std::string>{"new.Start", "new.Update", "new.LateUpdate"}))
+            << from;
+    }
+}

@@ -47,6 +47,7 @@ public:
     }
     Routine StopsItself() {
         frames.push_back(1);
+        handle = Engine::Current().Routines().Current();
         StopRoutine(handle);
         co_await NextFrame();
         frames.push_back(2);  // never reached
@@ -119,9 +120,8 @@ TEST(Routines, StopByHandleAndStopFromInside) {
     EXPECT_FALSE(h.IsRunning());
     EXPECT_EQ(w->cleanedUp, 1);
 
-    // A routine that stops itself ends at its next wait. Its handle is the next id.
+    // A routine that stops itself ends at its next wait.
     w->frames.clear();
-    w->handle = RoutineHandle(h.Id() + 1);
     RoutineHandle self = w->StartRoutine(w->StopsItself());
     ASSERT_EQ(self, w->handle);
     EXPECT_FALSE(self.IsRunning());
@@ -170,4 +170,126 @@ TEST(Random, SeededSequencesRepeatAndRangesHoldTheirEnds) {
         EXPECT_GE(f, 0.9f);
         EXPECT_LE(f, 1.5f);
     }
+}
+
+// A wait of S seconds at a step of dt ends in the first frame whose clock reaches S: frames =
+// ceil(S / dt), at least one, for game and real time alike.
+TEST(Routines, WaitsEndOnTheFirstFrameThatReachesThemAtAnyStep) {
+    struct Case {
+        float dt;
+        float seconds;
+        int64_t frames;
+    };
+    const Case cases[] = {
+        {0.1f, 0.3f, 3},   {1.0f / 60.0f, 0.3f, 18}, {0.1f, 1.0f, 10},
+        {0.05f, 0.25f, 5}, {0.25f, 0.3f, 2},         {1.0f / 30.0f, 0.5f, 15},
+        {0.1f, 0.0f, 1},   {0.02f, 0.1f, 5},         {1.0f / 144.0f, 1.0f, 144},
+        {0.5f, 0.1f, 1},
+    };
+    for (const Case& c : cases) {
+        for (bool real : {false, true}) {
+            TestWorld::Options options;
+            options.dt = c.dt;
+            TestWorld world(options);
+            world.Step();  // frame 1
+            auto* w = world.Create()->AddComponent<Waiter>();
+            if (real)
+                w->StartRoutine(w->WaitReal(c.seconds));
+            else
+                w->StartRoutine(w->WaitGame(c.seconds));
+            for (int i = 0; i < 200 && w->frames.size() < (real ? 1u : 2u); ++i)
+                world.Step();
+            ASSERT_FALSE(w->frames.empty());
+            EXPECT_EQ(w->frames.back() - 1, c.frames)
+                << "dt " << c.dt << ", wait " << c.seconds << (real ? " real" : " game");
+        }
+    }
+}
+
+namespace {
+// Routines of every kind of wait, all due in the same frame.
+class Orderly : public Component {
+public:
+    std::vector<std::string> log;
+    bool setLate = false;  // set by the last-started routine when it resumes
+    RoutineHandle child;
+
+    void Note(const char* name) {
+        log.push_back(name + std::string("@") + std::to_string(Time::frameCount()));
+    }
+    Routine Game(const char* name, float s) {
+        co_await WaitForSeconds(s);
+        Note(name);
+    }
+    Routine Real(const char* name, float s) {
+        co_await WaitForSecondsRealtime(s);
+        Note(name);
+    }
+    Routine Frames(const char* name, int64_t until) {
+        while (Time::frameCount() < until)
+            co_await NextFrame();
+        Note(name);
+    }
+    Routine Condition(const char* name, int64_t until) {
+        co_await WaitUntil([until] { return Time::frameCount() >= until; });
+        Note(name);
+    }
+    Routine AfterChild(const char* name) {
+        co_await child;
+        Note(name);
+    }
+    Routine AfterLate(const char* name) {
+        co_await WaitUntil([this] { return setLate; });
+        Note(name);
+    }
+    Routine Late(const char* name, float s) {
+        co_await WaitForSeconds(s);
+        Note(name);
+        setLate = true;
+    }
+};
+}  // namespace
+
+// Whatever they wait for, routines due in the same frame resume in the order they were
+// started; a condition is asked at its turn, so one made true by a later routine holds until
+// the next frame; stopped routines leave no trace in the order.
+TEST(Routines, DueInTheSameFrameTheyResumeInStartOrder) {
+    TestWorld world;  // 60 fps
+    world.Step();     // frame 1
+    auto* o = world.Create()->AddComponent<Orderly>();
+    const int64_t due = 31;  // 0.5 s after frame 1
+    o->child = o->StartRoutine(o->Game("child", 0.5f));
+    o->StartRoutine(o->AfterLate("afterLate"));
+    RoutineHandle stopped = o->StartRoutine(o->Game("stopped", 0.5f));
+    o->StartRoutine(o->Game("game", 0.5f));
+    o->StartRoutine(o->Frames("frames", due));
+    o->StartRoutine(o->Condition("condition", due));
+    o->StartRoutine(o->Real("real", 0.5f));
+    o->StartRoutine(o->AfterChild("afterChild"));
+    world.Step(14);  // frame 15: a shorter wait, started later, comes due in the same frame
+    o->StartRoutine(o->Late("late", 16.0f / 60.0f));
+    o->StopRoutine(stopped);
+    world.Step(17);  // up to frame 32
+    EXPECT_EQ(o->log,
+              (std::vector<std::string>{"child@31", "game@31", "frames@31", "condition@31",
+                                        "real@31", "afterChild@31", "late@31", "afterLate@32"}));
+}
+
+// Thousands of routines stopped while they wait leave their timers behind for a while; the
+// queue is swept without losing or reordering the routines still waiting.
+TEST(Routines, StoppingManyWaitingRoutinesKeepsTheRestOnTime) {
+    TestWorld world;
+    world.Step();
+    auto* o = world.Create()->AddComponent<Orderly>();
+    std::vector<RoutineHandle> handles;
+    for (int i = 0; i < 3000; ++i)
+        handles.push_back(o->StartRoutine(o->Game("many", 100.0f)));
+    o->StartRoutine(o->Game("first", 0.5f));
+    o->StartRoutine(o->Game("second", 0.25f + 15.0f / 60.0f));  // due with the first
+    for (RoutineHandle& h : handles)
+        o->StopRoutine(h);
+    EXPECT_EQ(world.engine().Routines().RunningCount(), 2u);
+    world.Step(40);
+    EXPECT_EQ(o->log, (std::vector<std::string>{"first@31", "second@31"}));
+    EXPECT_EQ(world.engine().Routines().RunningCount(), 0u);
 }

@@ -220,3 +220,21 @@ TEST_F(PrefsTest, FacadeWorksOnTheCurrentStore) {
     EXPECT_FALSE(Prefs::HasKey("RecoveryProgress"));
 }
 }  // namespace
+
+// Floats compare by their bits: -0 over 0 is a change that reaches the file, NaN over NaN is
+// none.
+TEST_F(PrefsTest, NegativeZeroOverZeroIsAChange) {
+    {
+        PrefsStore store(Path());
+        store.SetFloat("volume", 0.0f);
+        store.SetFloat("gain", std::numeric_limits<float>::quiet_NaN());
+        ASSERT_TRUE(store.Save());
+        store.SetFloat("gain", std::numeric_limits<float>::quiet_NaN());
+        EXPECT_FALSE(store.HasUnsavedChanges());
+        store.SetFloat("volume", -0.0f);
+        EXPECT_TRUE(store.HasUnsavedChanges());
+        ASSERT_TRUE(store.Save());
+    }
+    PrefsStore store(Path());
+    EXPECT_EQ(Bits(store.GetFloat("volume")), Bits(-0.0f));
+}

@@ -1,0 +1,154 @@
+// The game at scale: hex grids of the shipped tile prefab (1,000 / 10,000 / 100,000 tiles) as
+// the game loads them: load, idle frames, battle frames (every tile attacking a hostile
+// neighbour, kept going by the battle driver), unload; and routine start/stop churn.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Game/GameComponents.h"
+#include "Platform/Assets/AssetServices.h"
+#include "Platform/Assets/PlatformTypes.h"
+#include "Platform/Assets/SceneLoader.h"
+#include "Platform/Core/Engine.h"
+#include "Platform/Core/Log.h"
+#include "bench/support/BattleDriver.h"
+#include "bench/support/GridScene.h"
+
+namespace {
+constexpr float DT = 1.0f / 60.0f;
+
+const GridScene& Grid(int tiles) {
+    // Generated once per size for the whole benchmark run.
+    static std::map<int, GridScene> grids;
+    auto it = grids.find(tiles);
+    if (it == grids.end()) it = grids.emplace(tiles, GridScene::Make(tiles)).first;
+    return it->second;
+}
+
+// An engine as the game sets it up, the scene not yet loaded.
+std::unique_ptr<Engine> MakeEngine() {
+    auto engine = std::make_unique<Engine>();
+    RegisterPlatformTypes();
+    RegisterGameComponents();
+    InstallAssetServices(*engine, ZARVEL_ASSETS_DIR);
+    return engine;
+}
+
+bool Load(const GridScene& grid) {
+    std::string error;
+    if (SceneLoader(ZARVEL_ASSETS_DIR).BuildSceneFromText(grid.json, "Grid.scene.json", error))
+        return true;
+    Log::Error(error);
+    return false;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void SceneLoad(benchmark::State& state) {
+    const GridScene& grid = Grid(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto engine = MakeEngine();
+        const auto start = std::chrono::steady_clock::now();
+        if (!Load(grid)) state.SkipWithError("the grid did not load");
+        state.SetIterationTime(Seconds(start));
+        engine.reset();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Shutting the engine down with the scene loaded and running: every object and routine goes.
+void SceneUnload(benchmark::State& state) {
+    const GridScene& grid = Grid(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto engine = MakeEngine();
+        if (!Load(grid)) state.SkipWithError("the grid did not load");
+        engine->Step(DT);
+        const auto start = std::chrono::steady_clock::now();
+        engine.reset();
+        state.SetIterationTime(Seconds(start));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void IdleFrame(benchmark::State& state) {
+    const GridScene& grid = Grid(static_cast<int>(state.range(0)));
+    auto engine = MakeEngine();
+    if (!Load(grid)) state.SkipWithError("the grid did not load");
+    engine->Step(DT);
+    for (auto _ : state)
+        engine->Step(DT);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Every tile attacks; the driver orders new attacks once a second from the tiles that stopped
+// (out of troops, or captured), as a player and the AI would.
+void BattleFrame(benchmark::State& state) {
+    const GridScene& grid = Grid(static_cast<int>(state.range(0)));
+    auto engine = MakeEngine();
+    if (!Load(grid)) state.SkipWithError("the grid did not load");
+    engine->Step(DT);
+    BattleDriver driver(*engine, grid);
+    const int first = driver.Engage();
+    for (int i = 0; i < 60; ++i)  // into the thick of it: packets, captures, label counts
+        engine->Step(DT);
+    int64_t frame = 0;
+    int64_t ordered = 0;
+    for (auto _ : state) {
+        if (++frame % 60 == 0) ordered += driver.Engage();
+        engine->Step(DT);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["attacking"] = first;
+    state.counters["orders/s"] = benchmark::Counter(
+        static_cast<double>(ordered) * 60.0 / static_cast<double>(std::max<int64_t>(frame, 1)));
+    state.counters["routines"] = static_cast<double>(engine->Routines().RunningCount());
+}
+
+class Sleeper : public Component {
+public:
+    Routine Sleep() {
+        for (;;)
+            co_await WaitForSeconds(1000.0f);
+    }
+    Routine Order() { co_await WaitForSeconds(0.3f); }
+};
+
+// Starting and ending a routine from outside the routine pass (an order given from input or
+// Update), with 20,000 others alive.
+void RoutineChurn(benchmark::State& state) {
+    Engine engine;
+    std::vector<Sleeper*> sleepers;
+    for (int i = 0; i < 20000; ++i) {
+        auto* s = engine.CreateGameObject("s")->AddComponent<Sleeper>();
+        s->StartRoutine(s->Sleep());
+        sleepers.push_back(s);
+    }
+    engine.Step(DT);
+    size_t i = 0;
+    for (auto _ : state) {
+        Sleeper* s = sleepers[i++ % sleepers.size()];
+        RoutineHandle h = s->StartRoutine(s->Order());
+        s->StopRoutine(h);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+}  // namespace
+
+BENCHMARK(SceneLoad)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(SceneUnload)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(IdleFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BattleFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RoutineChurn);
+
+BENCHMARK_MAIN();

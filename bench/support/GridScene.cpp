@@ -1,0 +1,28 @@
+#include "bench/support/GridScene.h"
+
+#include <cmath>
+
+GridScene GridScene::Make(int tiles) {
+    GridScene grid;
+    grid.tiles = tiles;
+    grid.columns = std::max(1, static_cast<int>(std::lround(std::sqrt(tiles))));
+    std::string& j = grid.json;
+    j.reserve(static_cast<size_t>(tiles) * 200);
+    j += R"({"objects": [
+  {"id": "factionManager", "name": "FactionManager", "components": [{"type": "FactionManager",
+   "fields": {"relationshipConfig": "Factions/Relationships"}}]},
+  {"id": "pathManager", "name": "PathManager", "components": [{"type": "PathManager"}]})";
+    for (int i = 0; i < tiles; ++i) {
+        const int row = grid.Row(i);
+        const int column = grid.Column(i);
+        const double x = column * 100.0 + (row % 2 ? 50.0 : 0.0);
+        const double y = row * 86.6;
+        j += ",\n  {\"name\": \"Tile " + std::to_string(i) + "\", \"prefab\": \"HexTile\", ";
+        j += "\"position\": [" + std::to_string(x) + ", " + std::to_string(y) + ", 0], ";
+        j += R"("components": [{"type": "HexTile", "fields": {"factionConfig": ")";
+        j += column % 2 ? "Factions/EnemyRed" : "Factions/Player";
+        j += R"(", "startTroops": 100000, "maxNaturalGrowth": 1000000}}]})";
+    }
+    j += "\n]}\n";
+    return grid;
+}
