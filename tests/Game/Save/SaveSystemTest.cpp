@@ -397,6 +397,9 @@ TEST(SaveSystemFuzz, MutatedSavesNeverCrash) {
         s.world.Step();
     }
     EXPECT_EQ(s.SceneName(), "Zarvel_T1");
+    // The mutations reach both ends: refused files and restores of what still fits.
+    EXPECT_GT(s.Log().Count("Load failed: "), 50u);
+    EXPECT_GT(s.Log().Count("Game state fully restored"), 20u);
 }
 
 // The app quits, then tears the scene down: tiles may go before the save system, whose destroy
