@@ -15,6 +15,7 @@
 #include "Game/Save/MainMenuController.h"
 #include "Game/Save/SaveSystem.h"
 #include "Game/Save/Test.h"
+#include "Game/UI/Game/GameResultPopup.h"
 #include "Platform/Assets/TypeRegistry.h"
 #include "Platform/UI/UIActions.h"
 
@@ -39,4 +40,8 @@ void RegisterGameComponents() {
     UIActions::Register("Test.Load", &Test::Load);
     UIActions::Register("Test.Next", &Test::Next);
     UIActions::Register("Test.New", &Test::New);
+    TypeRegistry::RegisterComponent<GameResultPopup>("GameResultPopup");
+    UIActions::Register("GameResultPopup.ReturnToMenu", &GameResultPopup::ReturnToMenu);
+    UIActions::Register("GameResultPopup.NextLevel", &GameResultPopup::NextLevel);
+    UIActions::Register("GameResultPopup.Restart", &GameResultPopup::Restart);
 }
