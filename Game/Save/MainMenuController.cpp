@@ -5,9 +5,14 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Text/Format.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/Image.h"
 #include "Platform/UI/Text.h"
 
 namespace {
+constexpr Color ACCENT{0.949f, 0.788f, 0.298f, 1.0f};  // #F2C94C
+constexpr Color MUTED{0.239f, 0.314f, 0.4f, 1.0f};     // #3D5066
+constexpr Color DARK{0.055f, 0.078f, 0.106f, 1.0f};    // #0E141B
+
 LevelManager* Levels() {
     LevelManager* levels = LevelManager::Instance.Get();
     if (!levels)
@@ -48,9 +53,13 @@ void MainMenuController::UpdateUI() {
         t->text =
             progress ? Format(PROGRESS_FORMAT, levels->CurrentLevelIndex() + 1) : NEW_GAME_TEXT;
     if (Button* b = continueButton.Get()) b->gameObject()->SetActive(progress);
-    if (Button* b = newGameButton.Get())
-        if (Text* label = b->gameObject()->GetComponentInChildren<Text>(true))
-            label->text = progress ? RESTART_LABEL : START_LABEL;
+    if (Button* b = newGameButton.Get()) {
+        Text* label = b->gameObject()->GetComponentInChildren<Text>(true);
+        if (label) label->text = progress ? RESTART_LABEL : START_LABEL;
+        // Alone, it is the main action and wears the accent; beside Continue it steps back.
+        if (Image* image = b->GetComponent<Image>()) image->color = progress ? MUTED : ACCENT;
+        if (label) label->color = progress ? Color::White() : DARK;
+    }
     Log::Info(Format("UI更新完成 - 存档状态: {0}", progress ? "True" : "False"));
 }
 
