@@ -10,6 +10,7 @@
 #include "App/HeadlessBattle.h"
 #include "App/ScriptedSession.h"
 #include "Game/GameComponents.h"
+#include "Game/Over/AdvancedVictoryManager.h"
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Backend/Headless/HeadlessRunner.h"
@@ -27,6 +28,23 @@ namespace {
 constexpr const char* VERSION = "0.1.0";
 constexpr const char* DEFAULT_SCENE = "Skirmish";
 constexpr double DEFAULT_HEADLESS_SECONDS = 10.0;
+constexpr double DEFAULT_UNTIL_END_SECONDS = 3600.0;
+
+// --until-end: the run stops in the frame in which the level's victory manager decides the game
+// (at once when it already has).
+void StopWhenDecided(Engine& engine) {
+    if (AdvancedVictoryManager* m = AdvancedVictoryManager::Instance.Get())
+        m->AddGameEndListener([&engine](bool) { engine.RequestQuit(); });
+}
+
+// The one line of --until-end: how the game ended, in game time.
+std::string EndLine(const Engine& engine) {
+    const AdvancedVictoryManager* m = AdvancedVictoryManager::Instance.Get();
+    if (!m || !m->IsGameEnded())
+        return Format("undecided after {0:F1} s", engine.GetClock().time);
+    return Format("{0} at {1:F1} s", AdvancedVictoryManager::OutcomeName(m->GetOutcome()),
+                  m->EndTime());
+}
 
 // The console and the log file, for the length of the run: they belong to the engine, so lines
 // logged while it shuts down still reach them.
@@ -38,7 +56,8 @@ void InstallLogSinks(bool verbose) {
 
 int RunHeadlessGame(const AppOptions& o, Engine& engine, ScriptedSession& session) {
     const std::string scene = session.Scene(o, DEFAULT_SCENE);
-    const double seconds = o.seconds.value_or(session.Seconds().value_or(DEFAULT_HEADLESS_SECONDS));
+    const double seconds = o.seconds.value_or(session.Seconds().value_or(
+        o.untilEnd ? DEFAULT_UNTIL_END_SECONDS : DEFAULT_HEADLESS_SECONDS));
     Log::Info("Zarvel " + std::string(VERSION) + ": scene '" + scene + "', " +
               Format("{0:F1}", seconds) + " s without a window; data in " + DataDirectory::Path());
     auto load = engine.LoadSceneAsync(scene);
@@ -56,12 +75,17 @@ int RunHeadlessGame(const AppOptions& o, Engine& engine, ScriptedSession& sessio
     if (load->failed) return 1;
     if (o.aiPlayer) HeadlessBattle::EnableAiPlayer(engine);
     run.seconds = seconds - firstDt;
+    if (o.untilEnd) StopWhenDecided(engine);
     int64_t frames = 1 + RunHeadless(engine, run);
     Log::Info(Format("Ran {0:N0} frames, {1:F1} s of game time", frames, engine.GetClock().time));
     std::string error;
     if (!session.Finish(error)) {
         Log::Error(error);
         return 1;
+    }
+    if (o.untilEnd) {
+        std::printf("%s\n", EndLine(engine).c_str());
+        std::fflush(stdout);
     }
     if (o.summary) std::fputs(HeadlessBattle::SummaryText().c_str(), stdout);
     if (!o.summaryJson.empty()) {

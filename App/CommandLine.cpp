@@ -36,7 +36,10 @@ std::string UsageText() {
            "  --headless            run without a window (simulation, tests)\n"
            "  --scene NAME|FILE     scene to start: a name under assets/Scenes or a "
            ".scene.json file\n"
-           "  --seconds S           headless: seconds of game time to run (default 10)\n"
+           "  --seconds S           headless: seconds of game time to run (default 10, or 3600\n"
+           "                        with --until-end)\n"
+           "  --until-end           headless: stop when the game is won or lost and print\n"
+           "                        'victory at T s', 'defeat at T s' or 'undecided after T s'\n"
            "  --fixed-dt DT         seconds per frame (default 1/60)\n"
            "  --seed N              seed of the random numbers (default 1)\n"
            "  --size WxH            screen size in pixels (default 1280x720)\n"
@@ -72,6 +75,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--until-end") {
+            o.untilEnd = true;
         } else if (a == "--summary") {
             o.summary = true;
         } else if (a == "--ai-player") {

@@ -9,6 +9,7 @@
 #include "Game/Core/HexTile.h"
 #include "Game/FactionAIController.h"
 #include "Game/FactionConfig.h"
+#include "Game/Over/AdvancedVictoryManager.h"
 #include "Platform/Assets/TypeRegistry.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
@@ -117,7 +118,9 @@ std::string SummaryText() {
 std::string SummaryJson(double gameTime) {
     OrderedJson root;
     root["gameTime"] = std::round(gameTime * 1000.0) / 1000.0;
-    root["result"] = "undecided";
+    const AdvancedVictoryManager* victory = AdvancedVictoryManager::Instance.Get();
+    root["result"] = AdvancedVictoryManager::OutcomeName(
+        victory ? victory->GetOutcome() : AdvancedVictoryManager::Outcome::Undecided);
 
     OrderedJson factions = OrderedJson::array();
     for (const FactionLine& line : FactionLines()) {

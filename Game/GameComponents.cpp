@@ -11,11 +11,15 @@
 #include "Game/FactionConfig.h"
 #include "Game/FactionPathConfig.h"
 #include "Game/FactionRelationshipConfig.h"
+#include "Game/Over/AdvancedVictoryManager.h"
 #include "Game/Save/LevelManager.h"
 #include "Game/Save/MainMenuController.h"
 #include "Game/Save/SaveSystem.h"
 #include "Game/Save/Test.h"
+#include "Game/UI/ConditionUI/ConditionPanelCtr.h"
+#include "Game/UI/Game/ConditionEntry.h"
 #include "Game/UI/Game/GameResultPopup.h"
+#include "Game/UI/Game/InGameConditionHUD.h"
 #include "Platform/Assets/TypeRegistry.h"
 #include "Platform/UI/UIActions.h"
 
@@ -26,6 +30,12 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterComponent<FactionManager>("FactionManager");
     TypeRegistry::RegisterComponent<HexTile>("HexTile");
     TypeRegistry::RegisterComponent<PathManager>("PathManager");
+    TypeRegistry::RegisterComponent<AdvancedVictoryManager>("AdvancedVictoryManager");
+    TypeRegistry::RegisterComponent<InGameConditionHUD>("InGameConditionHUD");
+    TypeRegistry::RegisterComponent<ConditionEntry>("ConditionEntry");
+    TypeRegistry::RegisterComponent<ConditionPanelCtr>("ConditionPanelCtr");
+    UIActions::Register<ConditionPanelCtr>("ConditionPanelCtr.TogglePanel",
+                                           &ConditionPanelCtr::TogglePanel);
     TypeRegistry::RegisterComponent<FactionAIController>("FactionAIController");
     TypeRegistry::RegisterComponent<MobileInputController>("MobileInputController");
     TypeRegistry::RegisterComponent<MobileCameraController>("MobileCameraController");

@@ -33,6 +33,10 @@ struct FieldInfo {
     std::optional<double> min;
     std::optional<double> max;
     std::vector<std::string> enumNames;  // names of enum values 0, 1, 2 ...
+    // An inspector shows the field only while the choice field visibleWhenField holds one of
+    // visibleWhenValues; no effect at run time. Empty: always shown.
+    std::string visibleWhenField;
+    std::vector<int> visibleWhenValues;
 
     FieldInfo& Min(double v) {
         min = v;
@@ -53,6 +57,11 @@ struct FieldInfo {
     }
     FieldInfo& Names(std::vector<std::string> names) {
         enumNames = std::move(names);
+        return *this;
+    }
+    FieldInfo& VisibleWhen(std::string field, std::vector<int> values) {
+        visibleWhenField = std::move(field);
+        visibleWhenValues = std::move(values);
         return *this;
     }
 };
@@ -288,6 +297,8 @@ public:
         FieldInfo info;
         std::function<bool(T&, const Json&, FieldContext&)> read;
         std::function<void(const T&, Json&, FieldContext&)> write;
+        // Choice fields only: the current value as its number.
+        std::function<int(const T&)> choiceValue;
     };
 
     // Later fields belong to this editor group.
@@ -307,6 +318,7 @@ public:
             e.write = [member, info](const T& obj, Json& j, FieldContext&) {
                 FieldCodecs::WriteEnum(static_cast<int>(obj.*member), j, *info);
             };
+            e.choiceValue = [member](const T& obj) { return static_cast<int>(obj.*member); };
         } else {
             e.write = [member](const T& obj, Json& j, FieldContext& ctx) {
                 FieldCodec<V>::Write(obj.*member, j, ctx);
@@ -320,6 +332,19 @@ public:
         for (const Entry& e : _entries)
             if (e.info.name == name) return &e;
         return nullptr;
+    }
+
+    // Whether an inspector shows the field for obj: true unless the field is visible only for
+    // some values of a choice field and obj's value is not among them.
+    bool IsShown(const T& obj, std::string_view name) const {
+        const Entry* e = Find(name);
+        if (!e || e->info.visibleWhenField.empty()) return true;
+        const Entry* control = Find(e->info.visibleWhenField);
+        if (!control || !control->choiceValue) return true;
+        const int value = control->choiceValue(obj);
+        for (int v : e->info.visibleWhenValues)
+            if (v == value) return true;
+        return false;
     }
 
     // Reads a JSON object of fields onto obj: unknown fields and wrong types are errors, missing

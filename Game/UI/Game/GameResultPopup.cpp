@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#if __has_include("Game/Over/AdvancedVictoryManager.h")
 #include "Game/Over/AdvancedVictoryManager.h"
-#define ZARVEL_HAS_VICTORY_MANAGER 1
-#endif
 #include "Game/Save/LevelManager.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Time.h"
@@ -28,12 +25,10 @@ void GameResultPopup::Describe(FieldTable<GameResultPopup>& t) {
 }
 
 void GameResultPopup::Start() {
-#ifdef ZARVEL_HAS_VICTORY_MANAGER
     if (AdvancedVictoryManager* victory = AdvancedVictoryManager::Instance.Get())
         victory->AddGameEndListener([this](bool isVictory) { OnGameEnd(isVictory); }, this);
     else
         Log::Error("GameResultPopup: no AdvancedVictoryManager in the level; it cannot end");
-#endif
     if (Button* b = returnToMenuButton.Get())
         b->onClick.AddListener([this] { OnButton(Leave::Menu); }, this);
     if (Button* b = nextLevelButton.Get())

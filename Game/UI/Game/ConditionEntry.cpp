@@ -1,0 +1,43 @@
+#include "Game/UI/Game/ConditionEntry.h"
+
+#include <cmath>
+
+#include "Platform/Assets/FieldTable.h"
+#include "Platform/Math/Mathf.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/Text.h"
+
+namespace {
+float ClampedProgress(float progress) {
+    return std::isnan(progress) ? 0.0f : Mathf::Clamp01(progress);
+}
+}  // namespace
+
+void ConditionEntry::Describe(FieldTable<ConditionEntry>& t) {
+    t.Group("UI Components");
+    t.Field("titleText", &ConditionEntry::titleText);
+    t.Field("progressText", &ConditionEntry::progressText);
+    t.Field("stateIndicator", &ConditionEntry::stateIndicator);
+    t.Field("progressBar", &ConditionEntry::progressBar);
+}
+
+void ConditionEntry::Initialize(const std::string& title, const std::string& group) {
+    if (Text* label = titleText.Get()) label->text = group + "\n" + title;
+    if (Image* bar = progressBar.Get()) bar->fillAmount = 0.0f;
+    if (Text* label = progressText.Get()) label->text = "0%";
+}
+
+void ConditionEntry::UpdateProgress(float progress) {
+    const float p = ClampedProgress(progress);
+    if (Image* bar = progressBar.Get()) bar->fillAmount = p;
+    if (Text* label = progressText.Get()) label->text = FormatPercent(p);
+}
+
+void ConditionEntry::SetStateColor(const Color& color) {
+    if (Image* mark = stateIndicator.Get()) mark->color = color;
+}
+
+std::string ConditionEntry::FormatPercent(float progress) {
+    const int percent = static_cast<int>(std::floor(ClampedProgress(progress) * 100.0f + 0.5f));
+    return std::to_string(percent) + "%";
+}
