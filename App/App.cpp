@@ -23,6 +23,9 @@
 #include "Platform/Storage/Files.h"
 #include "Platform/Storage/Prefs.h"
 #include "Platform/Text/Format.h"
+#ifdef ZARVEL_HAS_SDL
+#include "Platform/Backend/Sdl/SdlBackend.h"
+#endif
 
 namespace {
 constexpr const char* VERSION = "0.1.0";
@@ -40,8 +43,7 @@ void StopWhenDecided(Engine& engine) {
 // The one line of --until-end: how the game ended, in game time.
 std::string EndLine(const Engine& engine) {
     const AdvancedVictoryManager* m = AdvancedVictoryManager::Instance.Get();
-    if (!m || !m->IsGameEnded())
-        return Format("undecided after {0:F1} s", engine.GetClock().time);
+    if (!m || !m->IsGameEnded()) return Format("undecided after {0:F1} s", engine.GetClock().time);
     return Format("{0} at {1:F1} s", AdvancedVictoryManager::OutcomeName(m->GetOutcome()),
                   m->EndTime());
 }
@@ -56,8 +58,10 @@ void InstallLogSinks(bool verbose) {
 
 int RunHeadlessGame(const AppOptions& o, Engine& engine, ScriptedSession& session) {
     const std::string scene = session.Scene(o, DEFAULT_SCENE);
-    const double seconds = o.seconds.value_or(session.Seconds().value_or(
-        o.untilEnd ? DEFAULT_UNTIL_END_SECONDS : DEFAULT_HEADLESS_SECONDS));
+    const double seconds =
+        o.frames > 0 ? o.frames * o.fixedDt
+                     : o.seconds.value_or(session.Seconds().value_or(
+                           o.untilEnd ? DEFAULT_UNTIL_END_SECONDS : DEFAULT_HEADLESS_SECONDS));
     Log::Info("Zarvel " + std::string(VERSION) + ": scene '" + scene + "', " +
               Format("{0:F1}", seconds) + " s without a window; data in " + DataDirectory::Path());
     auto load = engine.LoadSceneAsync(scene);
@@ -108,6 +112,58 @@ int DumpLastFrame(const std::string& path, Engine& engine) {
     Log::Info("Wrote the last frame's draw list to " + path);
     return 0;
 }
+
+// A window of real-time frames, or N fixed steps with --frames/--screenshot.
+int RunWindowGame(const AppOptions& o, Engine& engine, const std::string& assetsDir,
+                  ScriptedSession& session) {
+#ifdef ZARVEL_HAS_SDL
+    WindowOptions w;
+    w.width = o.screenWidth;
+    w.height = o.screenHeight;
+    w.offscreenAllowed = !o.screenshot.empty();
+    w.screenshotPath = o.screenshot;
+    w.frames = o.frames > 0 ? o.frames : (o.screenshot.empty() ? 0 : 1);
+    // A script ends the window run with it; a person playing closes the window.
+    w.seconds = o.seconds.value_or(session.Seconds().value_or(0.0));
+    // A screenshot shows the same frame on every run: fixed steps, no vsync. A recorded
+    // session replays its own frame steps.
+    if (!o.screenshot.empty()) w.fixedDt = o.fixedDt;
+    w.steps = session.Steps();
+    w.beforeStep = [&session](Engine& e, float dt) { session.BeforeStep(e, dt); };
+    w.afterStep = [&session](Engine& e) { session.AfterStep(e); };
+    w.assetsDir = assetsDir;
+    SdlBackend backend;
+    std::string error;
+    if (!backend.Open(engine, w, error)) {
+        std::fprintf(stderr, "zarvel: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string scene = session.Scene(o, DEFAULT_SCENE);
+    Log::Info("Zarvel " + std::string(VERSION) + ": scene '" + scene + "' in a window; data in " +
+              DataDirectory::Path());
+    auto load = engine.LoadSceneAsync(scene);
+    // The first frame loads the scene; a scene that cannot load ends the run at once.
+    backend.Step(engine);
+    if (load->failed) return 1;
+    if (o.aiPlayer) HeadlessBattle::EnableAiPlayer(engine);  // watch the computer play
+    int code = backend.Run(engine);                          // the rest of the frames
+    if (code != 0) std::fprintf(stderr, "zarvel: %s\n", backend.Error().c_str());
+    if (!session.Finish(error)) {
+        Log::Error(error);
+        code = 1;
+    }
+    return code;
+#else
+    (void)engine;
+    (void)assetsDir;
+    (void)session;
+    std::fprintf(stderr, "zarvel: %s\n",
+                 o.screenshot.empty()
+                     ? "this build has no window (SDL2 was not found); run with --headless"
+                     : "this build has no window (SDL2 was not found) to take a screenshot");
+    return 1;
+#endif
+}
 }  // namespace
 
 int RunApp(int argc, char** argv) {
@@ -149,7 +205,8 @@ int RunApp(int argc, char** argv) {
     Prefs::Open(DataDirectory::Combine(Prefs::FILE_NAME));
     RegisterPlatformTypes();
     RegisterGameComponents();
-    InstallAssetServices(engine, o.assetsDir.empty() ? ZARVEL_ASSETS_DIR : o.assetsDir);
+    const std::string assetsDir = o.assetsDir.empty() ? ZARVEL_ASSETS_DIR : o.assetsDir;
+    InstallAssetServices(engine, assetsDir);
     DrawListBuilder::Install(engine);
     DrawListBuilder::Of(engine).SetScreenSize(o.screenWidth, o.screenHeight);
     Screen::SetSize(o.screenWidth, o.screenHeight);
@@ -157,7 +214,11 @@ int RunApp(int argc, char** argv) {
         Log::Error(scriptError);
         return 1;
     }
-    int code = RunHeadlessGame(o, engine, session);
+#ifdef ZARVEL_HAS_SDL
+    if (o.headless) InstallSystemFont();  // text lays out as in the window
+#endif
+    int code = o.headless ? RunHeadlessGame(o, engine, session)
+                          : RunWindowGame(o, engine, assetsDir, session);
     if (code == 0 && !o.dumpFrame.empty()) code = DumpLastFrame(o.dumpFrame, engine);
     engine.ApplicationQuit();
     UninstallAssetServices(engine);

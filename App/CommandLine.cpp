@@ -36,14 +36,18 @@ std::string UsageText() {
            "  --headless            run without a window (simulation, tests)\n"
            "  --scene NAME|FILE     scene to start: a name under assets/Scenes or a "
            ".scene.json file\n"
-           "  --seconds S           headless: seconds of game time to run (default 10, or 3600\n"
-           "                        with --until-end)\n"
+           "  --seconds S           seconds to run (headless: default 10, or 3600 with\n"
+           "                        --until-end; window: of real time, default until closed)\n"
            "  --until-end           headless: stop when the game is won or lost and print\n"
            "                        'victory at T s', 'defeat at T s' or 'undecided after T s'\n"
            "  --fixed-dt DT         seconds per frame (default 1/60)\n"
            "  --seed N              seed of the random numbers (default 1)\n"
-           "  --size WxH            screen size in pixels (default 1280x720)\n"
+           "  --size WxH            window size, or the headless screen in pixels (default "
+           "1280x720)\n"
            "  --dump-frame FILE     headless: write the last frame's draw list as JSON\n"
+           "  --frames N            stop after N frames (headless: instead of --seconds)\n"
+           "  --screenshot FILE     write a PNG of the last frame (default: after 1 frame);\n"
+           "                        draws offscreen when there is no display\n"
            "  --data-dir DIR        where preferences, saves and the log are kept\n"
            "  --assets-dir DIR      where the game's data files are\n"
            "  --input-script FILE   play the timed input of FILE (docs/input-script.md)\n"
@@ -52,7 +56,7 @@ std::string UsageText() {
            "  --verbose             show information lines on the console too\n"
            "  --summary             headless: print each faction's tiles and troops at the end\n"
            "  --summary-json FILE   headless: write the summary and every tile as JSON\n"
-           "  --ai-player           headless: the computer plays the player's faction too\n"
+           "  --ai-player           the computer plays the player's faction too\n"
            "  --help                this text\n"
            "  --version             the version\n";
 }
@@ -95,6 +99,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.scene)) return r;
             if (o.scene.empty()) {
                 r.error = "option --scene needs a scene name or file";
+                return r;
+            }
+        } else if (a == "--frames") {
+            if (!value(v)) return r;
+            auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), o.frames);
+            if (ec != std::errc() || ptr != v.data() + v.size() || o.frames < 1) {
+                r.error = "option --frames needs a whole number of at least 1, not '" + v + "'";
+                return r;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return r;
+            if (o.screenshot.empty()) {
+                r.error = "option --screenshot needs a file name";
                 return r;
             }
         } else if (a == "--dump-frame") {
@@ -154,5 +171,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
     }
+    if (o.headless && !o.screenshot.empty())
+        r.error = "--screenshot draws a window; leave out --headless";
     return r;
 }

@@ -18,13 +18,15 @@ struct AppOptions {
     std::string dumpFrame;   // headless: write the last frame's draw list here (JSON)
     int screenWidth = 1280;  // --size WxH: the screen the frame is drawn for
     int screenHeight = 720;
+    int64_t frames = 0;       // stop after N frames; 0: until the window closes (or --seconds)
+    std::string screenshot;   // window: write a PNG of the last frame here
     std::string inputScript;  // timed input to play (docs/input-script.md); empty: none
     std::string record;       // where to write the session's input and frame steps; empty: none
     bool verbose = false;
-    bool untilEnd = false;  // headless: stop when the game is decided
+    bool untilEnd = false;    // headless: stop when the game is decided
     bool summary = false;     // headless: print the factions' standing at the end
     std::string summaryJson;  // headless: write the summary and every tile to this file
-    bool aiPlayer = false;    // headless: a computer controller plays the player's faction
+    bool aiPlayer = false;    // a computer controller plays the player's faction
     bool help = false;
     bool version = false;
 };

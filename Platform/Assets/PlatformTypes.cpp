@@ -1,6 +1,8 @@
 #include "Platform/Assets/PlatformTypes.h"
 
 #include "Platform/Assets/TypeRegistry.h"
+#include "Platform/Audio/AudioClip.h"
+#include "Platform/Audio/AudioSource.h"
 #include "Platform/Physics2D/Collider2D.h"
 #include "Platform/Render/Camera.h"
 #include "Platform/Render/LineRenderer.h"
@@ -18,5 +20,7 @@ void RegisterPlatformTypes() {
     TypeRegistry::RegisterComponent<Collider2D>("Collider2D");
     TypeRegistry::RegisterAsset<Material>("Material");
     TypeRegistry::RegisterAsset<Texture2D>("Texture2D");
+    TypeRegistry::RegisterComponent<AudioSource>("AudioSource");
+    TypeRegistry::RegisterAsset<AudioClip>("AudioClip");
     RegisterUITypes();
 }

@@ -126,6 +126,8 @@ void DrawListBuilder::Visit(const GameObject& object, Vector2 parentScale, DrawL
             t.fontSize = label->fontSize;
             t.color = label->color;
             t.richText = label->richText;
+            t.bold = label->bold;
+            t.outlineColor = label->outlineColor;
             t.objectId = object.GetInstanceID();
             t.sortingOrder = label->sortingOrder;
             _entries.push_back(

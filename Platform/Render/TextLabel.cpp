@@ -7,5 +7,8 @@ void TextLabel::Describe(FieldTable<TextLabel>& t) {
     t.Field("color", &TextLabel::color);
     t.Field("fontSize", &TextLabel::fontSize).Min(0).Tooltip("Height of a line in world units");
     t.Field("richText", &TextLabel::richText);
+    t.Field("bold", &TextLabel::bold);
+    t.Field("outlineColor", &TextLabel::outlineColor)
+        .Tooltip("Outline around the text; clear: none");
     t.Field("sortingOrder", &TextLabel::sortingOrder);
 }

@@ -15,6 +15,9 @@ public:
     Color color = Color::White();
     float fontSize = 0.5f;  // world units
     bool richText = true;
+    bool bold = false;
+    // A ring in this colour around the glyphs, so the text reads on any tile; alpha 0: none.
+    Color outlineColor = Color::Clear();
     int sortingOrder = 10;
 
     static void Describe(FieldTable<TextLabel>& t);

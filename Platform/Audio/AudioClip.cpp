@@ -1,0 +1,7 @@
+#include "Platform/Audio/AudioClip.h"
+
+#include "Platform/Assets/FieldTable.h"
+
+void AudioClip::Describe(FieldTable<AudioClip>& t) {
+    t.Field("file", &AudioClip::file).Tooltip("WAV file, relative to the assets directory");
+}

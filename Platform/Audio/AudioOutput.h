@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+class AudioClip;
+
+// Where sounds go. The window's backend installs one that plays through the sound card;
+// headless runs keep the silent one.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    virtual void PlayOneShot(const AudioClip& clip, float volume) = 0;
+    // Pauses or resumes every sound at once; sounds started while paused wait for the resume.
+    virtual void SetPaused(bool paused) = 0;
+};
+
+class SilentAudioOutput final : public AudioOutput {
+public:
+    void PlayOneShot(const AudioClip&, float) override {}
+    void SetPaused(bool) override {}
+};
+
+// The current engine's audio, as game code reaches it.
+namespace Audio {
+AudioOutput& Output();
+void Install(std::unique_ptr<AudioOutput> output);
+// The global pause of all audio.
+bool IsPaused();
+void SetPaused(bool paused);
+}  // namespace Audio

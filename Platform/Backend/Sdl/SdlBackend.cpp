@@ -1,0 +1,303 @@
+#include "Platform/Backend/Sdl/SdlBackend.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Platform/Audio/AudioOutput.h"
+#include "Platform/Backend/Sdl/SdlAudio.h"
+#include "Platform/Backend/Sdl/SdlDrawListRenderer.h"
+#include "Platform/Backend/Sdl/SdlInput.h"
+#include "Platform/Backend/Sdl/SdlVideo.h"
+#include "Platform/Backend/Sdl/TtfFont.h"
+#include "Platform/Core/Application.h"
+#include "Platform/Core/Engine.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Core/Screen.h"
+#include "Platform/Render/Camera.h"
+#include "Platform/Render/DrawList.h"
+#include "Platform/Render/DrawListBuilder.h"
+#include "Platform/Text/FontService.h"
+
+namespace {
+// A frame longer than this (a stall, a debugger) advances the game by this much only.
+constexpr float MAX_FRAME_SECONDS = 0.1f;
+constexpr float TARGET_FRAME_SECONDS = 1.0f / 60.0f;
+}  // namespace
+
+struct SdlBackend::Impl {
+    WindowOptions options;
+    bool videoStarted = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool vsync = false;
+    std::unique_ptr<SdlDrawListRenderer> drawer;
+    SdlInput input;
+    bool paused = false;
+    int64_t frames = 0;
+    Uint64 lastCounter = 0;
+    double elapsed = 0.0;  // unscaled time the frames advanced
+    size_t nextStep = 0;   // into options.steps
+    int screenRevision = -1;
+    bool screenshotTaken = false;
+    bool done = false;
+    std::string error;
+    int sceneListener = 0;
+    Engine* engine = nullptr;
+
+    ~Impl() {
+        if (engine) {
+            DrawListBuilder::Install(*engine);  // frames go on being built, shown nowhere
+            if (sceneListener) engine->RemoveSceneLoadedListener(sceneListener);
+            // The sound device goes with the window; the engine keeps a silent output.
+            Audio::Install(std::make_unique<SilentAudioOutput>());
+            Application::SetURLOpener(nullptr);
+        }
+        drawer.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (videoStarted) SdlVideo::Stop();
+        SDL_Quit();
+    }
+
+    SdlInput::Scale PixelScale() const {
+        int pw = 0, ph = 0, ww = 0, wh = 0;
+        SDL_GetRendererOutputSize(renderer, &pw, &ph);
+        SDL_GetWindowSize(window, &ww, &wh);
+        SdlInput::Scale s;
+        s.pixelWidth = static_cast<float>(std::max(pw, 1));
+        s.pixelHeight = static_cast<float>(std::max(ph, 1));
+        s.x = ww > 0 ? s.pixelWidth / static_cast<float>(ww) : 1.0f;
+        s.y = wh > 0 ? s.pixelHeight / static_cast<float>(wh) : 1.0f;
+        return s;
+    }
+
+    // The cameras and the draw list follow the window's size in pixels.
+    void SyncScreen() {
+        const SdlInput::Scale s = PixelScale();
+        const int w = static_cast<int>(s.pixelWidth), h = static_cast<int>(s.pixelHeight);
+        for (Camera* c : engine->FindObjectsOfType<Camera>(true))
+            c->SetScreenSize(w, h);
+        DrawListBuilder::Of(*engine).SetScreenSize(w, h);
+        Screen::SetSize(w, h);
+        // The scene's orientation components decide which window shapes it takes.
+        const ScreenState& screen = Screen::State();
+        if (screen.revision != screenRevision) {
+            screenRevision = screen.revision;
+            KeepShape(screen.AllowsLandscape(), screen.AllowsPortrait());
+        }
+    }
+
+    // Turns the window to a shape the scene allows: a landscape-only scene gets a wide window,
+    // a portrait-only one a tall window; with both (or neither) allowed the user decides.
+    void KeepShape(bool landscape, bool portrait) {
+        if (landscape == portrait) return;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if ((landscape && h > w) || (portrait && w > h)) SDL_SetWindowSize(window, h, w);
+    }
+
+    void Pause(bool pause) {
+        if (pause == paused) return;
+        paused = pause;
+        if (pause) input.CancelAll();
+        engine->ApplicationPause(pause);
+    }
+
+    void PumpEvents() {
+        const SdlInput::Scale scale = PixelScale();
+        const bool scripted = options.fixedDt > 0.0f;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (input.Handle(e, scale)) continue;
+            switch (e.type) {
+                case SDL_QUIT:
+                    engine->RequestQuit();
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        // A user who drags the window into a shape the scene forbids gets it
+                        // turned back.
+                        const ScreenState& screen = Screen::State();
+                        KeepShape(screen.AllowsLandscape(), screen.AllowsPortrait());
+                    }
+                    if (scripted) break;  // a screenshot run does not depend on the desktop
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Pause(true);
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Pause(false);
+                    break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                    Pause(true);
+                    break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    Pause(false);
+                    break;
+                case SDL_RENDER_TARGETS_RESET:
+                case SDL_RENDER_DEVICE_RESET:
+                    if (drawer) drawer->InvalidateCaches();
+                    break;
+                default:
+                    break;
+            }
+        }
+        engine->Input().QueueTouches(input.NextFrame());
+        const float scroll = input.TakeScroll();
+        if (scroll != 0.0f) engine->Input().QueueScroll(scroll);
+    }
+
+    bool SaveScreenshot() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!shot) {
+            error = std::string("cannot take the screenshot: ") + SDL_GetError();
+            return false;
+        }
+        bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
+                                       shot->pitch) == 0;
+        // Written beside the target and renamed over it, so a failed run leaves no half file.
+        const std::string temp = options.screenshotPath + ".tmp";
+        ok = ok && IMG_SavePNG(shot, temp.c_str()) == 0;
+        if (ok && std::rename(temp.c_str(), options.screenshotPath.c_str()) != 0) {
+            ok = false;
+            SDL_SetError("cannot rename %s", temp.c_str());
+        }
+        if (!ok) {
+            error = "cannot write the screenshot " + options.screenshotPath + ": " + SDL_GetError();
+            std::remove(temp.c_str());
+        }
+        SDL_FreeSurface(shot);
+        return ok;
+    }
+
+    void Present(const DrawList& list) {
+        drawer->Draw(list);
+        const bool last = options.frames > 0 && frames + 1 >= options.frames;
+        if (last && !options.screenshotPath.empty() && !screenshotTaken) {
+            screenshotTaken = true;
+            if (SaveScreenshot()) Log::Info("Screenshot written to " + options.screenshotPath);
+        }
+        SDL_RenderPresent(renderer);
+    }
+};
+
+SdlBackend::SdlBackend() : _impl(std::make_unique<Impl>()) {}
+SdlBackend::~SdlBackend() = default;
+
+int64_t SdlBackend::FramesRun() const {
+    return _impl->frames;
+}
+const std::string& SdlBackend::Error() const {
+    return _impl->error;
+}
+
+bool SdlBackend::Open(Engine& engine, const WindowOptions& options, std::string& error) {
+    Impl& m = *_impl;
+    m.options = options;
+    if (!SdlVideo::Start(options.offscreenAllowed, error)) return false;
+    m.videoStarted = true;
+    const bool offscreen = SdlVideo::IsOffscreen();
+    // Drawing without a display is software drawing: the same pixels on every machine.
+    if (offscreen) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    std::string fontError;
+    std::unique_ptr<TtfFont> font = TtfFont::Open(TtfFont::DEFAULT_PATH, fontError);
+    if (!font) {
+        error = fontError;
+        return false;
+    }
+    m.window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(options.width, 1), std::max(options.height, 1),
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m.window) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(m.window, 320, 240);
+    const bool wantVsync = options.vsync && options.fixedDt <= 0.0f;
+    m.renderer = SDL_CreateRenderer(m.window, -1, wantVsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (!m.renderer) m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m.renderer) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(m.renderer, &info);
+    // Offscreen there is no screen to wait for, whatever the renderer says.
+    m.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !offscreen;
+    m.engine = &engine;
+    Fonts::Install(std::move(font));
+    m.drawer = std::make_unique<SdlDrawListRenderer>(
+        m.renderer, dynamic_cast<const TtfFont*>(&Fonts::Current()));
+    Audio::Install(std::make_unique<SdlAudio>(options.assetsDir));
+    Application::SetURLOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+    DrawListBuilder::Install(engine, [this](const DrawList& list) { _impl->Present(list); });
+    m.sceneListener =
+        engine.AddSceneLoadedListener([this](const std::string&) { _impl->SyncScreen(); });
+    m.SyncScreen();
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(m.renderer, &pw, &ph);
+    Log::Info(std::string("Window ") + std::to_string(pw) + "x" + std::to_string(ph) + " on the " +
+              SDL_GetCurrentVideoDriver() + " driver, " + info.name + " renderer" +
+              (m.vsync ? ", vsync" : ""));
+    return true;
+}
+
+bool SdlBackend::Step(Engine& engine) {
+    Impl& m = *_impl;
+    if (m.done || engine.QuitRequested()) return false;
+    m.done = true;  // until this frame has run
+    const bool fixed = m.options.fixedDt > 0.0f;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    m.PumpEvents();
+    if (engine.QuitRequested()) return false;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (m.lastCounter == 0) m.lastCounter = now;
+    const bool replay = m.nextStep < m.options.steps.size();
+    const float dt =
+        replay  ? m.options.steps[m.nextStep++]
+        : fixed ? m.options.fixedDt
+                : std::min(static_cast<float>(static_cast<double>(now - m.lastCounter) / frequency),
+                           MAX_FRAME_SECONDS);
+    m.lastCounter = now;
+    m.SyncScreen();
+    if (m.options.beforeStep) m.options.beforeStep(engine, dt);
+    engine.Step(dt);
+    if (m.options.afterStep) m.options.afterStep(engine);
+    ++m.frames;
+    m.elapsed += dt;
+    if (m.options.frames > 0 && m.frames >= m.options.frames) return false;
+    if (m.options.seconds > 0.0 && m.elapsed >= m.options.seconds - 1e-6) return false;
+    if (replay && m.nextStep >= m.options.steps.size()) return false;  // the session is over
+    m.done = engine.QuitRequested();
+    if (!fixed && !m.vsync) {
+        // No vsync to hold the pace (offscreen, some drivers): do not spin at full speed.
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+        if (spent < TARGET_FRAME_SECONDS)
+            SDL_Delay(static_cast<Uint32>((TARGET_FRAME_SECONDS - spent) * 1000.0));
+    }
+    return !m.done;
+}
+
+int SdlBackend::Run(Engine& engine) {
+    while (Step(engine)) {
+    }
+    Impl& m = *_impl;
+    if (!m.options.screenshotPath.empty() && !m.screenshotTaken && m.error.empty())
+        m.error =
+            "the game ended after " + std::to_string(m.frames) + " frames, before the screenshot";
+    return m.error.empty() ? 0 : 1;
+}
+
+bool InstallSystemFont() {
+    std::string error;
+    std::unique_ptr<TtfFont> font = TtfFont::Open(TtfFont::DEFAULT_PATH, error);
+    if (!font) return false;
+    Fonts::Install(std::move(font));
+    return true;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "Platform/Backend/Sdl/SdlGeometryBatch.h"
+#include "Platform/Backend/Sdl/SdlTextureCache.h"
+#include "Platform/Backend/Sdl/SdlTileLayer.h"
+
+class SdlTextDrawer;
+class Texture2D;
+class TtfFont;
+struct Color;
+struct DrawLine;
+struct DrawRect;
+struct DrawList;
+struct SdlScreenView;
+
+// Draws a frame's draw list with SDL_Renderer geometry: the tile layer from its cache, path
+// lines as textured strips, world labels, then the UI (rectangles, sprites, text).
+class SdlDrawListRenderer {
+public:
+    struct FrameStats {
+        int drawCalls = 0;
+        int items = 0;
+    };
+
+    // `font` may be null: text is then not drawn.
+    SdlDrawListRenderer(SDL_Renderer* renderer, const TtfFont* font);
+    ~SdlDrawListRenderer();
+    SdlDrawListRenderer(const SdlDrawListRenderer&) = delete;
+    SdlDrawListRenderer& operator=(const SdlDrawListRenderer&) = delete;
+
+    void Draw(const DrawList& list);
+    // The renderer lost its textures (device reset): build every cache again.
+    void InvalidateCaches();
+
+    const FrameStats& LastFrame() const { return _stats; }
+    const SdlTileLayer& TileLayer() const { return _tiles; }
+    size_t GlyphCount() const;
+
+    // A strip through the line's points, split wherever its texture coordinate wraps, because
+    // SDL takes coordinates in 0..1 only.
+    static void AppendLine(const DrawList& list, const DrawLine& line, const Color& tint,
+                           const SdlScreenView& view, SDL_Texture* texture, bool repeat,
+                           SdlGeometryBatch& batch);
+    // Pixels along the line between two repeats of its texture.
+    static float TexturePeriod(const DrawList& list, const DrawLine& line,
+                               const SdlScreenView& view);
+    // A UI rectangle with rounded corners and its fill amount, textured or flat.
+    static void AppendRect(const DrawRect& rect, const SdlScreenView& view,
+                           SdlGeometryBatch& batch);
+
+private:
+    SDL_Renderer* _renderer;
+    SdlTileLayer _tiles;
+    SdlTextureCache _textures;
+    std::unique_ptr<SdlTextDrawer> _text;
+    SdlGeometryBatch _batch;
+    std::vector<uint32_t> _layerMeshes;
+    struct LineRef {
+        uint32_t index;
+        const Texture2D* texture;  // null: drawn flat
+    };
+    std::vector<LineRef> _lineRun;
+    FrameStats _stats;
+};

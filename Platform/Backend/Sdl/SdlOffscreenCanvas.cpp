@@ -1,0 +1,127 @@
+#include "Platform/Backend/Sdl/SdlOffscreenCanvas.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include "Platform/Backend/Sdl/SdlDrawListRenderer.h"
+#include "Platform/Backend/Sdl/TtfFont.h"
+
+namespace {
+uint32_t Pack(Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+    return (static_cast<uint32_t>(r) << 24) | (static_cast<uint32_t>(g) << 16) |
+           (static_cast<uint32_t>(b) << 8) | a;
+}
+
+std::vector<uint32_t> PixelsOf(SDL_Surface* rgba) {
+    std::vector<uint32_t> out(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h));
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x) {
+            const Uint8* p = row + x * 4;
+            out[static_cast<size_t>(y * rgba->w + x)] = Pack(p[0], p[1], p[2], p[3]);
+        }
+    }
+    return out;
+}
+}  // namespace
+
+struct SdlOffscreenCanvas::Impl {
+    int width = 0;
+    int height = 0;
+    bool video = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<TtfFont> font;
+    std::unique_ptr<SdlDrawListRenderer> drawer;
+
+    ~Impl() {
+        drawer.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+SdlOffscreenCanvas::SdlOffscreenCanvas(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+SdlOffscreenCanvas::~SdlOffscreenCanvas() = default;
+
+std::unique_ptr<SdlOffscreenCanvas> SdlOffscreenCanvas::Open(int width, int height,
+                                                             std::string& error) {
+    auto m = std::make_unique<Impl>();
+    m->width = width;
+    m->height = height;
+    m->font = TtfFont::Open(TtfFont::DEFAULT_PATH, error);
+    if (!m->font) return nullptr;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("the offscreen video driver did not start: ") + SDL_GetError();
+        return nullptr;
+    }
+    m->video = true;
+    m->window = SDL_CreateWindow("Zarvel", 0, 0, width, height, 0);
+    m->renderer = m->window ? SDL_CreateRenderer(m->window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    if (!m->renderer) {
+        error = std::string("cannot draw offscreen: ") + SDL_GetError();
+        return nullptr;
+    }
+    m->drawer = std::make_unique<SdlDrawListRenderer>(m->renderer, m->font.get());
+    return std::unique_ptr<SdlOffscreenCanvas>(new SdlOffscreenCanvas(std::move(m)));
+}
+
+void SdlOffscreenCanvas::DrawOnly(const DrawList& list) {
+    _impl->drawer->Draw(list);
+    SDL_RenderFlush(_impl->renderer);
+}
+
+void SdlOffscreenCanvas::Draw(const DrawList& list) {
+    _impl->drawer->Draw(list);
+    SDL_RenderPresent(_impl->renderer);
+}
+
+std::vector<uint32_t> SdlOffscreenCanvas::ReadPixels() const {
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, _impl->width, _impl->height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return {};
+    SDL_RenderReadPixels(_impl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch);
+    std::vector<uint32_t> out = PixelsOf(s);
+    SDL_FreeSurface(s);
+    return out;
+}
+
+SdlOffscreenCanvas::Stats SdlOffscreenCanvas::GetStats() const {
+    Stats s;
+    s.drawCalls = _impl->drawer->LastFrame().drawCalls;
+    const SdlTileLayer::Stats& t = _impl->drawer->TileLayer().GetStats();
+    s.fullRedraws = t.fullRedraws;
+    s.partialRedraws = t.partialRedraws;
+    s.tilesDrawn = t.tilesDrawn;
+    s.scrolls = t.scrolls;
+    s.glyphs = _impl->drawer->GlyphCount();
+    return s;
+}
+
+void SdlOffscreenCanvas::InvalidateCaches() {
+    _impl->drawer->InvalidateCaches();
+}
+
+bool ReadPngPixels(const std::string& path, int& width, int& height, std::vector<uint32_t>& pixels,
+                   std::string& error) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        error = "cannot read " + path + ": " + IMG_GetError();
+        return false;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        error = "cannot convert " + path + ": " + SDL_GetError();
+        return false;
+    }
+    width = rgba->w;
+    height = rgba->h;
+    pixels = PixelsOf(rgba);
+    SDL_FreeSurface(rgba);
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct DrawList;
+
+// A window on SDL's offscreen driver with software drawing, the way screenshots are drawn, for
+// tests and benchmarks that draw draw lists without a display. Needs the game's font.
+class SdlOffscreenCanvas {
+public:
+    struct Stats {
+        int drawCalls = 0;       // geometry calls of the last frame, the tile layer's aside
+        int fullRedraws = 0;     // of the tile layer, since opening
+        int partialRedraws = 0;  // areas of the tile layer redrawn, since opening
+        int tilesDrawn = 0;      // into the tile layer, since opening
+        int scrolls = 0;         // pans that moved the tile layer's picture, since opening
+        size_t glyphs = 0;       // in the atlas
+    };
+
+    // Null with a reason when the offscreen driver or the font is missing.
+    static std::unique_ptr<SdlOffscreenCanvas> Open(int width, int height, std::string& error);
+    ~SdlOffscreenCanvas();
+    SdlOffscreenCanvas(const SdlOffscreenCanvas&) = delete;
+    SdlOffscreenCanvas& operator=(const SdlOffscreenCanvas&) = delete;
+
+    // Draws one frame and shows it.
+    void Draw(const DrawList& list);
+    // Draws without showing (read the pixels next).
+    void DrawOnly(const DrawList& list);
+    // The picture drawn last, row by row from the top, each pixel 0xRRGGBBAA.
+    std::vector<uint32_t> ReadPixels() const;
+    Stats GetStats() const;
+    void InvalidateCaches();
+
+private:
+    struct Impl;
+    explicit SdlOffscreenCanvas(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> _impl;
+};
+
+// A PNG file's pixels, row by row from the top, each 0xRRGGBBAA; false with a reason.
+bool ReadPngPixels(const std::string& path, int& width, int& height, std::vector<uint32_t>& pixels,
+                   std::string& error);

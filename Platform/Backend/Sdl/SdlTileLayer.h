@@ -1,0 +1,70 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <vector>
+
+#include "Platform/Backend/Sdl/SdlGeometryBatch.h"
+#include "Platform/Backend/Sdl/SdlScreenView.h"
+#include "Platform/Render/DrawList.h"
+
+// The map's tiles, kept in a screen-sized texture. Tiles rarely change, so a frame copies the
+// texture and redraws only the screen areas where a tile changed (colour, size, position);
+// a pan moves the picture and draws only the strip it uncovers; the whole layer is drawn again
+// only when the zoom, the window size or the set of tiles changes.
+class SdlTileLayer {
+public:
+    struct Stats {
+        int fullRedraws = 0;
+        int partialRedraws = 0;
+        int tilesDrawn = 0;
+        int scrolls = 0;  // pans that moved the picture instead of drawing it again
+    };
+    // More changed areas than this in one frame: redrawing everything is cheaper.
+    static constexpr size_t MAX_DIRTY_AREAS = 48;
+
+    explicit SdlTileLayer(SDL_Renderer* renderer) : _renderer(renderer) {}
+    ~SdlTileLayer();
+    SdlTileLayer(const SdlTileLayer&) = delete;
+    SdlTileLayer& operator=(const SdlTileLayer&) = delete;
+
+    // Brings the cache up to date with these meshes (in drawing order) over the background, and
+    // copies it to the current render target.
+    void Draw(const DrawList& list, const std::vector<uint32_t>& meshes, const SdlScreenView& view);
+    // Forget the cached picture (the renderer lost its textures, or a test asks for it).
+    void Invalidate() { _valid = false; }
+    const Stats& GetStats() const { return _stats; }
+
+    // Adds a tile's outline and fill to a batch, in SDL pixels.
+    static void AppendMesh(const DrawMesh& mesh, const SdlScreenView& view,
+                           SdlGeometryBatch& batch);
+    // The pixel box a mesh covers, with a pixel to spare for rounding.
+    static SDL_Rect Bounds(const DrawMesh& mesh, const SdlScreenView& view);
+
+private:
+    struct Tile {
+        DrawMesh mesh;
+        SDL_Rect bounds;
+    };
+    static bool Same(const DrawMesh& a, const DrawMesh& b);
+    bool EnsureTexture(const SdlScreenView& view);
+    void DrawUncached(const DrawList& list, const std::vector<uint32_t>& meshes,
+                      const SdlScreenView& view);
+    // Moves the picture to a view panned by less than a screen; false when it cannot.
+    bool Scroll(const SdlScreenView& view);
+    void RedrawAll();
+    void RedrawArea(const SDL_Rect& area);
+
+    SDL_Renderer* _renderer;
+    SDL_Texture* _texture = nullptr;
+    SDL_Texture* _back = nullptr;  // the other picture of a pan
+    int _width = 0;
+    int _height = 0;
+    bool _valid = false;
+    SdlScreenView _view;
+    Color _background;
+    std::vector<Tile> _tiles;
+    std::vector<SDL_Rect> _dirty;
+    SdlGeometryBatch _batch;
+    Stats _stats;
+};

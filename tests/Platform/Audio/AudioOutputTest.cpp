@@ -1,0 +1,49 @@
+#include "Platform/Audio/AudioOutput.h"
+
+#include <gtest/gtest.h>
+
+#include "Platform/Audio/AudioClip.h"
+#include "Platform/Audio/AudioSource.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+struct Played {
+    std::vector<std::pair<std::string, float>> clips;
+    std::vector<bool> pauses;
+};
+class RecordingOutput final : public AudioOutput {
+public:
+    explicit RecordingOutput(Played& played) : _played(played) {}
+    void PlayOneShot(const AudioClip& clip, float volume) override {
+        _played.clips.emplace_back(clip.file, volume);
+    }
+    void SetPaused(bool paused) override { _played.pauses.push_back(paused); }
+
+private:
+    Played& _played;
+};
+}  // namespace
+
+TEST(Audio, SourcesPlayThroughTheInstalledOutputAndThePauseCarriesOver) {
+    TestWorld world;
+    auto* clip = world.engine().CreateAsset<AudioClip>("Click");
+    clip->file = "Audio/click.wav";
+    auto* source = world.Create("Speaker")->AddComponent<AudioSource>();
+    source->volume = 0.5f;
+    source->PlayOneShot(clip);  // the silent output: nothing happens, nothing fails
+    Audio::SetPaused(true);
+    EXPECT_TRUE(Audio::IsPaused());
+
+    Played played;
+    Audio::Install(std::make_unique<RecordingOutput>(played));
+    EXPECT_EQ(played.pauses, std::vector<bool>{true});  // a new output starts paused
+    source->PlayOneShot(clip, 4.0f);
+    source->PlayOneShot(nullptr);
+    source->clip = clip;
+    source->Play();
+    Audio::SetPaused(false);
+    ASSERT_EQ(played.clips.size(), 2u);
+    EXPECT_EQ(played.clips[0], std::make_pair(std::string("Audio/click.wav"), 1.0f));  // capped
+    EXPECT_EQ(played.clips[1].second, 0.5f);
+    EXPECT_EQ(played.pauses, (std::vector<bool>{true, false}));
+}

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/Backend/Sdl/SdlOffscreenCanvas.h"
+#include "Platform/Render/DrawList.h"
+#include "Platform/Render/Texture2D.h"
+
+namespace {
+constexpr int W = 320;
+constexpr int H = 180;
+const Color BACKGROUND{0.1f, 0.14f, 0.19f, 1.0f};
+
+uint32_t Rgba(const Color& c) {
+    auto ch = [](float v) { return static_cast<uint32_t>(v * 255.0f + 0.5f); };
+    return (ch(c.r) << 24) | (ch(c.g) << 16) | (ch(c.b) << 8) | ch(c.a);
+}
+bool Near(uint32_t a, uint32_t b, int tolerance = 3) {
+    for (int shift = 8; shift < 32; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d > tolerance || d < -tolerance) return false;
+    }
+    return true;
+}
+int Count(const std::vector<uint32_t>& pixels, const Color& c) {
+    int n = 0;
+    for (uint32_t p : pixels)
+        n += Near(p, Rgba(c));
+    return n;
+}
+uint32_t At(const std::vector<uint32_t>& pixels, int x, int y) {
+    return pixels[static_cast<size_t>(y * W + x)];
+}
+
+// A view of 100 world units high centred on the origin: 1.8 pixels per unit.
+DrawList World() {
+    DrawList list;
+    list.screenWidth = W;
+    list.screenHeight = H;
+    list.camera.found = true;
+    list.camera.orthographicSize = 50.0f;
+    list.camera.backgroundColor = BACKGROUND;
+    return list;
+}
+void AddHex(DrawList& list, float x, float y, const Color& color, int id) {
+    DrawMesh m;
+    m.position = {x, y, 0};
+    m.size = 10.0f;
+    m.color = color;
+    m.objectId = id;
+    list.items.push_back({DrawItemKind::Mesh, static_cast<uint32_t>(list.meshes.size())});
+    list.meshes.push_back(m);
+}
+
+class SdlDrawListRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        canvas = SdlOffscreenCanvas::Open(W, H, error);
+        if (!canvas) GTEST_SKIP() << error;
+    }
+    std::unique_ptr<SdlOffscreenCanvas> canvas;
+};
+}  // namespace
+
+// The cached tile layer redraws only where a tile changed; what it shows must be exactly what a
+// full redraw shows.
+TEST_F(SdlDrawListRendererTest, ChangedTilesRedrawOnlyTheirAreaAndMatchAFullRedraw) {
+    DrawList list = World();
+    int id = 1;
+    for (int row = -2; row <= 2; ++row)
+        for (int col = -6; col <= 6; ++col)
+            AddHex(list, col * 20.0f + (row % 2 ? 10.0f : 0.0f), row * 17.32f, Color::Grey(), id++);
+    canvas->Draw(list);
+    const auto before = canvas->GetStats();
+    EXPECT_EQ(before.fullRedraws, 1);
+
+    canvas->Draw(list);  // nothing changed: the layer is only copied
+    EXPECT_EQ(canvas->GetStats().tilesDrawn, before.tilesDrawn);
+    EXPECT_EQ(canvas->GetStats().fullRedraws, 1);
+
+    list.meshes[20].color = Color::Red();
+    list.meshes[21].scale = {1.2f, 1.2f};  // a selected tile grows over its neighbours
+    canvas->DrawOnly(list);
+    const auto after = canvas->GetStats();
+    EXPECT_EQ(after.fullRedraws, 1);
+    EXPECT_GT(after.tilesDrawn, before.tilesDrawn);
+    EXPECT_LT(after.tilesDrawn - before.tilesDrawn, 20);  // the neighbourhood, not the map
+    const auto partial = canvas->ReadPixels();
+
+    canvas->InvalidateCaches();
+    canvas->DrawOnly(list);
+    EXPECT_EQ(canvas->GetStats().fullRedraws, 2);
+    const auto full = canvas->ReadPixels();
+    EXPECT_EQ(partial, full);
+    EXPECT_GT(Count(full, Color::Red()), 100);
+}
+
+// A pan moves the cached picture and draws only the uncovered strip.
+TEST_F(SdlDrawListRendererTest, APanMovesTheTileLayerAndDrawsOnlyTheUncoveredStrip) {
+    DrawList list = World();
+    int id = 1;
+    for (int row = -4; row <= 4; ++row)
+        for (int col = -12; col <= 12; ++col)
+            AddHex(list, col * 20.0f + (row % 2 ? 10.0f : 0.0f), row * 17.32f,
+                   (row + col) % 3 ? Color::Grey() : Color::Blue(), id++);
+    canvas->Draw(list);
+    list.camera.position = {13.7f, -4.1f, 0};  // 24.7 and 7.4 pixels
+    canvas->DrawOnly(list);
+    const auto panned = canvas->GetStats();
+    EXPECT_EQ(panned.fullRedraws, 1);
+    EXPECT_EQ(panned.scrolls, 1);
+    const auto moved = canvas->ReadPixels();
+    canvas->InvalidateCaches();
+    canvas->DrawOnly(list);
+    const auto redrawn = canvas->ReadPixels();
+    int differ = 0;
+    // Away from the picture's edge (where SDL's software rasteriser cuts triangles a little
+    // differently) the moved picture is the redrawn one, but for stray pixels on tile edges
+    // where the rounding of a vertex differs.
+    for (int y = 6; y + 6 < H; ++y)
+        for (int x = 6; x + 6 < W; ++x)
+            differ += At(moved, x, y) != At(redrawn, x, y);
+    EXPECT_LT(differ, W * H / 1000);
+}
+
+TEST_F(SdlDrawListRendererTest, TilesHaveADarkerOutlineOverTheBackground) {
+    DrawList list = World();
+    AddHex(list, 0, 0, Color(0.2f, 0.5f, 0.9f), 1);
+    canvas->DrawOnly(list);
+    const auto px = canvas->ReadPixels();
+    EXPECT_TRUE(Near(At(px, W / 2, H / 2), Rgba(Color(0.2f, 0.5f, 0.9f))));
+    EXPECT_TRUE(Near(At(px, 2, 2), Rgba(BACKGROUND)));
+    // The flat right side is 10 × cos 30° units = 15.6 px from the centre; its edge is darker.
+    const uint32_t edge = At(px, W / 2 + 15, H / 2);
+    EXPECT_LT((edge >> 8) & 0xFF, static_cast<uint32_t>(0.9f * 255 - 40));
+}
+
+// SDL takes texture coordinates in 0..1 only: a scrolled, tiled strip must still draw whole.
+TEST_F(SdlDrawListRendererTest, ScrolledTiledLineDrawsAlongItsWholeLength) {
+    Texture2D texture(4, 1);
+    texture.SetPixels(std::vector<Color>(4, Color::White()));
+    texture.Apply();
+    for (float offset : {0.0f, 0.37f, -2.6f}) {
+        DrawList list = World();
+        DrawLine line;
+        line.firstPoint = 0;
+        line.pointCount = 2;
+        line.color = Color(1.0f, 0.8f, 0.2f);
+        line.texture = &texture;
+        line.textureOffset = {offset, 0};
+        line.stretchTexture = false;  // repeats every width: 20 times along the line
+        list.linePoints = {{-70, 0, 0}, {70, 0, 0}};
+        list.lineWidths = {7, 7};
+        list.items.push_back({DrawItemKind::Line, 0});
+        list.lines.push_back(line);
+        canvas->DrawOnly(list);
+        const auto px = canvas->ReadPixels();
+        int covered = 0;
+        for (int x = W / 2 - 120; x <= W / 2 + 120; ++x)
+            covered += Near(At(px, x, H / 2), Rgba(line.color), 4);
+        EXPECT_EQ(covered, 241) << "offset " << offset;
+    }
+}
+
+TEST_F(SdlDrawListRendererTest, RectFillAmountAndRoundedCorners) {
+    DrawList list;
+    list.screenWidth = W;
+    list.screenHeight = H;
+    DrawRect bar;
+    bar.rectMin = {20, 20};
+    bar.rectMax = {220, 60};  // UI y is up: the bar sits near the bottom
+    bar.color = Color::Green();
+    bar.fillAmount = 0.25f;
+    bar.cornerRadius = 10;
+    list.items.push_back({DrawItemKind::UIRect, 0});
+    list.rects.push_back(bar);
+    canvas->DrawOnly(list);
+    const auto px = canvas->ReadPixels();
+    const int midY = H - 40;
+    EXPECT_TRUE(Near(At(px, 30, midY), Rgba(Color::Green())));
+    EXPECT_TRUE(Near(At(px, 65, midY), Rgba(Color::Green())));
+    EXPECT_FALSE(Near(At(px, 75, midY), Rgba(Color::Green())));    // past a quarter of 200 px
+    EXPECT_FALSE(Near(At(px, 20, H - 60), Rgba(Color::Green())));  // the rounded corner
+}
+
+TEST_F(SdlDrawListRendererTest, TextDrawsChineseAndColourTagsWithAnOutline) {
+    DrawList list;
+    list.screenWidth = W;
+    list.screenHeight = H;
+    const std::string text = "胜利 <color=#FF0000>▲12</color>";
+    DrawRect panel;
+    panel.rectMax = {W, H};
+    panel.color = Color::Grey();
+    list.items.push_back({DrawItemKind::UIRect, 0});
+    list.rects.push_back(panel);
+    DrawText t;
+    t.text = &text;
+    t.rectMin = {0, 0};
+    t.rectMax = {W, H};
+    t.fontSize = 40;
+    t.color = Color::White();
+    t.outlineColor = Color::Black();
+    list.items.push_back({DrawItemKind::UIText, 0});
+    list.texts.push_back(t);
+    canvas->DrawOnly(list);
+    const auto px = canvas->ReadPixels();
+    EXPECT_GT(Count(px, Color::White()), 150);  // the Chinese characters
+    EXPECT_GT(Count(px, Color::Red()), 60);     // the tagged part
+    EXPECT_GT(Count(px, Color::Black()), 60);   // the outline
+    const auto glyphs = canvas->GetStats().glyphs;
+    canvas->DrawOnly(list);  // the second frame draws from the atlas
+    EXPECT_EQ(canvas->GetStats().glyphs, glyphs);
+}
+
+// Wrapped UI text breaks where the UI's layout breaks it and stays inside its box.
+TEST_F(SdlDrawListRendererTest, WrappedTextStaysInsideItsBox) {
+    DrawList list;
+    list.screenWidth = W;
+    list.screenHeight = H;
+    const std::string text = "占领目标区域占领目标区域";  // 12 characters of 20 px: 240 px
+    DrawText t;
+    t.text = &text;
+    t.rectMin = {10, 0};
+    t.rectMax = {110, H - 10};  // 100 px wide, from 10 px under the top
+    t.fontSize = 20;
+    t.color = Color::White();
+    t.wrap = true;
+    t.align = TextAlign::UpperLeft;
+    list.items.push_back({DrawItemKind::UIText, 0});
+    list.texts.push_back(t);
+    canvas->DrawOnly(list);
+    const auto px = canvas->ReadPixels();
+    int outside = 0, rows = 0;
+    for (int y = 0; y < H; ++y) {
+        bool any = false;
+        for (int x = 0; x < W; ++x) {
+            const bool lit = ((At(px, x, y) >> 24) & 0xFF) > 128;
+            outside += lit && (x < 10 || x > 111);
+            any = any || lit;
+        }
+        rows += any;
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(rows, 45);  // three lines of about 20 px, not one
+}
+
+// A sprite shows the right way up (its first pixel row is the bottom), and its fill cuts it.
+TEST_F(SdlDrawListRendererTest, SpritesShowTheRightWayUpAndFillFromTheLeft) {
+    // Quarters: red bottom left, green bottom right, blue top left, white top right.
+    Texture2D sprite(16, 16);
+    sprite.filterMode = Texture2D::FilterMode::Point;
+    std::vector<Color> quarters;
+    for (int y = 0; y < 16; ++y)  // bottom row first
+        for (int x = 0; x < 16; ++x)
+            quarters.push_back(y < 8 ? (x < 8 ? Color::Red() : Color::Green())
+                                     : (x < 8 ? Color::Blue() : Color::White()));
+    sprite.SetPixels(quarters);
+    sprite.Apply();
+    DrawList list;
+    list.screenWidth = W;
+    list.screenHeight = H;
+    DrawRect r;
+    r.rectMin = {0, 0};
+    r.rectMax = {200, 100};
+    r.color = Color::White();
+    r.sprite = &sprite;
+    r.fillAmount = 0.75f;
+    list.items.push_back({DrawItemKind::UIRect, 0});
+    list.rects.push_back(r);
+    canvas->DrawOnly(list);
+    const auto px = canvas->ReadPixels();
+    const int top = H - 75, bottom = H - 25;  // SDL rows of the rect's upper and lower halves
+    EXPECT_TRUE(Near(At(px, 50, bottom), Rgba(Color::Red())));
+    EXPECT_TRUE(Near(At(px, 140, bottom), Rgba(Color::Green())));
+    EXPECT_TRUE(Near(At(px, 50, top), Rgba(Color::Blue())));
+    EXPECT_TRUE(Near(At(px, 140, top), Rgba(Color::White())));
+    EXPECT_TRUE(Near(At(px, 175, top), Rgba(Color::Black())));  // past three quarters
+}
+
+// Textures made outside an engine all have instance ID 0; each still shows its own pixels.
+TEST_F(SdlDrawListRendererTest, TexturesWithoutAnEngineAreToldApart) {
+    Texture2D red(4, 4), green(4, 4);
+    red.SetPixels(std::vector<Color>(16, Color::Red()));
+    green.SetPixels(std::vector<Color>(16, Color::Green()));
+    red.Apply();
+    green.Apply();
+    DrawList list;
+    list.screenWidth = W;
+    list.screenHeight = H;
+    for (const Texture2D* t : {&red, &green}) {
+        DrawRect r;
+        r.rectMin = {t == &red ? 0.0f : 100.0f, 0};
+        r.rectMax = {t == &red ? 50.0f : 150.0f, 50};
+        r.color = Color::White();
+        r.sprite = t;
+        list.items.push_back({DrawItemKind::UIRect, static_cast<uint32_t>(list.rects.size())});
+        list.rects.push_back(r);
+    }
+    canvas->DrawOnly(list);
+    const auto px = canvas->ReadPixels();
+    EXPECT_TRUE(Near(At(px, 25, H - 25), Rgba(Color::Red())));
+    EXPECT_TRUE(Near(At(px, 125, H - 25), Rgba(Color::Green())));
+}
