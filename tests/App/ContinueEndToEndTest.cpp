@@ -77,7 +77,7 @@ end 12
     // The battle moved: the field next to home was taken.
     const auto tiles = Tiles(left);
     ASSERT_EQ(tiles.size(), 25u);
-    EXPECT_EQ(tiles.at("0.0,173.2").first, "Player") << first.output;  // Home
+    EXPECT_EQ(tiles.at("0.0,173.2").first, "Player") << first.output;     // Home
     EXPECT_NE(tiles.at("100.0,173.2").first, "Neutral") << first.output;  // Field A was fought for
 
     // Continue, and close the game again before any tile grows.
