@@ -10,6 +10,7 @@
 #include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Assets/SceneLoader.h"
 #include "Platform/Core/Engine.h"
+#include "Platform/Core/Log.h"
 #include "Platform/Storage/DataDirectory.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
@@ -27,8 +28,13 @@ public:
         world.engine().SetSceneBuilder([scenes](const std::string& name, std::string& error) {
             auto it = scenes->find(name);
             SceneLoader loader(ZARVEL_ASSETS_DIR);
-            if (it == scenes->end()) return loader.BuildScene(name, error);
-            return loader.BuildSceneFromText(it->second, name + ".scene.json", error);
+            LoadResult result = it == scenes->end()
+                                    ? loader.BuildScene(name)
+                                    : loader.BuildSceneFromText(it->second, name + ".scene.json");
+            for (const auto& w : result.warnings)
+                Log::Warning(w.Text());
+            error = result.ErrorText();  // the engine logs it with the scene's name
+            return result.Ok();
         });
     }
     ~LevelWorld() { UninstallAssetServices(world.engine()); }

@@ -222,7 +222,7 @@ TEST(SaveJson, NumbersAreCheckedAndClamped) {
              Case{R"({"hexTiles": [{"troops": "5"}]})", "hexTiles[0].troops: expected a whole"},
              Case{R"({"hexTiles": {"a": 1}})", "hexTiles: expected an array, found object"},
              Case{R"({"hexTiles": [null]})", "hexTiles[0]: expected an object, found null"},
-             Case{R"({"hexTiles": [{"position": {"x": 1e39, "y": 0, "z": 0}}]})", "overflow"},
+             Case{R"({"hexTiles": [{"position": {"x": 1e39, "y": 0, "z": 0}}]})", "out of range"},
              Case{R"({"hexTiles": [{"isUnderAttack": 1}]})", "isUnderAttack: expected true"},
              Case{R"({"global": {"sceneName": 5}})", "global.sceneName: expected a string"},
              Case{R"({"global": {"factions": [1]}})", "global.factions: expected an object"},

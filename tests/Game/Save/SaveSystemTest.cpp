@@ -182,7 +182,7 @@ TEST(SaveSystemRestore, RefusedAndBrokenSaves) {
              Case{R"({"global": {"sceneName": ""}})", "Corrupted save: Missing scene name"},
              Case{R"({"global": {"sceneName": "Skirmish"}})", "Invalid scene restore: Skirmish"},
              Case{R"({"global": {"sceneName": "Zarvel_T1"}, "hexTiles": [)" + tile + ",",
-                  "Load failed: invalid JSON in"},
+                  "invalid JSON at line"},
              Case{R"({"global": {"sceneName": "Zarvel_T1"}, "hexTiles": [{"position": {"x": 0}}]})",
                   "Load failed: invalid save in"},
          }) {
