@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "Game/Core/LevelSceneCheck.h"
 #include "Game/GameComponents.h"
 #include "Platform/Assets/AssetFileProvider.h"
 #include "Platform/Assets/AssetServices.h"
@@ -17,6 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 // Names of the files in a folder of the assets directory that end in the extension, sorted;
 // not only regular files, since a directory or device under such a name is a broken file.
+constexpr const char* LEVEL_PREFIX = "Zarvel_";
+
 std::vector<std::string> NamesIn(const fs::path& dir, const std::string& extension) {
     std::vector<std::string> names;
     std::error_code ec;
@@ -27,6 +30,19 @@ std::vector<std::string> NamesIn(const fs::path& dir, const std::string& extensi
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A level scene must also be playable: the player's input on the tile layer and faction, every
+// tile touchable, a camera with room in its bounds.
+LoadResult CheckScene(Engine& engine, const std::string& assetsDir, const std::string& name) {
+    LoadResult result = SceneLoader(assetsDir).BuildScene(name);
+    if (!result.Ok() || !name.starts_with(LEVEL_PREFIX)) return result;
+    const std::string file = name + ".scene.json";
+    for (const std::string& problem : CheckLevelScene(engine, file)) {
+        const bool named = problem.starts_with(file + ": ");
+        result.Error(file, "", named ? problem.substr(file.size() + 2) : problem);
+    }
+    return result;
 }
 
 class Checker {
@@ -41,7 +57,7 @@ public:
         RegisterPlatformTypes();
         RegisterGameComponents();
         InstallAssetServices(engine, _dir);
-        Print(load());
+        Print(load(engine));
         engine.ApplicationQuit();
         UninstallAssetServices(engine);
         ++_files;
@@ -81,10 +97,10 @@ int AssetCheck::Run(const std::string& assetsDir, std::FILE* out) {
     Checker checker(assetsDir, out);
     const std::string resources = (fs::path(assetsDir) / "Resources").string();
     for (const std::string& path : AssetFileProvider(resources).ListAll())
-        checker.Check([&] { return AssetFileProvider(resources).LoadFile(path); });
+        checker.Check([&](Engine&) { return AssetFileProvider(resources).LoadFile(path); });
     for (const std::string& name : NamesIn(fs::path(assetsDir) / "Prefabs", ".prefab.json"))
-        checker.Check([&] { return SceneLoader(assetsDir).BuildPrefab(name, nullptr); });
+        checker.Check([&](Engine&) { return SceneLoader(assetsDir).BuildPrefab(name, nullptr); });
     for (const std::string& name : NamesIn(fs::path(assetsDir) / "Scenes", ".scene.json"))
-        checker.Check([&] { return SceneLoader(assetsDir).BuildScene(name); });
+        checker.Check([&](Engine& engine) { return CheckScene(engine, assetsDir, name); });
     return checker.Finish();
 }

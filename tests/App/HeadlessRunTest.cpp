@@ -147,6 +147,26 @@ TEST(CheckAssets, ShippedAssetsAreCleanAndABrokenCopySaysWhereWithExitOne) {
               std::string::npos)
         << warned.output;
 
+    // A level scene that loads but cannot be played: the input looks at the wrong layer.
+    {
+        const fs::path file = assets / "Scenes/Zarvel_01.scene.json";
+        std::ifstream in(file);
+        const std::string level((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        const std::string layer = R"("hexTileLayer": "HexTile")";
+        ASSERT_NE(level.find(layer), std::string::npos);
+        std::string wrong = level;
+        wrong.replace(wrong.find(layer), layer.size(), R"("hexTileLayer": "Default")");
+        write("Scenes/Zarvel_01.scene.json", wrong);
+        RunResult unplayable = Zarvel("--check-assets --assets-dir " + assets.string());
+        EXPECT_EQ(unplayable.exitCode, 1) << unplayable.output;
+        EXPECT_NE(unplayable.output.find("error: Zarvel_01.scene.json: object 'Input': field "
+                                         "'hexTileLayer': must be the tile layer \"HexTile\"\n"),
+                  std::string::npos)
+            << unplayable.output;
+        write("Scenes/Zarvel_01.scene.json", level);
+    }
+
     // A faction file no scene uses, the tile prefab, a directory named like an asset and a sound
     // file an asset names: every problem is printed, once, with its file and place.
     write("Resources/Factions/Unused.json",
