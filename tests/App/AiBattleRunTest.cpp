@@ -10,28 +10,15 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/RunZarvel.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct RunResult {
-    int exitCode = -1;
-    std::string output;  // standard output only: the summary
-};
-
+// Standard output only: the summary.
 RunResult Zarvel(const std::string& args) {
-    std::string cmd = std::string(ZARVEL_BINARY) + " " + args + " 2>/dev/null";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.output.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunZarvel(args, "/dev/null");
 }
 
 std::string ReadFile(const fs::path& path) {

@@ -10,27 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RunZarvel.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-struct RunResult {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr
-};
-
-// Runs the real executable, as a player or a script would.
 RunResult Zarvel(const std::string& args) {
-    std::string cmd = std::string(ZARVEL_BINARY) + " " + args + " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.output.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunZarvel(args);
 }
 
 struct TempDir {

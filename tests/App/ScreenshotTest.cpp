@@ -12,26 +12,13 @@
 #include "Platform/Backend/Sdl/SdlOffscreenCanvas.h"
 #include "Platform/Math/Color.h"
 
+#include "tests/support/RunZarvel.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-struct RunResult {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr
-};
-
 RunResult Zarvel(const std::string& args, const std::string& env = "") {
-    std::string cmd = env + " " + std::string(ZARVEL_BINARY) + " " + args + " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.output.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunZarvel(args, "&1", env);
 }
 
 fs::path Scratch() {

@@ -10,26 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RunZarvel.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-struct RunResult {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr
-};
-
 RunResult Zarvel(const std::string& args) {
-    std::string cmd = std::string(ZARVEL_BINARY) + " " + args + " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.output.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunZarvel(args);
 }
 
 std::string Write(const TempDir& dir, const std::string& name, const std::string& text) {
