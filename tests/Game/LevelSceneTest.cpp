@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -14,6 +17,7 @@
 #include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Assets/TypeRegistry.h"
 #include "Platform/Render/Camera.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
 namespace fs = std::filesystem;
@@ -179,4 +183,22 @@ TEST(LevelScenes, InputAndCameraFieldsHaveTheirDefaultsAndBounds) {
             w.BuildFromJson(Level(std::string(R"({"hexTileLayer": )") + bad + "}"));
         EXPECT_NE(error.find("fields.hexTileLayer"), std::string::npos) << error;
     }
+}
+
+// The first level is made from its map; a hand edit of the scene would be lost the next time the
+// map is written out.
+TEST(LevelScenes, TheFirstLevelIsWhatItsMapMakes) {
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+    const std::string root = fs::path(ZARVEL_ASSETS_DIR).parent_path().string();
+    TempDir dir;
+    const std::string out = dir / "Zarvel_01.scene.json";
+    ASSERT_EQ(std::system(("python3 " + root + "/tools/hex-level " + root +
+                           "/tools/levels/Zarvel_01.txt > " + out)
+                              .c_str()),
+              0);
+    auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(out), read(std::string(ZARVEL_ASSETS_DIR) + "/Scenes/Zarvel_01.scene.json"));
 }
