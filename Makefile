@@ -1,5 +1,5 @@
 # The two commands of the README: `make play` and `make test`.
-.PHONY: play test build-release build-debug deps format clean
+.PHONY: play test fuzz build-release build-debug build-fuzz deps format clean
 
 JOBS ?= $(shell nproc)
 ARGS ?=
@@ -24,8 +24,17 @@ play: build-release
 test: build-debug build-release
 	ctest --preset debug
 
+build-fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+
+# Every reader's fuzz target at once, for FUZZ_SECONDS seconds: make fuzz FUZZ_SECONDS=600
+FUZZ_SECONDS ?= 60
+fuzz: build-fuzz
+	tools/fuzz $(FUZZ_SECONDS)
+
 format:
-	find App Game Platform tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	find App Game Platform tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
 	rm -rf build

@@ -1,10 +1,16 @@
 #include "App/App.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "App/AssetCheck.h"
 #include "App/CommandLine.h"
 #include "App/FrameDump.h"
 #include "App/HeadlessBattle.h"
@@ -54,6 +60,22 @@ void InstallLogSinks(bool verbose) {
     Log::AddSink(std::make_shared<ConsoleSink>(verbose));
     auto file = FileSink::InDataDirectory();
     if (file->IsOpen()) Log::AddSink(std::move(file));
+}
+
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
+// The data directory, made when missing; the reason when the game could not keep its files there.
+FileResult UsableDirectory(const std::string& dir) {
+    if (!Files::DirectoryExists(dir)) {
+        if (auto created = Files::CreateDirectory(dir); !created) return created;
+    }
+    if (::access(dir.c_str(), W_OK | X_OK) != 0)
+        return FileResult::Fail("\"" + dir + "\" is not writable: " + std::strerror(errno));
+    return FileResult::Ok();
 }
 
 int RunHeadlessGame(const AppOptions& o, Engine& engine, ScriptedSession& session) {
@@ -183,6 +205,15 @@ int RunApp(int argc, char** argv) {
         return 0;
     }
 
+    const std::string assetsDir =
+        AbsolutePath(o.assetsDir.empty() ? ZARVEL_ASSETS_DIR : o.assetsDir);
+    if (!Files::DirectoryExists(assetsDir)) {
+        std::fprintf(stderr, "zarvel: no assets directory \"%s\"\n", assetsDir.c_str());
+        return 1;
+    }
+    // The check touches no data directory, log file or preferences.
+    if (o.checkAssets) return AssetCheck::Run(assetsDir, stdout);
+
     // The script may choose the seed, so it is read before the engine is made.
     ScriptedSession session;
     std::string scriptError;
@@ -196,16 +227,18 @@ int RunApp(int argc, char** argv) {
     // services and go with it.
     Engine engine(eo);
     if (!o.dataDir.empty()) DataDirectory::Set(o.dataDir);
-    if (!Files::DirectoryExists(DataDirectory::Path())) {
-        std::fprintf(stderr, "zarvel: cannot use the data directory '%s'\n",
-                     DataDirectory::Resolve().c_str());
+    if (auto usable = UsableDirectory(DataDirectory::Resolve()); !usable) {
+        std::fprintf(stderr, "zarvel: cannot use the data directory: %s\n", usable.error.c_str());
         return 1;
     }
+    // Temporaries of writes a killed run never finished; those of a game still running stay.
+    const auto stale = Files::RemoveStaleTemporaries(DataDirectory::Path());
     InstallLogSinks(o.verbose);
+    for (const auto& path : stale)
+        Log::Info("removed \"" + path + "\", left by an interrupted write");
     Prefs::Open(DataDirectory::Combine(Prefs::FILE_NAME));
     RegisterPlatformTypes();
     RegisterGameComponents();
-    const std::string assetsDir = o.assetsDir.empty() ? ZARVEL_ASSETS_DIR : o.assetsDir;
     InstallAssetServices(engine, assetsDir);
     DrawListBuilder::Install(engine);
     DrawListBuilder::Of(engine).SetScreenSize(o.screenWidth, o.screenHeight);

@@ -6,6 +6,12 @@
 #include <string_view>
 
 namespace {
+// Bounds that keep the frame count of a run a whole number a 64-bit counter holds, and a step
+// the float clock can add (a step that rounds to zero or to a subnormal float would never end).
+constexpr double MAX_SECONDS = 1e9;
+constexpr float MIN_FIXED_DT = 1e-6f;
+constexpr float MAX_FIXED_DT = 1.0f;
+
 bool ParseDouble(const std::string& text, double& out) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -33,14 +39,16 @@ bool ParseSeed(const std::string& text, uint32_t& out) {
 
 std::string UsageText() {
     return "Usage: zarvel [options]\n"
+           "       zarvel --check-assets [--assets-dir DIR]\n"
            "  --headless            run without a window (simulation, tests)\n"
            "  --scene NAME|FILE     scene to start: a name under assets/Scenes or a "
            ".scene.json file\n"
-           "  --seconds S           seconds to run (headless: default 10, or 3600 with\n"
-           "                        --until-end; window: of real time, default until closed)\n"
+           "  --seconds S           seconds to run, 0 to 1e9 (headless: default 10, or 3600\n"
+           "                        with --until-end; window: of real time, default until\n"
+           "                        closed)\n"
            "  --until-end           headless: stop when the game is won or lost and print\n"
            "                        'victory at T s', 'defeat at T s' or 'undecided after T s'\n"
-           "  --fixed-dt DT         seconds per frame (default 1/60)\n"
+           "  --fixed-dt DT         seconds per frame, 0.000001 to 1 (default 1/60)\n"
            "  --seed N              seed of the random numbers (default 1)\n"
            "  --size WxH            window size, or the headless screen in pixels (default "
            "1280x720)\n"
@@ -54,6 +62,8 @@ std::string UsageText() {
            "  --record FILE         write the session's input and frame times to FILE, to "
            "replay it\n"
            "  --verbose             show information lines on the console too\n"
+           "  --check-assets        load every data file of the assets directory, print every\n"
+           "                        problem; exit 1 when there is an error\n"
            "  --summary             headless: print each faction's tiles and troops at the end\n"
            "  --summary-json FILE   headless: write the summary and every tile as JSON\n"
            "  --ai-player           the computer plays the player's faction too\n"
@@ -95,6 +105,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "--version") {
             o.version = true;
+        } else if (a == "--check-assets") {
+            o.checkAssets = true;
         } else if (a == "--scene") {
             if (!value(o.scene)) return r;
             if (o.scene.empty()) {
@@ -129,10 +141,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                     v + "'";
                 return r;
             }
-        } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return r;
-        } else if (a == "--assets-dir") {
-            if (!value(o.assetsDir)) return r;
+        } else if (a == "--data-dir" || a == "--assets-dir") {
+            std::string& dir = a == "--data-dir" ? o.dataDir : o.assetsDir;
+            if (!value(dir)) return r;
+            // An empty value is a script's unset variable, not a wish for the default.
+            if (dir.empty()) {
+                r.error = "option " + a + " needs a directory, not an empty name";
+                return r;
+            }
         } else if (a == "--input-script" || a == "--record") {
             std::string& target = a == "--record" ? o.record : o.inputScript;
             if (!value(target)) return r;
@@ -143,21 +159,24 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--seconds") {
             if (!value(v)) return r;
             double s = 0;
-            if (!ParseDouble(v, s) || s < 0) {
-                r.error =
-                    "option --seconds needs a number of seconds of at least 0, not '" + v + "'";
+            if (!ParseDouble(v, s) || s < 0 || s > MAX_SECONDS) {
+                r.error = "option --seconds needs a number of seconds from 0 to 1000000000, not '" +
+                          v + "'";
                 return r;
             }
             o.seconds = s;
         } else if (a == "--fixed-dt") {
             if (!value(v)) return r;
             double dt = 0;
-            if (!ParseDouble(v, dt) || dt <= 0 || dt > 1) {
-                r.error = "option --fixed-dt needs seconds per frame above 0 and at most 1, not '" +
-                          v + "'";
+            // Checked as the float the clock will use, not as the double that was typed.
+            const bool parsed = ParseDouble(v, dt) && dt > 0 && dt <= MAX_FIXED_DT;
+            const float narrowed = parsed ? static_cast<float>(dt) : 0.0f;
+            if (!parsed || narrowed < MIN_FIXED_DT || narrowed > MAX_FIXED_DT) {
+                r.error =
+                    "option --fixed-dt needs seconds per frame from 0.000001 to 1, not '" + v + "'";
                 return r;
             }
-            o.fixedDt = static_cast<float>(dt);
+            o.fixedDt = narrowed;
         } else if (a == "--seed") {
             if (!value(v)) return r;
             if (!ParseSeed(v, o.seed)) {

@@ -38,11 +38,10 @@ std::unique_ptr<Engine> MakeEngine() {
 }
 
 bool Load(const GridScene& grid) {
-    std::string error;
-    if (SceneLoader(ZARVEL_ASSETS_DIR).BuildSceneFromText(grid.json, "Grid.scene.json", error))
-        return true;
-    Log::Error(error);
-    return false;
+    LoadResult result =
+        SceneLoader(ZARVEL_ASSETS_DIR).BuildSceneFromText(grid.json, "Grid.scene.json");
+    result.Report();
+    return result.Ok();
 }
 
 double Seconds(std::chrono::steady_clock::time_point since) {

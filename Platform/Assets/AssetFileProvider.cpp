@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "Platform/Assets/AssetFiles.h"
 #include "Platform/Assets/AssetJson.h"
 #include "Platform/Assets/TypeRegistry.h"
 #include "Platform/Core/Engine.h"
-#include "Platform/Core/Log.h"
+#include "Platform/Storage/Files.h"
+#include "Platform/Storage/JsonFile.h"
 
 namespace fs = std::filesystem;
 
@@ -41,66 +43,68 @@ Resources::Provider AssetFileProvider::Make(std::string resourcesDir) {
     Resources::Provider p;
     p.load = [provider](const std::string& path) { return provider->Load(path); };
     p.list = [provider](const std::string& folder) { return provider->List(folder); };
+    p.exists = [provider](const std::string& path) { return provider->Exists(path); };
     return p;
 }
 
 Object* AssetFileProvider::Load(const std::string& path) {
-    std::string error;
-    std::vector<std::string> warnings;
-    Object* asset = LoadFile(path, error, warnings);
-    if (!asset) {
-        // Asking for an asset that does not exist is an answer, not a fault: callers decide
-        // (a faction manager falls back to its default and says so itself).
-        if (!error.empty()) Log::Error(error);
-        return nullptr;
-    }
-    for (const auto& w : warnings)
-        Log::Warning(w);
-    return asset;
+    LoadResult result = LoadFile(path);
+    result.Report();
+    return result.object;
 }
 
-Object* AssetFileProvider::LoadFile(const std::string& path, std::string& error,
-                                    std::vector<std::string>& warnings) {
-    const std::string display = path + EXTENSION;
-    if (!AssetJson::IsSafeRelativePath(path)) {
-        error = "Resources: '" + path + "' is not a resource path";
-        return nullptr;
-    }
-    std::string text;
-    const fs::path file = fs::path(_dir) / display;
+bool AssetFileProvider::Exists(const std::string& path) const {
     std::error_code ec;
-    if (!fs::exists(file, ec)) return nullptr;  // no file: no asset, and no error
-    if (!AssetJson::ReadTextFile(file.string(), text)) {
-        error = display + ": cannot read the asset file";
-        return nullptr;
+    return AssetJson::IsSafeRelativePath(path) &&
+           fs::exists(fs::path(_dir) / (path + EXTENSION), ec);
+}
+
+LoadResult AssetFileProvider::LoadFile(const std::string& path) {
+    LoadResult result;
+    if (!AssetJson::IsSafeRelativePath(path)) {
+        result.Error("Resources", "", "'" + path + "' is not a resource path");
+        return result;
     }
+    auto read = Files::ReadText((fs::path(_dir) / (path + EXTENSION)).string());
+    if (read.missing) return result;  // no file: no asset, and no error
+    if (!read) {
+        result.Error(path + EXTENSION, "", read.error);
+        return result;
+    }
+    return LoadText(path, read.text);
+}
+
+LoadResult AssetFileProvider::LoadText(const std::string& path, const std::string& text) {
+    const std::string display = path + EXTENSION;
+    LoadResult result;
     Json j;
-    if (!AssetJson::Parse(text, display, j, error)) return nullptr;
+    if (!JsonFile::Parse(text, display, j, result)) return result;
 
     FieldContext ctx;
     ctx.file = display;
-    ctx.objectName = Stem(path);
-    auto fail = [&](const std::string& message) -> Object* {
-        ctx.Error(message);
-        error = ctx.errors.front();
-        return nullptr;
+    ctx.checkFile = AssetFiles::Checker(fs::path(_dir).parent_path().string());
+    auto finish = [&]() -> LoadResult& {
+        result.errors = std::move(ctx.errors);
+        result.warnings = std::move(ctx.warnings);
+        return result;
     };
-    if (!j.is_object())
-        return fail("expected an object {\"type\": ..., \"fields\": {...}}, found " +
-                    FieldJson::TypeOf(j));
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "type" && it.key() != "fields") {
-            FieldPathScope scope(ctx, it.key());
-            return fail("unknown key '" + it.key() + "'");
-        }
+    if (!j.is_object()) {
+        ctx.Error("expected an object {\"type\": ..., \"fields\": {...}}, found " +
+                  FieldJson::TypeOf(j));
+        return finish();
+    }
+    if (!FieldJson::CheckKeys(j, {"type", "fields"}, ctx)) return finish();
     const TypeRegistry::AssetType* type = nullptr;
     {
         FieldPathScope scope(ctx, "type");
-        if (!j.contains("type")) return fail("an asset file needs a \"type\"");
-        const Json& t = j["type"];
-        if (!t.is_string()) return fail("expected a string, found " + FieldJson::TypeOf(t));
-        type = TypeRegistry::FindAsset(t.get<std::string>());
-        if (!type) return fail("unknown asset type '" + t.get<std::string>() + "'");
+        const Json* t = j.contains("type") ? &j["type"] : nullptr;
+        if (!t)
+            ctx.Error("an asset file needs a \"type\"");
+        else if (!t->is_string())
+            ctx.Error("expected a string, found " + FieldJson::TypeOf(*t));
+        else if (!(type = TypeRegistry::FindAsset(t->get<std::string>())))
+            ctx.Error("unknown asset type '" + t->get<std::string>() + "'");
+        if (!type) return finish();
     }
 
     std::unique_ptr<Object> asset = type->create();
@@ -123,17 +127,15 @@ Object* AssetFileProvider::LoadFile(const std::string& path, std::string& error,
         type->read(*asset, j["fields"], ctx);
     }
     ctx.RunDeferred();  // assets have no scene: any object reference reports itself dangling
-    if (!ctx.errors.empty()) {
-        error = ctx.errors.front();
-        return nullptr;
-    }
+    finish();
+    if (!result.Ok()) return result;
     Engine* engine = Engine::TryCurrent();
     if (!engine) {
-        error = display + ": no engine to own the asset";
-        return nullptr;
+        result.Error(display, "", "no engine to own the asset");
+        return result;
     }
-    warnings = std::move(ctx.warnings);
-    return engine->AdoptAsset(std::move(asset));
+    result.object = engine->AdoptAsset(std::move(asset));
+    return result;
 }
 
 std::vector<std::string> AssetFileProvider::List(const std::string& folder) const {
@@ -152,5 +154,19 @@ std::vector<std::string> AssetFileProvider::List(const std::string& folder) cons
         std::string stem = n.substr(0, n.size() - 5);
         paths.push_back(folder.empty() ? stem : folder + "/" + stem);
     }
+    return paths;
+}
+
+std::vector<std::string> AssetFileProvider::ListAll() const {
+    std::vector<std::string> paths;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(_dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // Not only regular files: a directory or device named like an asset is a broken asset.
+        if (name.size() <= 5 || !name.ends_with(EXTENSION)) continue;
+        std::string relative = it->path().lexically_relative(_dir).string();
+        paths.push_back(relative.substr(0, relative.size() - 5));
+    }
+    std::sort(paths.begin(), paths.end());
     return paths;
 }

@@ -23,7 +23,11 @@ void InstallAssetServices(Engine& engine, const std::string& assetsDir) {
     Resources::SetProvider(
         AssetFileProvider::Make((std::filesystem::path(assetsDir) / "Resources").string()));
     engine.SetSceneBuilder([loader](const std::string& name, std::string& error) {
-        return loader->BuildScene(name, error);
+        LoadResult result = loader->BuildScene(name);
+        for (const auto& w : result.warnings)
+            Log::Warning(w.Text());
+        error = result.ErrorText();  // the engine logs it with the scene's name
+        return result.Ok();
     });
     engine.SetCloner(&ObjectCloner::Clone);
 }
@@ -42,8 +46,7 @@ GameObject* SpawnPrefab(const std::string& name, GameObject* parent) {
         Log::Error("SpawnPrefab '" + name + "': the asset services are not installed");
         return nullptr;
     }
-    std::string error;
-    GameObject* go = loader->BuildPrefab(name, parent, error);
-    if (!go) Log::Error(error);
-    return go;
+    LoadResult result = loader->BuildPrefab(name, parent);
+    result.Report();
+    return static_cast<GameObject*>(result.object);
 }

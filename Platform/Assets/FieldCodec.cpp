@@ -1,7 +1,12 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "Platform/Assets/FieldTable.h"
+#include "Platform/Assets/Resources.h"
+#include "Platform/Assets/TypeRegistry.h"
 #include "Platform/Math/AnimationCurve.h"
 #include "Platform/Math/Color.h"
 #include "Platform/Math/Gradient.h"
@@ -20,13 +25,15 @@ std::string FieldContext::Path() const {
 }
 
 void FieldContext::Error(const std::string& message) {
-    std::string path = Path();
-    errors.push_back(file + ": " + (path.empty() ? "" : path + ": ") + message);
+    ErrorAt(Path(), message);
 }
 
-void FieldContext::FieldWarning(const FieldInfo& field, const std::string& message) {
-    warnings.push_back(file + ": object '" + objectName + "': field '" + field.name +
-                       "': " + message);
+void FieldContext::ErrorAt(const std::string& path, const std::string& message) {
+    errors.push_back({file, path, message});
+}
+
+void FieldContext::Warning(const std::string& message) {
+    warnings.push_back({file, Path(), message});
 }
 
 void FieldContext::RunDeferred() {
@@ -91,6 +98,29 @@ std::string TypeOf(const Json& j) {
     if (j.is_object()) return "an object";
     return "null";
 }
+
+bool CheckKeys(const Json& object, std::initializer_list<std::string_view> known, FieldContext& ctx,
+               std::string_view noun) {
+    return CheckKeys(
+        object,
+        [&known](const std::string& key) {
+            return std::find(known.begin(), known.end(), key) != known.end();
+        },
+        ctx, noun);
+}
+
+bool CheckKeys(const Json& object, const std::function<bool(const std::string&)>& known,
+               FieldContext& ctx, std::string_view noun) {
+    if (!object.is_object()) return true;
+    bool ok = true;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (known(it.key())) continue;
+        FieldPathScope scope(ctx, it.key());
+        ctx.Error("unknown " + std::string(noun) + " '" + it.key() + "'");
+        ok = false;
+    }
+    return ok;
+}
 }  // namespace FieldJson
 
 // ---- scalars ----
@@ -101,31 +131,54 @@ bool Expect(bool ok, const char* what, const Json& j, FieldContext& ctx) {
     return ok;
 }
 
+// A number as a designer wrote it: whole numbers without a fraction, others in their shortest
+// exact form.
 std::string Num(double v) {
-    Json j = v;
+    if (!std::isfinite(v)) return std::isnan(v) ? "NaN" : (v > 0 ? "Infinity" : "-Infinity");
     if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
-    return j.dump();
+    return Json(v).dump();
 }
 
-template <class N>
-N ClampToBounds(N value, FieldContext& ctx, const FieldInfo& f) {
-    double v = static_cast<double>(value);
+// The number of a JSON value as a double: exact for every integer a 32-bit field can hold.
+double NumberOf(const Json& j) {
+    if (j.is_number_unsigned()) return static_cast<double>(j.get<std::uint64_t>());
+    if (j.is_number_integer()) return static_cast<double>(j.get<std::int64_t>());
+    return j.get<double>();
+}
+
+// The value within the field's bounds, with a warning naming the value and the bound when it
+// was not. Done in double, before the value narrows to the field's type.
+double ClampToBounds(double v, FieldContext& ctx, const FieldInfo& f) {
     if (f.min && v < *f.min) {
-        ctx.FieldWarning(f, "value " + Num(v) + " is below its minimum " + Num(*f.min) +
-                                "; using " + Num(*f.min));
-        return static_cast<N>(*f.min);
+        ctx.Warning("value " + Num(v) + " is below its minimum " + Num(*f.min) + "; using " +
+                    Num(*f.min));
+        return *f.min;
     }
     if (f.max && v > *f.max) {
-        ctx.FieldWarning(f, "value " + Num(v) + " is above its maximum " + Num(*f.max) +
-                                "; using " + Num(*f.max));
-        return static_cast<N>(*f.max);
+        ctx.Warning("value " + Num(v) + " is above its maximum " + Num(*f.max) + "; using " +
+                    Num(*f.max));
+        return *f.max;
     }
-    return value;
+    return v;
 }
 
-bool ReadFloat(float& out, const Json& j, FieldContext& ctx) {
+constexpr double FLOAT_MAX = std::numeric_limits<float>::max();
+
+const FieldInfo& Unbounded() {
+    static const FieldInfo none;
+    return none;
+}
+
+// A float field's number: clamped where the field has bounds, an error where it is beyond what a
+// float holds (it would become infinity).
+bool ReadFloat(float& out, const Json& j, FieldContext& ctx, const FieldInfo& f = Unbounded()) {
     if (!Expect(j.is_number(), "a number", j, ctx)) return false;
-    out = j.get<float>();
+    const double v = ClampToBounds(NumberOf(j), ctx, f);
+    if (!std::isfinite(v) || std::fabs(v) > FLOAT_MAX) {
+        ctx.Error("number " + Num(v) + " is beyond the range of a float (about 3.4e38)");
+        return false;
+    }
+    out = static_cast<float>(v);
     return true;
 }
 
@@ -144,16 +197,18 @@ bool ReadFloats(float* out, const char* const* names, size_t count, size_t minCo
         return true;
     }
     if (j.is_object()) {
+        auto index = [&](const std::string& key) {
+            size_t k = 0;
+            while (k < count && key != names[k])
+                ++k;
+            return k;
+        };
+        if (!FieldJson::CheckKeys(
+                j, [&](const std::string& key) { return index(key) < count; }, ctx, "field"))
+            return false;
         for (auto it = j.begin(); it != j.end(); ++it) {
             FieldPathScope scope(ctx, it.key());
-            size_t k = 0;
-            while (k < count && it.key() != names[k])
-                ++k;
-            if (k == count) {
-                ctx.Error("unknown field '" + it.key() + "'");
-                return false;
-            }
-            if (!ReadFloat(out[k], it.value(), ctx)) return false;
+            if (!ReadFloat(out[index(it.key())], it.value(), ctx)) return false;
         }
         return true;
     }
@@ -181,12 +236,14 @@ bool FieldCodec<int>::Read(int& out, const Json& j, FieldContext& ctx, const Fie
     bool integral = j.is_number_integer() ||
                     (j.is_number_float() && j.get<double>() == std::floor(j.get<double>()));
     if (!Expect(integral, "a whole number", j, ctx)) return false;
-    double v = j.get<double>();
+    // Clamped first: a field with bounds takes any whole number, with a warning.
+    const double v = ClampToBounds(NumberOf(j), ctx, f);
     if (v < -2147483648.0 || v > 2147483647.0) {
-        ctx.Error("number " + Num(v) + " does not fit a 32-bit integer");
+        ctx.Error("number " + (j.is_number_integer() ? j.dump() : Num(v)) +
+                  " does not fit a 32-bit integer");
         return false;
     }
-    out = ClampToBounds(static_cast<int>(v), ctx, f);
+    out = static_cast<int>(v);
     return true;
 }
 void FieldCodec<int>::Write(const int& in, Json& j, FieldContext&) {
@@ -197,10 +254,7 @@ const char* FieldCodec<float>::TypeName() {
     return "float";
 }
 bool FieldCodec<float>::Read(float& out, const Json& j, FieldContext& ctx, const FieldInfo& f) {
-    float v = 0;
-    if (!ReadFloat(v, j, ctx)) return false;
-    out = ClampToBounds(v, ctx, f);
-    return true;
+    return ReadFloat(out, j, ctx, f);
 }
 void FieldCodec<float>::Write(const float& in, Json& j, FieldContext&) {
     j = in;
@@ -210,9 +264,15 @@ const char* FieldCodec<std::string>::TypeName() {
     return "string";
 }
 bool FieldCodec<std::string>::Read(std::string& out, const Json& j, FieldContext& ctx,
-                                   const FieldInfo&) {
+                                   const FieldInfo& f) {
     if (!Expect(j.is_string(), "a string", j, ctx)) return false;
     out = j.get<std::string>();
+    if (f.file && !out.empty() && ctx.checkFile) {
+        if (std::string why = ctx.checkFile(out); !why.empty()) {
+            ctx.Error(why);
+            return false;
+        }
+    }
     return true;
 }
 void FieldCodec<std::string>::Write(const std::string& in, Json& j, FieldContext&) {
@@ -278,23 +338,21 @@ bool ReadKeyNumbers(const Json& key, FieldContext& ctx,
                     std::initializer_list<std::pair<const char*, float*>> slots,
                     std::initializer_list<std::pair<const char*, Color*>> colours = {}) {
     if (!Expect(key.is_object(), "an object", key, ctx)) return false;
+    auto known = [&](const std::string& k) {
+        for (auto& [name, slot] : slots)
+            if (k == name) return true;
+        for (auto& [name, slot] : colours)
+            if (k == name) return true;
+        return false;
+    };
+    if (!FieldJson::CheckKeys(key, known, ctx, "field")) return false;
     for (auto it = key.begin(); it != key.end(); ++it) {
         FieldPathScope scope(ctx, it.key());
-        bool known = false;
         for (auto& [name, slot] : slots)
-            if (it.key() == name) {
-                known = true;
-                if (!ReadFloat(*slot, it.value(), ctx)) return false;
-            }
+            if (it.key() == name && !ReadFloat(*slot, it.value(), ctx)) return false;
         for (auto& [name, slot] : colours)
-            if (it.key() == name) {
-                known = true;
-                if (!FieldCodec<Color>::Read(*slot, it.value(), ctx, FieldInfo{})) return false;
-            }
-        if (!known) {
-            ctx.Error("unknown field '" + it.key() + "'");
-            return false;
-        }
+            if (it.key() == name && !FieldCodec<Color>::Read(*slot, it.value(), ctx, FieldInfo{}))
+                return false;
     }
     return true;
 }
@@ -309,6 +367,7 @@ bool FieldCodec<Gradient>::Read(Gradient& out, const Json& j, FieldContext& ctx,
     std::vector<GradientColorKey> colorKeys = out.colorKeys();
     std::vector<GradientAlphaKey> alphaKeys = out.alphaKeys();
     Gradient::Mode mode = out.mode;
+    if (!FieldJson::CheckKeys(j, {"colorKeys", "alphaKeys", "mode"}, ctx, "field")) return false;
     for (auto it = j.begin(); it != j.end(); ++it) {
         FieldPathScope scope(ctx, it.key());
         const Json& v = it.value();
@@ -337,9 +396,6 @@ bool FieldCodec<Gradient>::Read(Gradient& out, const Json& j, FieldContext& ctx,
                 ctx.Error("expected \"Blend\" or \"Fixed\"");
                 return false;
             }
-        } else {
-            ctx.Error("unknown field '" + it.key() + "'");
-            return false;
         }
     }
     out.SetKeys(std::move(colorKeys), std::move(alphaKeys));
@@ -369,12 +425,7 @@ bool FieldCodec<AnimationCurve>::Read(AnimationCurve& out, const Json& j, FieldC
     const Json* keys = &j;
     std::optional<FieldPathScope> scope;
     if (j.is_object()) {
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.key() != "keys") {
-                FieldPathScope s(ctx, it.key());
-                ctx.Error("unknown field '" + it.key() + "'");
-                return false;
-            }
+        if (!FieldJson::CheckKeys(j, {"keys"}, ctx, "field")) return false;
         if (!j.contains("keys")) {
             ctx.Error("a curve needs \"keys\"");
             return false;
@@ -412,12 +463,19 @@ void FieldCodec<AnimationCurve>::Write(const AnimationCurve& in, Json& j, FieldC
 namespace FieldCodecs {
 bool ReadEnum(int& out, const Json& j, FieldContext& ctx, const FieldInfo& f) {
     if (j.is_number_integer()) {
-        int v = j.get<int>();
-        if (!f.enumNames.empty() && (v < 0 || v >= static_cast<int>(f.enumNames.size()))) {
-            ctx.Error("value " + std::to_string(v) + " is not one of the choices");
+        // Checked at full width: 4294967296 must not wrap to choice 0.
+        const double v = NumberOf(j);
+        const double count = static_cast<double>(f.enumNames.size());
+        if (!f.enumNames.empty() && (v < 0 || v >= count)) {
+            ctx.Error("value " + j.dump() + " is not one of the choices (0 to " + Num(count - 1) +
+                      ")");
             return false;
         }
-        out = v;
+        if (v < -2147483648.0 || v > 2147483647.0) {
+            ctx.Error("number " + j.dump() + " does not fit a 32-bit integer");
+            return false;
+        }
+        out = static_cast<int>(v);
         return true;
     }
     if (j.is_string()) {
@@ -455,7 +513,31 @@ bool ReadRefText(std::string& out, bool& isNull, const Json& j, FieldContext& ct
 
 void ReportDangling(FieldContext& ctx, const std::string& what, const std::string& text,
                     const std::string& path) {
-    ctx.errors.push_back(ctx.file + ": " + (path.empty() ? "" : path + ": ") + "no " + what + " '" +
-                         text + "' to refer to");
+    // One error per place: a reference whose load already said why (a cycle) says no more.
+    if (!ctx.errors.empty() && ctx.errors.back().path == path) return;
+    if (what == "asset" && Resources::Failed(text)) {
+        ctx.ErrorAt(path, "asset '" + text + "' could not be loaded (its file's errors say why)");
+        return;
+    }
+    ctx.ErrorAt(path, "no " + what + " '" + text + "' to refer to");
+}
+
+namespace {
+std::string NameOfType(std::type_index type) {
+    std::string name = TypeRegistry::NameOf(type);
+    return name.empty() ? std::string("the expected type") : name;
+}
+}  // namespace
+
+void ReportWrongAsset(FieldContext& ctx, const std::string& text, const Object& found,
+                      std::type_index expected, const std::string& path) {
+    const std::string what = TypeRegistry::NameOf(typeid(found));
+    ctx.ErrorAt(path, "'" + text + "' is " + (what.empty() ? "an asset" : "a " + what) +
+                          ", not a " + NameOfType(expected));
+}
+
+void ReportMissingComponent(FieldContext& ctx, const std::string& text, std::type_index expected,
+                            const std::string& path) {
+    ctx.ErrorAt(path, "object '" + text + "' has no " + NameOfType(expected) + " component");
 }
 }  // namespace FieldCodecs

@@ -2,17 +2,20 @@
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Object.h"
+#include "Platform/Storage/LoadResult.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -33,6 +36,7 @@ struct FieldInfo {
     std::optional<double> min;
     std::optional<double> max;
     std::vector<std::string> enumNames;  // names of enum values 0, 1, 2 ...
+    bool file = false;  // text naming a file under assets/ that is not JSON (a picture, a sound)
     // An inspector shows the field only while the choice field visibleWhenField holds one of
     // visibleWhenValues; no effect at run time. Empty: always shown.
     std::string visibleWhenField;
@@ -59,6 +63,11 @@ struct FieldInfo {
         enumNames = std::move(names);
         return *this;
     }
+    // The text names a file under assets/; a load checks that it is there and readable.
+    FieldInfo& File() {
+        file = true;
+        return *this;
+    }
     FieldInfo& VisibleWhen(std::string field, std::vector<int> values) {
         visibleWhenField = std::move(field);
         visibleWhenValues = std::move(values);
@@ -66,19 +75,20 @@ struct FieldInfo {
     }
 };
 
-// State of one read or write of a data file: where we are (file, object, JSON path), the
-// problems found, and how references are resolved.
+// State of one read or write of a data file: where we are (file, JSON path), the problems
+// found, and how references are resolved.
 class FieldContext {
 public:
     std::string file;
-    std::string objectName;
-    std::vector<std::string> errors;
-    std::vector<std::string> warnings;
+    std::vector<DataProblem> errors;
+    std::vector<DataProblem> warnings;
 
     // Scene references: an id of the file being read (or "@<instance id>" for an object outside
     // it) -> object. Asset references: resource path -> asset.
     std::function<GameObject*(const std::string& id)> findSceneObject;
     std::function<Object*(const std::string& path)> loadAsset;
+    // Files named by File() fields: why the file is unusable, or empty when it is fine.
+    std::function<std::string(const std::string& file)> checkFile;
     // Writing: object -> id, asset -> resource path (empty when it has none).
     std::function<std::string(const GameObject*)> idOfSceneObject;
     std::function<std::string(const Object*)> pathOfAsset;
@@ -87,10 +97,11 @@ public:
     void PopPath() { _path.pop_back(); }
     std::string Path() const;  // e.g. objects[2].components[0].fields.startTroops
 
-    // "file: path: message"; errors make the whole read fail.
+    // At the current path; errors make the whole read fail.
     void Error(const std::string& message);
-    // "file: object 'name': field 'f': message"
-    void FieldWarning(const FieldInfo& field, const std::string& message);
+    void ErrorAt(const std::string& path, const std::string& message);
+    // A value the read changed (clamped to its bounds) but kept.
+    void Warning(const std::string& message);
 
     // Scene references are resolved once every object of the file exists.
     void Defer(std::function<void()> fixup) { _deferred.push_back(std::move(fixup)); }
@@ -133,6 +144,13 @@ Json& Member(Json& object, const std::string& key);
 void SetString(Json& j, const std::string& s);
 void SetNull(Json& j);
 std::string TypeOf(const Json& j);  // "number", "string" ... for messages
+
+// The one check for keys a data file may use in an object: each member whose key is not known is
+// an error "unknown <noun> 'key'" at its own path. True when every key is known.
+bool CheckKeys(const Json& object, std::initializer_list<std::string_view> known, FieldContext& ctx,
+               std::string_view noun = "key");
+bool CheckKeys(const Json& object, const std::function<bool(const std::string&)>& known,
+               FieldContext& ctx, std::string_view noun = "key");
 }  // namespace FieldJson
 
 template <class T>
@@ -172,8 +190,16 @@ void WriteEnum(int in, Json& j, const FieldInfo& f);
 // Reads an id (scene reference) or resource path (asset reference); false with an error logged
 // in ctx when the JSON is not a string or null.
 bool ReadRefText(std::string& out, bool& isNull, const Json& j, FieldContext& ctx);
+// A reference that leads nowhere: "no object 'x' to refer to", or for an asset whose file exists
+// but failed to load, that it could not be loaded.
 void ReportDangling(FieldContext& ctx, const std::string& what, const std::string& text,
                     const std::string& path);
+// A reference to something of another type than the field holds: says what it is and what was
+// expected.
+void ReportWrongAsset(FieldContext& ctx, const std::string& text, const Object& found,
+                      std::type_index expected, const std::string& path);
+void ReportMissingComponent(FieldContext& ctx, const std::string& text, std::type_index expected,
+                            const std::string& path);
 }  // namespace FieldCodecs
 
 template <class E>
@@ -221,17 +247,22 @@ struct FieldCodec<Ref<U>> {
                     else
                         target = go->template GetComponent<U>();
                 }
-                if (!target)
-                    FieldCodecs::ReportDangling(*c, "object", text, path);
-                else
+                if (target)
                     *slot = target;
+                else if (go)
+                    FieldCodecs::ReportMissingComponent(*c, text, typeid(U), path);
+                else
+                    FieldCodecs::ReportDangling(*c, "object", text, path);
             });
             return true;
         } else {
             Object* asset = ctx.loadAsset ? ctx.loadAsset(text) : nullptr;
             U* typed = dynamic_cast<U*>(asset);
             if (!typed) {
-                FieldCodecs::ReportDangling(ctx, "asset", text, ctx.Path());
+                if (asset)
+                    FieldCodecs::ReportWrongAsset(ctx, text, *asset, typeid(U), ctx.Path());
+                else
+                    FieldCodecs::ReportDangling(ctx, "asset", text, ctx.Path());
                 return false;
             }
             out = typed;
@@ -354,15 +385,12 @@ public:
             ctx.Error("expected an object of fields, found " + FieldJson::TypeOf(j));
             return false;
         }
-        bool ok = true;
+        bool ok = FieldJson::CheckKeys(
+            j, [this](const std::string& key) { return Find(key) != nullptr; }, ctx, "field");
         FieldJson::ForEachMember(j, [&](const std::string& key, const Json& value) {
-            FieldPathScope scope(ctx, key);
             const Entry* e = Find(key);
-            if (!e) {
-                ctx.Error("unknown field '" + key + "'");
-                ok = false;
-                return;
-            }
+            if (!e) return;
+            FieldPathScope scope(ctx, key);
             ok = e->read(obj, value, ctx) && ok;
         });
         return ok;

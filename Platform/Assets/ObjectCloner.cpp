@@ -94,7 +94,6 @@ GameObject* ObjectCloner::Clone(GameObject* original, GameObject* parent) {
     };
     for (auto& [from, to] : copier.components) {
         const TypeRegistry::ComponentType* type = TypeRegistry::FindComponentFor(*from);
-        ctx.objectName = to->gameObject()->GetName();
         Json fields;
         type->write(*from, fields, ctx);
         type->read(*to, fields, ctx);
@@ -104,6 +103,6 @@ GameObject* ObjectCloner::Clone(GameObject* original, GameObject* parent) {
     for (const auto& e : copier.errors)
         Log::Error(e);
     for (const auto& e : ctx.errors)
-        Log::Error(e);
+        Log::Error(e.Text());
     return root;
 }

@@ -10,6 +10,9 @@ namespace {
 struct State {
     Resources::Provider provider;
     std::map<std::string, Ref<Object>> cache;  // Refs: assets are owned by the engine
+    // Paths whose load gave nothing: asked again, they give nothing again without a new attempt
+    // (and without the same error logged once more). True: the file exists but is broken.
+    std::map<std::string, bool> failed;
 };
 State& S() {
     return Engine::Current().Service<State>();
@@ -23,6 +26,7 @@ std::string Folder(const std::string& path) {
 namespace Resources {
 void SetProvider(Provider provider) {
     S().provider = std::move(provider);
+    S().failed.clear();
 }
 
 Object* LoadObject(const std::string& path) {
@@ -30,8 +34,12 @@ Object* LoadObject(const std::string& path) {
     auto it = s.cache.find(path);
     if (it != s.cache.end() && it->second) return it->second.Get();
     if (!s.provider.load) return nullptr;
+    if (s.failed.count(path)) return nullptr;
     Object* loaded = s.provider.load(path);
-    if (loaded) s.cache[path] = Ref<Object>(loaded);
+    if (loaded)
+        s.cache[path] = Ref<Object>(loaded);
+    else
+        s.failed[path] = s.provider.exists && s.provider.exists(path);
     return loaded;
 }
 
@@ -52,6 +60,15 @@ std::vector<Object*> LoadAllObjects(const std::string& folder) {
 
 void Register(const std::string& path, Object* asset) {
     S().cache[path] = Ref<Object>(asset);
+    S().failed.erase(path);
+}
+
+bool Failed(const std::string& path) {
+    Engine* engine = Engine::TryCurrent();
+    const State* s = engine ? engine->FindService<State>() : nullptr;
+    if (!s) return false;
+    auto it = s->failed.find(path);
+    return it != s->failed.end() && it->second;
 }
 
 std::string PathOf(const Object* asset) {
@@ -63,6 +80,7 @@ std::string PathOf(const Object* asset) {
 
 void Reset() {
     S().cache.clear();
+    S().failed.clear();
     S().provider = {};
 }
 }  // namespace Resources

@@ -16,10 +16,17 @@ struct Provider {
     std::function<Object*(const std::string& path)> load;
     // Paths of every asset directly in a folder, in the order they load (by file name).
     std::function<std::vector<std::string>(const std::string& folder)> list;
+    // Whether there is a file for the path at all (optional): a failed load of an existing file
+    // is a broken asset, not a missing one.
+    std::function<bool(const std::string& path)> exists;
 };
 void SetProvider(Provider provider);
 
+// A path that gave no asset gives none for the rest of the run without another attempt, so a
+// broken file's error is logged once, however often it is asked for.
 Object* LoadObject(const std::string& path);
+// True when the path's file exists but could not be loaded this run.
+bool Failed(const std::string& path);
 std::vector<Object*> LoadAllObjects(const std::string& folder);
 
 template <class T>

@@ -1,56 +1,136 @@
 #include "Platform/Assets/SceneLoader.h"
 
 #include <algorithm>
-#include <exception>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <vector>
 
+#include "Platform/Assets/AssetFiles.h"
 #include "Platform/Assets/AssetJson.h"
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Assets/Resources.h"
 #include "Platform/Assets/TypeRegistry.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Layers.h"
-#include "Platform/Core/Log.h"
 #include "Platform/Math/Vector3.h"
+#include "Platform/Storage/Files.h"
+#include "Platform/Storage/JsonFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* SCENE_EXTENSION = ".scene.json";
 constexpr const char* PREFAB_EXTENSION = ".prefab.json";
-const char* const OBJECT_KEYS[] = {"id",       "name",  "tag",    "layer",      "active",
-                                   "position", "scale", "prefab", "components", "children"};
-const char* const COMPONENT_KEYS[] = {"type", "fields", "enabled"};
 
-template <size_t N>
-bool Known(const std::string& key, const char* const (&keys)[N]) {
-    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+std::string Quoted(const fs::path& path) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    return "\"" + (ec ? path : absolute.lexically_normal()).string() + "\"";
 }
 
-// State shared by every file read for one build: prefab files already parsed, and the prefabs
-// being expanded (cycle guard).
+// State shared by every file read for one build: prefab files already parsed (each once, its
+// errors reported once), the prefabs being expanded (cycle guard), and every problem found.
 struct Batch {
     std::string assetsDir;
-    std::map<std::string, Json> prefabs;
+    struct PrefabFile {
+        bool missing = false;
+        bool ok = false;
+        Json json;
+        // Counted once: how many objects an instance makes, and how deep they nest.
+        bool counted = false;
+        size_t objects = 1;
+        int height = 1;
+    };
+    std::map<std::string, PrefabFile> prefabs;
     std::vector<std::string> prefabStack;
-    std::vector<std::string> warnings;
+    LoadResult result;
 
-    // Null with error set when the prefab file is missing or not JSON.
-    const Json* Prefab(const std::string& name, std::string& error) {
+    // Null when the prefab is missing (no error: the referring file says so) or broken (its
+    // errors are in the result, once).
+    PrefabFile* Prefab(const std::string& name) {
         auto it = prefabs.find(name);
-        if (it != prefabs.end()) return &it->second;
-        std::string text;
-        fs::path file = fs::path(assetsDir) / "Prefabs" / (name + PREFAB_EXTENSION);
-        if (!AssetJson::IsSafeRelativePath(name) || !AssetJson::ReadTextFile(file.string(), text))
-            return nullptr;
-        Json j;
-        if (!AssetJson::Parse(text, name + PREFAB_EXTENSION, j, error)) return nullptr;
-        return &prefabs.emplace(name, std::move(j)).first->second;
+        if (it != prefabs.end()) return it->second.missing ? nullptr : &it->second;
+        PrefabFile& file = prefabs[name];
+        file.missing = true;
+        if (!AssetJson::IsSafeRelativePath(name)) return nullptr;
+        const std::string display = name + PREFAB_EXTENSION;
+        auto read = Files::ReadText((fs::path(assetsDir) / "Prefabs" / display).string());
+        if (read.missing) return nullptr;
+        file.missing = false;
+        if (!read)
+            result.Error(display, "", read.error);
+        else
+            file.ok = JsonFile::Parse(read.text, display, file.json, result);
+        return &file;
     }
+    Json* PrefabJson(const std::string& name) {
+        PrefabFile* file = Prefab(name);
+        return file && file->ok ? &file->json : nullptr;
+    }
+};
+
+// Saturating: counts stop mattering past the limit, and must not wrap on the way there.
+size_t Add(size_t a, size_t b) {
+    return std::min(a + b, SceneLoader::MAX_OBJECTS + 1);
+}
+
+// Counts what a build would make before anything is made, so that a file that would make too
+// many objects (prefabs of four copies of the next prefab, ten deep) or nest them too deep fails
+// at once and builds nothing. Malformed entries count as one object: the read reports them.
+class Census {
+public:
+    explicit Census(Batch& batch) : _batch(batch) {}
+
+    struct Count {
+        size_t objects = 1;
+        int height = 1;  // levels of objects, this one included
+    };
+
+    Count Object(const Json& j, int depth) {
+        Count c;
+        if (!j.is_object() || depth > SceneLoader::MAX_NESTING) return c;
+        auto prefab = j.find("prefab");
+        if (prefab != j.end() && prefab->is_string()) c = Prefab(prefab->get<std::string>(), depth);
+        auto children = j.find("children");
+        if (children != j.end() && children->is_array()) {
+            for (const Json& child : *children) {
+                Count inner = Object(child, depth + 1);
+                c.objects = Add(c.objects, inner.objects);
+                c.height = std::max(c.height, 1 + inner.height);
+                if (c.objects > SceneLoader::MAX_OBJECTS ||
+                    depth + c.height - 1 > SceneLoader::MAX_NESTING)
+                    break;
+            }
+        }
+        return c;
+    }
+
+private:
+    Count Prefab(const std::string& name, int depth) {
+        if (std::find(_stack.begin(), _stack.end(), name) != _stack.end()) return {};
+        Batch::PrefabFile* file = _batch.Prefab(name);
+        if (!file || !file->ok) return {};
+        if (!file->counted) {
+            auto root = file->json.is_object() ? file->json.find("root") : file->json.end();
+            if (root == file->json.end()) return {};
+            _stack.push_back(name);
+            Count c = Object(*root, depth);
+            _stack.pop_back();
+            // Counted deep in a tree, the prefab may have been cut short: only a whole count is
+            // kept for the next instance.
+            if (depth + c.height - 1 > SceneLoader::MAX_NESTING ||
+                c.objects > SceneLoader::MAX_OBJECTS)
+                return c;
+            file->counted = true;
+            file->objects = c.objects;
+            file->height = c.height;
+        }
+        return {file->objects, file->height};
+    }
+
+    Batch& _batch;
+    std::vector<std::string> _stack;
 };
 
 // One file's read: its ids (references name objects of the same file) and its field context.
@@ -63,69 +143,91 @@ public:
             return it == _ids.end() ? nullptr : it->second;
         };
         _ctx.loadAsset = [](const std::string& path) { return Resources::LoadObject(path); };
+        _ctx.checkFile = AssetFiles::Checker(batch.assetsDir);
     }
 
-    bool Failed() const { return !_ctx.errors.empty(); }
-    const std::string& FirstError() const { return _ctx.errors.front(); }
+    bool Failed() const { return !_ctx.errors.empty() || !_batch.result.Ok(); }
 
     void ReadScene(const Json& j) {
         if (!j.is_object() || !j.contains("objects")) {
             _ctx.Error("expected an object {\"objects\": [...]}, found " + FieldJson::TypeOf(j));
             return;
         }
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.key() != "objects") {
-                FieldPathScope scope(_ctx, it.key());
-                _ctx.Error("unknown key '" + it.key() + "'");
-                return;
-            }
+        if (!FieldJson::CheckKeys(j, {"objects"}, _ctx)) return;
         FieldPathScope scope(_ctx, "objects");
         const Json& objects = j["objects"];
         if (!objects.is_array()) {
             _ctx.Error("expected an array, found " + FieldJson::TypeOf(objects));
             return;
         }
+        std::vector<const Json*> roots;
+        roots.reserve(objects.size());
+        for (const Json& o : objects)
+            roots.push_back(&o);
+        if (!WithinLimits(roots, true)) return;
         for (size_t i = 0; i < objects.size() && !Failed(); ++i) {
             FieldPathScope item(_ctx, "[" + std::to_string(i) + "]");
             ReadObject(objects[i], nullptr);
         }
     }
 
-    GameObject* ReadPrefab(const Json& j, GameObject* parent) {
+    // countFirst: this prefab is the build itself (not an instance inside a counted scene).
+    GameObject* ReadPrefab(const Json& j, GameObject* parent, bool countFirst) {
         if (!j.is_object() || !j.contains("root")) {
             _ctx.Error("expected an object {\"root\": {...}}, found " + FieldJson::TypeOf(j));
             return nullptr;
         }
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.key() != "root") {
-                FieldPathScope scope(_ctx, it.key());
-                _ctx.Error("unknown key '" + it.key() + "'");
-                return nullptr;
-            }
+        if (!FieldJson::CheckKeys(j, {"root"}, _ctx)) return nullptr;
+        if (countFirst && !WithinLimits({&j["root"]}, false)) return nullptr;
         FieldPathScope scope(_ctx, "root");
         return ReadObject(j["root"], parent);
     }
 
-    // References to objects resolve once the whole file exists.
+    // References to objects resolve once the whole file exists; then the file's problems join
+    // the build's.
     void Finish() {
         if (!Failed()) _ctx.RunDeferred();
-        if (!Failed())
-            for (auto& w : _ctx.warnings)
-                _batch.warnings.push_back(std::move(w));
+        for (auto& e : _ctx.errors)
+            _batch.result.errors.push_back(std::move(e));
+        for (auto& w : _ctx.warnings)
+            _batch.result.warnings.push_back(std::move(w));
+        _ctx.errors.clear();
+        _ctx.warnings.clear();
     }
 
 private:
+    bool WithinLimits(const std::vector<const Json*>& roots, bool scene) {
+        Census census(_batch);
+        size_t objects = 0;
+        for (size_t i = 0; i < roots.size(); ++i) {
+            Census::Count c = census.Object(*roots[i], 1);
+            if (c.height > SceneLoader::MAX_NESTING) {
+                FieldPathScope item(_ctx, scene ? "[" + std::to_string(i) + "]" : "root");
+                _ctx.Error("objects nest deeper than " + std::to_string(SceneLoader::MAX_NESTING) +
+                           " levels (children within children, prefab contents included)");
+                return false;
+            }
+            objects = Add(objects, c.objects);
+            if (objects > SceneLoader::MAX_OBJECTS) {
+                _ctx.ErrorAt("", std::string("the ") + (scene ? "scene" : "prefab") +
+                                     " would make more than " +
+                                     std::to_string(SceneLoader::MAX_OBJECTS) +
+                                     " objects (every prefab instance counted with its objects)");
+                return false;
+            }
+        }
+        return !Failed();
+    }
+
     GameObject* ReadObject(const Json& j, GameObject* parent) {
+        static const std::initializer_list<std::string_view> OBJECT_KEYS = {
+            "id",       "name",  "tag",    "layer",      "active",
+            "position", "scale", "prefab", "components", "children"};
         if (!j.is_object()) {
             _ctx.Error("expected an object, found " + FieldJson::TypeOf(j));
             return nullptr;
         }
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (!Known(it.key(), OBJECT_KEYS)) {
-                FieldPathScope scope(_ctx, it.key());
-                _ctx.Error("unknown key '" + it.key() + "'");
-                return nullptr;
-            }
+        if (!FieldJson::CheckKeys(j, OBJECT_KEYS, _ctx)) return nullptr;
         FieldInfo none;
         std::string id;
         std::string name;
@@ -219,15 +321,18 @@ private:
             return true;
         }
         if (j.is_number_integer()) {
-            auto n = j.get<long long>();
-            if (n < 0 || n > 31) {
-                _ctx.Error("layer " + std::to_string(n) + " is not between 0 and 31");
+            // Compared at full width, so 4294967296 is not layer 0 and 2^64 - 1 is not -1.
+            const bool negative = !j.is_number_unsigned() && j.get<std::int64_t>() < 0;
+            const std::string text = j.dump();
+            if (negative || j.get<std::uint64_t>() > 31) {
+                _ctx.Error("layer " + text + " is not between 0 and 31");
                 return false;
             }
-            layer = static_cast<int>(n);
+            layer = static_cast<int>(j.get<std::uint64_t>());
             return true;
         }
-        _ctx.Error("expected a layer name or number, found " + FieldJson::TypeOf(j));
+        _ctx.Error("expected a layer name or a whole number 0 to 31, found " +
+                   FieldJson::TypeOf(j));
         return false;
     }
 
@@ -238,7 +343,6 @@ private:
             _ctx.Error("expected an array, found " + FieldJson::TypeOf(list));
             return false;
         }
-        _ctx.objectName = go.GetName();
         for (size_t i = 0; i < list.size(); ++i) {
             FieldPathScope item(_ctx, "[" + std::to_string(i) + "]");
             const Json& entry = list[i];
@@ -247,29 +351,18 @@ private:
                            FieldJson::TypeOf(entry));
                 return false;
             }
-            for (auto it = entry.begin(); it != entry.end(); ++it)
-                if (!Known(it.key(), COMPONENT_KEYS)) {
-                    FieldPathScope scope(_ctx, it.key());
-                    _ctx.Error("unknown key '" + it.key() + "'");
-                    return false;
-                }
+            if (!FieldJson::CheckKeys(entry, {"type", "fields", "enabled"}, _ctx)) return false;
             const TypeRegistry::ComponentType* type = nullptr;
             {
                 FieldPathScope scope(_ctx, "type");
-                if (!entry.contains("type")) {
+                const Json* t = entry.contains("type") ? &entry["type"] : nullptr;
+                if (!t)
                     _ctx.Error("a component needs a \"type\"");
-                    return false;
-                }
-                const Json& t = entry["type"];
-                if (!t.is_string()) {
-                    _ctx.Error("expected a string, found " + FieldJson::TypeOf(t));
-                    return false;
-                }
-                type = TypeRegistry::FindComponent(t.get<std::string>());
-                if (!type) {
-                    _ctx.Error("unknown component type '" + t.get<std::string>() + "'");
-                    return false;
-                }
+                else if (!t->is_string())
+                    _ctx.Error("expected a string, found " + FieldJson::TypeOf(*t));
+                else if (!(type = TypeRegistry::FindComponent(t->get<std::string>())))
+                    _ctx.Error("unknown component type '" + t->get<std::string>() + "'");
+                if (!type) return false;
             }
             Component* c = fromPrefab ? type->get(go) : nullptr;
             if (!c) c = type->add(go);
@@ -302,25 +395,18 @@ private:
             _ctx.Error("prefab '" + name + "' contains itself (" + chain + name + ")");
             return nullptr;
         }
-        std::string parseError;
-        const Json* prefab = _batch.Prefab(name, parseError);
-        if (!prefab) {
-            if (parseError.empty())
-                _ctx.Error("no prefab '" + name + "'");
-            else
-                _ctx.errors.push_back(parseError);
+        Batch::PrefabFile* file = _batch.Prefab(name);
+        if (!file) {
+            _ctx.Error("no prefab '" + name + "'");
             return nullptr;
         }
+        if (!file->ok) return nullptr;  // its own errors are in the build's result
         stack.push_back(name);
         FileReader reader(_batch, name + PREFAB_EXTENSION);
-        GameObject* root = reader.ReadPrefab(*prefab, parent);
+        GameObject* root = reader.ReadPrefab(file->json, parent, false);
         reader.Finish();
         stack.pop_back();
-        if (reader.Failed()) {
-            _ctx.errors.push_back(reader.FirstError());
-            return nullptr;
-        }
-        return root;
+        return _batch.result.Ok() ? root : nullptr;
     }
 
     Batch& _batch;
@@ -332,96 +418,93 @@ enum class Kind { Scene, Prefab };
 
 // Runs one read inside a build batch: commit on success, and on failure take away every object
 // it made (without hooks: none of them ever woke) and abort.
-GameObject* RunBatch(const std::string& assetsDir, const std::string& text,
-                     const std::string& fileName, Kind kind, GameObject* parent, std::string& error,
-                     bool& ok) {
-    ok = false;
-    Json j;
-    if (!AssetJson::Parse(text, fileName, j, error)) return nullptr;
-    Engine& engine = Engine::Current();
+LoadResult RunBatch(const std::string& assetsDir, const std::string& text,
+                    const std::string& fileName, Kind kind, GameObject* parent) {
     Batch batch;
     batch.assetsDir = assetsDir;
+    Json j;
+    if (!JsonFile::Parse(text, fileName, j, batch.result)) return std::move(batch.result);
+    Engine& engine = Engine::Current();
     // A prefab built on its own is the outermost link of the cycle guard.
     const std::string prefabExt = PREFAB_EXTENSION;
     if (kind == Kind::Prefab && fileName.ends_with(prefabExt))
         batch.prefabStack.push_back(fileName.substr(0, fileName.size() - prefabExt.size()));
     engine.BeginBuild();
     GameObject* root = nullptr;
-    try {
+    {
         FileReader reader(batch, fileName);
         if (kind == Kind::Scene)
             reader.ReadScene(j);
         else
-            root = reader.ReadPrefab(j, parent);
+            root = reader.ReadPrefab(j, parent, true);
         reader.Finish();
-        if (reader.Failed()) error = reader.FirstError();
-    } catch (const std::exception& e) {
-        error = fileName + ": " + e.what();
     }
-    if (!error.empty()) {
-        engine.AbortBuild();  // removes what this build made, also inside an outer build
-        return nullptr;
+    if (!batch.result.Ok()) {
+        engine.AbortBuild();            // removes what this build made, also inside an outer build
+        batch.result.warnings.clear();  // nothing was kept, so nothing was clamped
+        return std::move(batch.result);
     }
-    for (const auto& w : batch.warnings)
-        Log::Warning(w);
     engine.CommitBuild();
-    ok = true;
-    return root;
-}
-
-bool ReadFile(const fs::path& file, const std::string& display, std::string& text,
-              std::string& error, const char* what) {
-    if (AssetJson::ReadTextFile(file.string(), text)) return true;
-    error = display + ": no such " + what + " file";
-    return false;
+    batch.result.object = root;
+    return std::move(batch.result);
 }
 }  // namespace
 
 SceneLoader::SceneLoader(std::string assetsDir) : _assetsDir(std::move(assetsDir)) {}
 
-bool SceneLoader::BuildScene(const std::string& nameOrPath, std::string& error) const {
-    fs::path file;
-    std::string display;
-    if (nameOrPath.ends_with(".json")) {
-        file = nameOrPath;
-        display = file.filename().string();
-    } else {
-        display = nameOrPath + SCENE_EXTENSION;
-        if (!AssetJson::IsSafeRelativePath(nameOrPath)) {
-            error = display + ": no such scene file";
-            return false;
-        }
-        file = fs::path(_assetsDir) / "Scenes" / display;
+SceneLoader::SceneFile SceneLoader::FileOfScene(const std::string& nameOrPath) const {
+    if (nameOrPath.ends_with(".json"))
+        return {nameOrPath, fs::path(nameOrPath).filename().string()};
+    const std::string display = nameOrPath + SCENE_EXTENSION;
+    return {(fs::path(_assetsDir) / "Scenes" / display).string(), display};
+}
+
+LoadResult SceneLoader::BuildScene(const std::string& nameOrPath) const {
+    const SceneFile file = FileOfScene(nameOrPath);
+    LoadResult result;
+    if (!nameOrPath.ends_with(".json") && !AssetJson::IsSafeRelativePath(nameOrPath)) {
+        result.Error(file.display, "", "not a scene name");
+        return result;
     }
-    std::string text;
-    if (!ReadFile(file, display, text, error, "scene")) return false;
-    return BuildSceneFromText(text, display, error);
+    auto read = Files::ReadText(file.path);
+    if (read.missing) {
+        // The whole path: a player who gave a relative one sees where it was looked for.
+        result.Error(Quoted(file.path), "", "no such scene file");
+        return result;
+    }
+    if (!read) {
+        result.Error(file.display, "", read.error);
+        return result;
+    }
+    return BuildSceneFromText(read.text, file.display);
 }
 
-bool SceneLoader::BuildSceneFromText(const std::string& text, const std::string& fileName,
-                                     std::string& error) const {
-    error.clear();
-    bool ok = false;
-    RunBatch(_assetsDir, text, fileName, Kind::Scene, nullptr, error, ok);
-    return ok;
+LoadResult SceneLoader::BuildSceneFromText(const std::string& text,
+                                           const std::string& fileName) const {
+    return RunBatch(_assetsDir, text, fileName, Kind::Scene, nullptr);
 }
 
-GameObject* SceneLoader::BuildPrefab(const std::string& name, GameObject* parent,
-                                     std::string& error) const {
+LoadResult SceneLoader::BuildPrefab(const std::string& name, GameObject* parent) const {
     const std::string display = name + PREFAB_EXTENSION;
+    const fs::path file = fs::path(_assetsDir) / "Prefabs" / display;
+    LoadResult result;
     if (!AssetJson::IsSafeRelativePath(name)) {
-        error = display + ": no such prefab file";
-        return nullptr;
+        result.Error(display, "", "not a prefab name");
+        return result;
     }
-    std::string text;
-    if (!ReadFile(fs::path(_assetsDir) / "Prefabs" / display, display, text, error, "prefab"))
-        return nullptr;
-    return BuildPrefabFromText(text, display, parent, error);
+    auto read = Files::ReadText(file.string());
+    if (read.missing) {
+        result.Error(Quoted(file), "", "no such prefab file");
+        return result;
+    }
+    if (!read) {
+        result.Error(display, "", read.error);
+        return result;
+    }
+    return BuildPrefabFromText(read.text, display, parent);
 }
 
-GameObject* SceneLoader::BuildPrefabFromText(const std::string& text, const std::string& fileName,
-                                             GameObject* parent, std::string& error) const {
-    error.clear();
-    bool ok = false;
-    return RunBatch(_assetsDir, text, fileName, Kind::Prefab, parent, error, ok);
+LoadResult SceneLoader::BuildPrefabFromText(const std::string& text, const std::string& fileName,
+                                            GameObject* parent) const {
+    return RunBatch(_assetsDir, text, fileName, Kind::Prefab, parent);
 }

@@ -1,30 +1,45 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+#include "Platform/Storage/LoadResult.h"
 
 class GameObject;
 
 // Builds scenes and prefabs from their JSON files (the format is in docs/scene-format.md):
 // assets/Scenes/<Name>.scene.json and assets/Prefabs/<Name>.prefab.json under the assets
 // directory. Each build is one engine build batch: its components wake only once every object
-// of it exists, and any error aborts all of it, leaving nothing behind. Errors come back as one
-// message naming the file and the JSON path; clamped values are logged as warnings.
+// of it exists, and any error aborts all of it, leaving nothing behind. The result carries the
+// errors (file and JSON path) and the warnings of clamped values; the caller reports them.
 class SceneLoader {
 public:
+    // Objects within objects (children, prefab contents included), counted from a top-level
+    // object as level 1.
+    static constexpr int MAX_NESTING = 1000;
+    // Objects one build makes, every prefab instance with all of its objects.
+    static constexpr std::size_t MAX_OBJECTS = 1000000;
+
     explicit SceneLoader(std::string assetsDir);
     const std::string& AssetsDir() const { return _assetsDir; }
 
     // By scene name, or by the path of a file when the argument ends in ".json".
-    bool BuildScene(const std::string& nameOrPath, std::string& error) const;
+    LoadResult BuildScene(const std::string& nameOrPath) const;
     // fileName names the text in messages ("Level1.scene.json").
-    bool BuildSceneFromText(const std::string& text, const std::string& fileName,
-                            std::string& error) const;
+    LoadResult BuildSceneFromText(const std::string& text, const std::string& fileName) const;
 
-    // One instance of a prefab under parent (a root when null); null with error on failure.
-    GameObject* BuildPrefab(const std::string& name, GameObject* parent, std::string& error) const;
-    GameObject* BuildPrefabFromText(const std::string& text, const std::string& fileName,
-                                    GameObject* parent, std::string& error) const;
+    // One instance of a prefab under parent (a root when null): result.object is its root.
+    LoadResult BuildPrefab(const std::string& name, GameObject* parent) const;
+    LoadResult BuildPrefabFromText(const std::string& text, const std::string& fileName,
+                                   GameObject* parent) const;
 
 private:
+    // The file a scene name or path stands for, and how messages name it.
+    struct SceneFile {
+        std::string path;
+        std::string display;
+    };
+    SceneFile FileOfScene(const std::string& nameOrPath) const;
+
     std::string _assetsDir;
 };

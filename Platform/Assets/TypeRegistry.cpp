@@ -82,3 +82,11 @@ std::vector<std::string> TypeRegistry::ComponentNames() {
         out.push_back(t.name);
     return out;
 }
+
+std::string TypeRegistry::NameOf(std::type_index type) {
+    for (const auto& t : Components())
+        if (t.type == type) return t.name;
+    for (const auto& t : Assets())
+        if (t.type == type) return t.name;
+    return {};
+}

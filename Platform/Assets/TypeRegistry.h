@@ -76,6 +76,8 @@ public:
     static const AssetType* FindAsset(std::string_view name);
     static const AssetType* FindAssetFor(const Object& o);
     static std::vector<std::string> ComponentNames();
+    // The registered name of a component or asset type; empty when it is not registered.
+    static std::string NameOf(std::type_index type);
 
 private:
     template <class T>

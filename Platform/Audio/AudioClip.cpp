@@ -3,5 +3,5 @@
 #include "Platform/Assets/FieldTable.h"
 
 void AudioClip::Describe(FieldTable<AudioClip>& t) {
-    t.Field("file", &AudioClip::file).Tooltip("WAV file, relative to the assets directory");
+    t.Field("file", &AudioClip::file).Tooltip("WAV file, relative to the assets directory").File();
 }

@@ -87,8 +87,10 @@ std::string ConsoleSink::Format(LogType type, std::string_view message, bool col
 
 FileSink::FileSink(std::string path, std::uintmax_t maxBytes)
     : _path(std::move(path)), _maxBytes(maxBytes) {
-    // The previous run's log is kept once, for a player reporting what went wrong last time.
+    // The previous run's log is kept once, for a player reporting what went wrong last time;
+    // the earlier part it may have rotated out belongs to a run two back and goes.
     std::rename(_path.c_str(), PreviousPath().c_str());
+    std::remove(EarlierPath().c_str());
     OpenFresh();
 }
 
@@ -113,8 +115,9 @@ bool FileSink::OpenFresh() {
 void FileSink::Rotate() {
     std::fclose(_file);
     _file = nullptr;
-    // A failed rename still starts a fresh file: the size limit matters more than old lines.
-    if (std::rename(_path.c_str(), PreviousPath().c_str()) != 0) {
+    // The earlier lines of this run go beside the file, never over the previous run's log. A
+    // failed rename still starts a fresh file: the size limit matters more than old lines.
+    if (std::rename(_path.c_str(), EarlierPath().c_str()) != 0) {
         Fail("could not rotate log file \"" + _path + "\": " + std::strerror(errno));
     }
     OpenFresh();

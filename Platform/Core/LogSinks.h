@@ -35,8 +35,8 @@ private:
 
 // The log file of the run: every line with a timestamp and its level, tags stripped. The file
 // starts empty each run (the previous run's is kept as "<name>.1"); when the next line would take
-// it past the size limit it is renamed to
-// "<name>.1" (replacing the one before) and a fresh file is begun.
+// it past the size limit it is renamed to "<name>.0" (replacing this run's earlier part) and a
+// fresh file is begun, so the previous run's log survives however long this run goes on.
 class FileSink final : public LogSink {
 public:
     static constexpr const char* FILE_NAME = "zarvel.log";
@@ -53,6 +53,8 @@ public:
     bool IsOpen() const { return _file != nullptr; }
     const std::string& Path() const { return _path; }
     std::string PreviousPath() const { return _path + ".1"; }
+    // The earlier lines of this run, once the file has reached its size limit.
+    std::string EarlierPath() const { return _path + ".0"; }
     // Why the file could not be opened or written, or empty.
     const std::string& Error() const { return _error; }
 

@@ -18,6 +18,7 @@ struct ReadResult {
     bool ok = true;
     std::string text;
     std::string error;
+    bool missing = false;  // failed because nothing is at the path
 
     static ReadResult Fail(std::string message) { return {false, {}, std::move(message)}; }
     explicit operator bool() const { return ok; }

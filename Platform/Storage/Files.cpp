@@ -1,9 +1,12 @@
 #include "Platform/Storage/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -28,6 +31,15 @@ std::string Reason(int error) {
     return std::strerror(error);
 }
 
+// Why something that exists at the path is not a regular file, or empty. Asked before opening:
+// opening a device can have effects of its own.
+std::string NotARegularFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    if (S_ISDIR(st.st_mode)) return Quote(path) + " is a directory, not a file";
+    return Quote(path) + " is not a regular file";
+}
+
 // True when the injected fault hits this step; errno is set as the system would.
 bool Fault(Files::WriteStep step) {
     Engine* engine = Engine::TryCurrent();
@@ -38,11 +50,36 @@ bool Fault(Files::WriteStep step) {
     return true;
 }
 
+constexpr std::string_view TEMP_MARK = ".tmp-";
+
 std::string TempPathFor(const std::string& path) {
     // Unique within the process and across processes: pid plus a counter. The counter is not
     // per-run state: two engines in turn must not reuse a name either.
     static std::atomic<unsigned> counter{0};
-    return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    return path + std::string(TEMP_MARK) + std::to_string(::getpid()) + "-" +
+           std::to_string(++counter);
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The writer's pid when the name is one of our temporaries ("<file>.tmp-<pid>-<n>"), else 0.
+pid_t TempWriter(std::string_view name) {
+    auto mark = name.rfind(TEMP_MARK);
+    if (mark == std::string_view::npos || mark == 0) return 0;
+    std::string_view rest = name.substr(mark + TEMP_MARK.size());
+    auto dash = rest.find('-');
+    if (dash == std::string_view::npos) return 0;
+    std::string_view pid = rest.substr(0, dash);
+    if (!AllDigits(pid) || !AllDigits(rest.substr(dash + 1)) || pid.size() > 9) return 0;
+    return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+bool ProcessAlive(pid_t pid) {
+    // EPERM: it exists, it is only someone else's.
+    return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
 std::string ParentOf(const std::string& path) {
@@ -83,20 +120,45 @@ bool Files::DirectoryExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-ReadResult Files::ReadText(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return ReadResult::Fail("could not open " + Quote(path) + ": " + Reason(errno));
+ReadResult Files::ReadText(const std::string& path, std::uintmax_t maxBytes) {
+    if (Fault(WriteStep::Read))
+        return ReadResult::Fail("could not read " + Quote(path) + ": " + Reason(errno));
+    if (std::string why = NotARegularFile(path); !why.empty()) return ReadResult::Fail(why);
+    // Non-blocking, so that a FIFO put in place of the file since cannot stall the open; only
+    // regular files are read past it.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        int error = errno;
+        ReadResult failed = ReadResult::Fail(
+            error == EISDIR ? Quote(path) + " is a directory, not a file"
+                            : "could not open " + Quote(path) + ": " + Reason(error));
+        failed.missing = error == ENOENT || error == ENOTDIR;
+        return failed;
+    }
+    auto fail = [&](std::string message) {
+        ::close(fd);
+        return ReadResult::Fail(std::move(message));
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail("could not read " + Quote(path) + ": " + Reason(errno));
+    if (S_ISDIR(st.st_mode)) return fail(Quote(path) + " is a directory, not a file");
+    if (!S_ISREG(st.st_mode)) return fail(Quote(path) + " is not a regular file");
+    const std::string tooLarge =
+        Quote(path) + " is larger than the limit of " + std::to_string(maxBytes) + " bytes";
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return fail(tooLarge);
+
     ReadResult result;
+    result.text.reserve(static_cast<size_t>(st.st_size));
     char buffer[16384];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
-            if (errno == EINTR) continue;
-            int error = errno;
-            ::close(fd);
-            return ReadResult::Fail("could not read " + Quote(path) + ": " + Reason(error));
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return fail("could not read " + Quote(path) + ": " + Reason(errno));
         }
         if (n == 0) break;
+        // The file may grow while it is read.
+        if (result.text.size() + static_cast<size_t>(n) > maxBytes) return fail(tooLarge);
         result.text.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
@@ -157,6 +219,46 @@ FileResult Files::Move(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) == 0) return FileResult::Ok();
     return FileResult::Fail("could not move " + Quote(from) + " to " + Quote(to) + ": " +
                             Reason(errno));
+}
+
+FileResult Files::CheckReadable(const std::string& path) {
+    if (std::string why = NotARegularFile(path); !why.empty()) return FileResult::Fail(why);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == EISDIR) return FileResult::Fail(Quote(path) + " is a directory, not a file");
+        return FileResult::Fail("could not open " + Quote(path) + ": " + Reason(errno));
+    }
+    struct stat st {};
+    const bool stated = ::fstat(fd, &st) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!stated) return FileResult::Fail("could not read " + Quote(path) + ": " + Reason(error));
+    if (S_ISDIR(st.st_mode)) return FileResult::Fail(Quote(path) + " is a directory, not a file");
+    if (!S_ISREG(st.st_mode)) return FileResult::Fail(Quote(path) + " is not a regular file");
+    return FileResult::Ok();
+}
+
+std::vector<std::string> Files::RemoveStaleTemporaries(const std::string& dir) {
+    std::vector<std::string> removed;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return removed;
+    while (const dirent* entry = ::readdir(d)) {
+        const std::string name = entry->d_name;
+        pid_t writer = TempWriter(name);
+        if (writer <= 0 || writer == ::getpid() || ProcessAlive(writer)) continue;
+        const std::string path = (std::filesystem::path(dir) / name).string();
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        if (::unlink(path.c_str()) == 0) removed.push_back(path);
+    }
+    ::closedir(d);
+    std::sort(removed.begin(), removed.end());
+    return removed;
+}
+
+void Files::FailNextRead(int error) {
+    FailNextWrite(WriteStep::Read, error);
 }
 
 void Files::FailNextWrite(WriteStep step, int error) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Platform/Storage/FileResult.h"
 
@@ -12,12 +14,25 @@ public:
     static bool Exists(const std::string& path);
     static bool DirectoryExists(const std::string& path);
 
-    static ReadResult ReadText(const std::string& path);
+    // Data files are small; a file past this is a mistake (or a device) and is not read.
+    static constexpr std::uintmax_t MAX_READ_BYTES = 64u * 1024u * 1024u;
+
+    // The whole text of a regular file. A directory, FIFO or device in its place, or a file
+    // larger than maxBytes, is an error that says so; nothing blocks or grows without bound.
+    static ReadResult ReadText(const std::string& path, std::uintmax_t maxBytes = MAX_READ_BYTES);
 
     // Replaces the file as a whole: the text goes to a temporary file beside it, which is flushed
     // to disk and then renamed over the old one. A crash or a failed write leaves the old file as
     // it was and removes the temporary.
     static FileResult WriteText(const std::string& path, const std::string& text);
+
+    // Ok when the path is a regular file this process can open for reading, else why not.
+    static FileResult CheckReadable(const std::string& path);
+
+    // Removes from dir the temporary files WriteText leaves when the game is killed mid-write,
+    // those whose writing process is gone (a game still running keeps its own). Returns the
+    // paths removed.
+    static std::vector<std::string> RemoveStaleTemporaries(const std::string& dir);
 
     // Deleting a file that is not there succeeds.
     static FileResult Delete(const std::string& path);
@@ -29,7 +44,10 @@ public:
     static FileResult Move(const std::string& from, const std::string& to);
 
     // Disks rarely fail on demand, so tests make the next WriteText fail at a chosen step with
-    // the given errno. The fault is used once.
-    enum class WriteStep { None, Open, Write, Sync, Rename };
+    // the given errno (Read: the next ReadText). The fault is used once.
+    enum class WriteStep { None, Open, Write, Sync, Rename, Read };
     static void FailNextWrite(WriteStep step, int error);
+    // The next ReadText fails with the given errno, as an unreadable file would (tests run as
+    // root, where file modes do not stop a read).
+    static void FailNextRead(int error);
 };

@@ -28,6 +28,11 @@ std::string Position(std::string_view text, size_t byte) {
 // The library's message without its own prefix and position.
 std::string ParseReason(const char* what) {
     std::string_view message(what);
+    constexpr std::string_view PREFIX = "[json.exception.";
+    if (message.substr(0, PREFIX.size()) == PREFIX) {
+        auto close = message.find("] ");
+        if (close != std::string_view::npos) message.remove_prefix(close + 2);
+    }
     auto column = message.find("column ");
     if (column != std::string_view::npos) {
         auto colon = message.find(": ", column);
@@ -36,17 +41,69 @@ std::string ParseReason(const char* what) {
     return std::string(message);
 }
 
+// The library's DOM builder, with a depth limit and failures kept as a message instead of an
+// exception (a number beyond the float type, 1e400, is one).
+template <typename Json>
+class LimitedParser : public nlohmann::detail::json_sax_dom_parser<Json> {
+    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+
+public:
+    LimitedParser(Json& root, std::string_view text) : Base(root, false), _text(text) {}
+
+    bool start_object(std::size_t n) { return Enter() && Base::start_object(n); }
+    bool start_array(std::size_t n) { return Enter() && Base::start_array(n); }
+    bool end_object() {
+        --_depth;
+        return Base::end_object();
+    }
+    bool end_array() {
+        --_depth;
+        return Base::end_array();
+    }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
+        if (e.id == 406)
+            _error = "number " + token + " is out of range";
+        else
+            _error = ParseReason(e.what());
+        _error = "invalid JSON at " + Position(_text, position) + ": " + _error;
+        return false;
+    }
+
+    const std::string& Error() const { return _error; }
+
+private:
+    bool Enter() {
+        if (++_depth <= JsonFile::MAX_DEPTH) return true;
+        _error = "invalid JSON: arrays and objects nest deeper than " +
+                 std::to_string(JsonFile::MAX_DEPTH) + " levels";
+        return false;
+    }
+
+    std::string_view _text;
+    int _depth = 0;
+    std::string _error;
+};
+
+// The one way data files become JSON: the message when the text is not valid JSON, else empty.
+template <typename Json>
+std::string ParseText(std::string_view text, Json& out) {
+    Json root;
+    LimitedParser<Json> parser(root, text);
+    const bool ok = Json::sax_parse(text.begin(), text.end(), &parser);
+    if (!ok || !parser.Error().empty()) {
+        out = Json();
+        return parser.Error().empty() ? std::string("invalid JSON") : parser.Error();
+    }
+    out = std::move(root);
+    return {};
+}
+
 template <typename Json>
 FileResult ParseAny(std::string_view text, const std::string& sourceName, Json& out) {
-    try {
-        out = Json::parse(text.begin(), text.end());
-        return FileResult::Ok();
-    } catch (const nlohmann::json::parse_error& e) {
-        return FileResult::Fail("invalid JSON in " + Quote(sourceName) + " at " +
-                                Position(text, e.byte) + ": " + ParseReason(e.what()));
-    } catch (const std::exception& e) {
-        return FileResult::Fail("invalid JSON in " + Quote(sourceName) + ": " + e.what());
-    }
+    std::string error = ParseText(text, out);
+    if (error.empty()) return FileResult::Ok();
+    return FileResult::Fail(DataProblem{sourceName, "", error}.Text());
 }
 
 template <typename Json>
@@ -76,6 +133,24 @@ FileResult WriteAny(const std::string& path, const Json& value, int indent) {
     return Files::WriteText(path, text);
 }
 }  // namespace
+
+bool JsonFile::Parse(std::string_view text, const std::string& name, nlohmann::ordered_json& out,
+                     LoadResult& result) {
+    std::string error = ParseText(text, out);
+    if (error.empty()) return true;
+    result.Error(name, "", std::move(error));
+    return false;
+}
+
+bool JsonFile::Read(const std::string& path, const std::string& name, nlohmann::ordered_json& out,
+                    LoadResult& result) {
+    auto read = Files::ReadText(path);
+    if (!read) {
+        result.Error(name, "", read.error);
+        return false;
+    }
+    return Parse(read.text, name, out, result);
+}
 
 FileResult JsonFile::Read(const std::string& path, nlohmann::ordered_json& out) {
     return ReadAny(path, out);

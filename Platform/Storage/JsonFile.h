@@ -9,17 +9,30 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "Platform/Storage/FileResult.h"
+#include "Platform/Storage/LoadResult.h"
 
 // JSON whose numbers are 32-bit floats, members kept in file order: a float written and read
 // back is the identical float, printed in its shortest form ("2.0" for a whole number).
 using FloatJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
                                        std::int64_t, std::uint64_t, float>;
 
-// Reading and writing whole JSON files. Parse errors name the file, line and column; writes
-// are atomic (see Files::WriteText), indented, UTF-8 without a byte-order mark, and end with a
-// line feed.
+// Reading and writing whole JSON files: the one JSON reader of every data file (scenes, prefabs,
+// assets, preferences). Files are read as Files::ReadText reads them (regular files, 64 MiB at
+// most); parse errors name the file, line and column; a number beyond the range of the number
+// type (1e400) is an error, as is nesting deeper than MAX_DEPTH. Nothing throws. Writes are
+// atomic (see Files::WriteText), indented, UTF-8 without a byte-order mark, and end with a line
+// feed.
 class JsonFile {
 public:
+    // Arrays and objects within each other; far above what any data file needs.
+    static constexpr int MAX_DEPTH = 10000;
+
+    // For the loaders: on failure one error of `name` (what messages call the file) in result.
+    static bool Read(const std::string& path, const std::string& name, nlohmann::ordered_json& out,
+                     LoadResult& result);
+    static bool Parse(std::string_view text, const std::string& name, nlohmann::ordered_json& out,
+                      LoadResult& result);
+
     static FileResult Read(const std::string& path, nlohmann::ordered_json& out);
     static FileResult Read(const std::string& path, FloatJson& out);
 

@@ -164,7 +164,12 @@ void PrefsStore::Load() {
 
     auto read = Files::ReadText(_path);
     if (!read) {
-        MoveAside(read.error);
+        // Not read is not corrupt: the file may be fine and only out of reach (permissions, a
+        // directory in its place). Leave it as it is and never write over it this run.
+        _unreadable = true;
+        Log::Warning("preferences file \"" + _path + "\" could not be read (" + read.error +
+                     "); it is left as it is and will not be overwritten; starting with empty "
+                     "preferences");
         return;
     }
     FloatJson root;
@@ -284,6 +289,12 @@ void PrefsStore::DeleteAll() {
 
 FileResult PrefsStore::Save() {
     if (_path.empty() || !_dirty) return FileResult::Ok();
+    if (_unreadable) {
+        auto result = FileResult::Fail("preferences not saved: \"" + _path +
+                                       "\" could not be read at start and is left untouched");
+        Log::Error(result.error);
+        return result;
+    }
     if (_blocked && !MoveAside(_blockedReason)) {
         auto result = FileResult::Fail("preferences not saved: \"" + _path +
                                        "\" is unusable and could not be moved aside");

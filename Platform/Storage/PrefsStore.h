@@ -10,9 +10,10 @@
 
 // One preferences file: integers, floats and strings by key. Changes live in memory until
 // Save, which replaces the file atomically. Each value keeps its type through the file, and a
-// float reads back as the identical float. A store file that cannot be read or parsed is moved
-// aside under a new name (with a warning naming both files) and the store starts empty, so an
-// old file is never lost by overwriting it.
+// float reads back as the identical float. A store file that was read but does not parse (or
+// holds what we never write) is moved aside under a new name, with a warning naming both files,
+// and the store starts empty. A file that cannot be read at all is left where it is, with a
+// warning, and Save never writes over it: an old file is never lost by overwriting it.
 class PrefsStore {
 public:
     using Value = std::variant<int, float, std::string>;
@@ -61,5 +62,7 @@ private:
     // An unreadable file that could not be moved aside: Save must not write over it.
     bool _blocked = false;
     std::string _blockedReason;
+    // The file could not be read at start: it may hold good preferences, so it is never replaced.
+    bool _unreadable = false;
     std::string _movedAside;
 };

@@ -25,10 +25,24 @@ TEST(CommandLine, BadOptionsAreOneClearMessage) {
         {{"--frobnicate"}, "unknown option '--frobnicate' (see --help)"},
         {{"--scene"}, "option --scene needs a value"},
         {{"--seconds", "soon"},
-         "option --seconds needs a number of seconds of at least 0, not 'soon'"},
-        {{"--seconds", "-1"}, "option --seconds needs a number of seconds of at least 0, not '-1'"},
+         "option --seconds needs a number of seconds from 0 to 1000000000, not 'soon'"},
+        {{"--seconds", "-1"},
+         "option --seconds needs a number of seconds from 0 to 1000000000, not '-1'"},
         {{"--fixed-dt", "0"},
-         "option --fixed-dt needs seconds per frame above 0 and at most 1, not '0'"},
+         "option --fixed-dt needs seconds per frame from 0.000001 to 1, not '0'"},
+        {{"--seconds", "1e300"},
+         "option --seconds needs a number of seconds from 0 to 1000000000, not '1e300'"},
+        {{"--seconds", "nan"},
+         "option --seconds needs a number of seconds from 0 to 1000000000, not 'nan'"},
+        // Values a double holds but the float clock does not: 1e-40 is subnormal, 1e-300 is 0.
+        {{"--fixed-dt", "1e-40"},
+         "option --fixed-dt needs seconds per frame from 0.000001 to 1, not '1e-40'"},
+        {{"--fixed-dt", "1e-300"},
+         "option --fixed-dt needs seconds per frame from 0.000001 to 1, not '1e-300'"},
+        {{"--fixed-dt", "1.5"},
+         "option --fixed-dt needs seconds per frame from 0.000001 to 1, not '1.5'"},
+        {{"--data-dir", ""}, "option --data-dir needs a directory, not an empty name"},
+        {{"--assets-dir", ""}, "option --assets-dir needs a directory, not an empty name"},
         {{"--seed", "-3"}, "option --seed needs a whole number from 0 to 4294967295, not '-3'"},
         {{"--seed", "99999999999"},
          "option --seed needs a whole number from 0 to 4294967295, not '99999999999'"},
@@ -43,6 +57,14 @@ TEST(CommandLine, BadOptionsAreOneClearMessage) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
+}
+
+TEST(CommandLine, TheBoundsThemselvesAreAccepted) {
+    auto r = ParseCommandLine({"--seconds", "1e9", "--fixed-dt", "0.000001"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(*r.options.seconds, 1e9);
+    EXPECT_EQ(r.options.fixedDt, 1e-6f);
+    EXPECT_EQ(ParseCommandLine({"--fixed-dt", "1"}).options.fixedDt, 1.0f);
 }
 
 TEST(CommandLine, ScreenSizeAndFrameDump) {

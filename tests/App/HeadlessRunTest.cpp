@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -34,8 +37,8 @@ struct TempDir {
     fs::path path;
     TempDir() {
         path = fs::temp_directory_path() /
-               ("zarvel-run-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("zarvel-run-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(path);
         fs::create_directories(path);
     }
@@ -77,21 +80,41 @@ TEST(HeadlessRun, FailuresExitNonZeroWithOneMessage) {
     std::string broken =
         dir.Write("Broken.scene.json",
                   R"({"objects": [{"id": "a", "components": [{"type": "NoSuchThing"}]}]})");
+    const std::string fifo = (dir.path / "Pipe.scene.json").string();
+    ::mkfifo(fifo.c_str(), 0600);
+    const std::string folder = (dir.path / "Folder.scene.json").string();
+    fs::create_directories(folder);
     struct Case {
         std::string args;
         int exitCode;
         std::string message;
     };
+    std::string huge = dir.Write("Huge.scene.json", R"({"objects": [{"position": [1e400, 0]}]})");
     const Case cases[] = {
+        {"--headless --scene " + huge, 1,
+         "Huge.scene.json: invalid JSON at line 1, column 32: number 1e400 is out of range"},
+        // Neither blocks on the pipe nor reads a directory as empty text.
+        {"--headless --scene " + fifo, 1, "\"" + fifo + "\" is not a regular file"},
+        {"--headless --scene " + folder, 1, "\"" + folder + "\" is a directory, not a file"},
         {"--headless --bogus", 2, "unknown option '--bogus'"},
         {"--headless --seconds abc", 2, "option --seconds needs a number"},
-        {"--headless --scene NoSuchScene", 1, "NoSuchScene"},
+        {"--headless --seconds 1e300", 2, "option --seconds needs a number"},
+        {"--headless --fixed-dt 1e-40", 2, "option --fixed-dt needs seconds per frame"},
+        {"--headless --fixed-dt 1e-300", 2, "option --fixed-dt needs seconds per frame"},
+        {"--headless --data-dir ''", 2, "option --data-dir needs a directory"},
+        {"--headless --assets-dir ''", 2, "option --assets-dir needs a directory"},
+        {"--headless --scene NoSuchScene", 1,
+         "\"" ZARVEL_ASSETS_DIR "/Scenes/NoSuchScene.scene.json\": no such scene file"},
+        {"--headless --assets-dir " + (dir.path / "nowhere").string(), 1,
+         "no assets directory \"" + (dir.path / "nowhere").string() + "\""},
         {"--headless --scene " + broken, 1, "NoSuchThing"},
     };
     std::string blocker = dir.Write("blocker", "a file where a directory should be");
     RunResult noDir = Zarvel("--headless --data-dir " + blocker + "/data");
     EXPECT_EQ(noDir.exitCode, 1) << noDir.output;
-    EXPECT_NE(noDir.output.find("cannot use the data directory"), std::string::npos)
+    EXPECT_NE(noDir.output.find("cannot use the data directory: could not create directory \"" +
+                                blocker + "/data\": Not a directory"),
+              std::string::npos)
         << noDir.output;
     EXPECT_EQ(Lines(noDir.output), 1) << noDir.output;
 
@@ -101,6 +124,73 @@ TEST(HeadlessRun, FailuresExitNonZeroWithOneMessage) {
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
         EXPECT_EQ(Lines(r.output), 1) << c.args << "\n" << r.output;
     }
+}
+
+TEST(CheckAssets, ShippedAssetsAreCleanAndABrokenCopySaysWhereWithExitOne) {
+    RunResult shipped = Zarvel("--check-assets");
+    EXPECT_EQ(shipped.exitCode, 0) << shipped.output;
+    EXPECT_NE(shipped.output.find(": 0 errors, 0 warnings"), std::string::npos) << shipped.output;
+
+    TempDir dir;
+    const fs::path assets = dir.path / "assets";
+    fs::copy(ZARVEL_ASSETS_DIR, assets, fs::copy_options::recursive);
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(assets / name) << text;
+    };
+    // A clamped value is a warning only: the exit code stays 0.
+    write("Resources/Factions/Ally.json",
+          R"({"type": "FactionConfig", "fields": {"attackRatio": 7}})");
+    RunResult warned = Zarvel("--check-assets --assets-dir " + assets.string());
+    EXPECT_EQ(warned.exitCode, 0) << warned.output;
+    EXPECT_NE(warned.output.find("warning: Factions/Ally.json: fields.attackRatio: value 7 is "
+                                 "above its maximum 2; using 2\n"),
+              std::string::npos)
+        << warned.output;
+
+    // A level scene that loads but cannot be played: the input looks at the wrong layer.
+    {
+        const fs::path file = assets / "Scenes/Zarvel_01.scene.json";
+        std::ifstream in(file);
+        const std::string level((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        const std::string layer = R"("hexTileLayer": "HexTile")";
+        ASSERT_NE(level.find(layer), std::string::npos);
+        std::string wrong = level;
+        wrong.replace(wrong.find(layer), layer.size(), R"("hexTileLayer": "Default")");
+        write("Scenes/Zarvel_01.scene.json", wrong);
+        RunResult unplayable = Zarvel("--check-assets --assets-dir " + assets.string());
+        EXPECT_EQ(unplayable.exitCode, 1) << unplayable.output;
+        EXPECT_NE(unplayable.output.find("error: Zarvel_01.scene.json: object 'Input': field "
+                                         "'hexTileLayer': must be the tile layer \"HexTile\"\n"),
+                  std::string::npos)
+            << unplayable.output;
+        write("Scenes/Zarvel_01.scene.json", level);
+    }
+
+    // A faction file no scene uses, the tile prefab, a directory named like an asset and a sound
+    // file an asset names: every problem is printed, once, with its file and place.
+    write("Resources/Factions/Unused.json",
+          R"({"type": "FactionConfig", "fields": {"growthMultiplier": 1e400}})");
+    write("Prefabs/HexTile.prefab.json", R"({"root": {"name": "HexTile", "lyer": "HexTile"}})");
+    fs::create_directories(assets / "Resources/Factions/Folder.json");
+    fs::create_directories(assets / "Resources/Sounds");
+    write("Resources/Sounds/Click.json",
+          R"({"type": "AudioClip", "fields": {"file": "Sounds/click.wav"}})");
+    RunResult broken = Zarvel("--check-assets --assets-dir " + assets.string());
+    EXPECT_EQ(broken.exitCode, 1) << broken.output;
+    for (const std::string& line : std::vector<std::string>{
+             "error: Factions/Unused.json: invalid JSON at line 1, column 62: number 1e400 is out "
+             "of range\n",
+             "error: HexTile.prefab.json: root.lyer: unknown key 'lyer'\n",
+             "error: Sounds/Click.json: fields.file: could not open \"" +
+                 (assets / "Sounds/click.wav").string() + "\": No such file or directory\n",
+             "error: Factions/Folder.json: \"" +
+                 (assets / "Resources/Factions/Folder.json").string() +
+                 "\" is a directory, not a file\n",
+         })
+        EXPECT_NE(broken.output.find(line), std::string::npos) << line << broken.output;
+    EXPECT_EQ(broken.output.find("root.lyer"), broken.output.rfind("root.lyer")) << "printed once";
+    EXPECT_NE(broken.output.find(": 4 errors, 1 warnings\n"), std::string::npos) << broken.output;
 }
 
 TEST(HeadlessRun, DumpsTheLastFrameOfTheSkirmishAtTheGivenSize) {

@@ -157,10 +157,10 @@ TEST(LevelScenes, InputAndCameraFieldsHaveTheirDefaultsAndBounds) {
                                             "maxInteractionDistance": -3})",
                                         R"({"zoomSensitivity": 3})")),
               "");
-    EXPECT_TRUE(world.log().Contains(
-        "object 'Input': field 'clickThreshold': value -1 is below its minimum 0; using 0"));
-    EXPECT_TRUE(world.log().Contains("field 'maxInteractionDistance'"));
-    EXPECT_TRUE(world.log().Contains("field 'zoomSensitivity': value 3 is above its maximum 2"));
+    EXPECT_TRUE(
+        world.log().Contains(".fields.clickThreshold: value -1 is below its minimum 0; using 0"));
+    EXPECT_TRUE(world.log().Contains(".fields.maxInteractionDistance: "));
+    EXPECT_TRUE(world.log().Contains(".fields.zoomSensitivity: value 3 is above its maximum 2"));
     auto* controller = world.engine().FindObjectOfType<MobileInputController>();
     ASSERT_NE(controller, nullptr);
     EXPECT_TRUE(controller->hexTileLayer.Contains(Layers::HEX_TILE));

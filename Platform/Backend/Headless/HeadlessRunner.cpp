@@ -22,8 +22,11 @@ int64_t RunHeadless(Engine& engine, const HeadlessRunOptions& options) {
     }
     // Whole frames; a run of 1 s at 1/60 s is 60 frames, not 61 from rounding.
     const double left = options.seconds - played;
+    const double wanted = std::ceil(left / options.fixedDt - 1e-6);
+    // A count beyond what the counter holds (or NaN) must not reach the conversion.
+    constexpr double MAX_FRAMES = 9.0e18;
     const auto frames =
-        left > 0 ? static_cast<int64_t>(std::ceil(left / options.fixedDt - 1e-6)) : int64_t{0};
+        left > 0 && wanted > 0 ? static_cast<int64_t>(std::fmin(wanted, MAX_FRAMES)) : int64_t{0};
     for (int64_t i = 0; i < frames && !engine.QuitRequested(); ++i)
         frame(options.fixedDt);
     return run;

@@ -24,7 +24,7 @@ TEST(AssetFiles, LoadByPathNamesTheAssetAfterItsFileAndCachesIt) {
     EXPECT_EQ(alpha->label, "甲");
     EXPECT_EQ(alpha->power, 100);
     EXPECT_TRUE(w.world.log().Contains(
-        "Probes/Alpha.json: object 'Alpha': field 'power': value 250 is above its maximum 100"));
+        "Probes/Alpha.json: fields.power: value 250 is above its maximum 100; using 100"));
     // The referenced asset came through Resources: it is the one a direct load returns.
     ASSERT_NE(alpha->partner.Get(), nullptr);
     EXPECT_EQ(alpha->partner.Get(), Resources::Load<ProbeConfig>("Probes/Beta"));
@@ -58,7 +58,7 @@ TEST(AssetFiles, BrokenFilesGiveNoAssetAndAnErrorNamingFileAndPath) {
     };
     const Case cases[] = {
         {"Broken/BadSyntax",
-         "Broken/BadSyntax.json: parse error at line 2, column 24: syntax error while parsing "
+         "Broken/BadSyntax.json: invalid JSON at line 2, column 24: syntax error while parsing "
          "object key - unexpected '}'; expected string literal"},
         {"Broken/UnknownType", "Broken/UnknownType.json: type: unknown asset type 'NoSuchConfig'"},
         {"Broken/WrongType",

@@ -64,7 +64,6 @@ struct Fixture {
     FieldContext ctx;
     Fixture() {
         ctx.file = "test.scene.json";
-        ctx.objectName = "go";
         ctx.loadAsset = [this](const std::string& path) -> Object* {
             return path == "Things/A" ? a : nullptr;
         };
@@ -89,7 +88,7 @@ TEST(FieldTable, ReadsEveryKindOfFieldAndWritesItBack) {
         "level": "Error", "style": {"width": 2.5, "curve": {"keys": [{"time": 0, "value": 1}]}},
         "styles": [{"width": 3}, {}], "asset": "Things/A", "assets": ["Things/A", null],
         "other": "peer"})"))
-        << f.ctx.errors.front();
+        << f.ctx.errors.front().Text();
     EXPECT_EQ(f.s->count, 7);
     EXPECT_FALSE(f.s->flag);
     EXPECT_EQ(f.s->label, "阵营");
@@ -117,15 +116,14 @@ TEST(FieldTable, ReadsEveryKindOfFieldAndWritesItBack) {
     EXPECT_EQ(g.s->style.gradient, f.s->style.gradient);
 }
 
-TEST(FieldTable, BoundsClampWithAWarningNamingFileObjectAndField) {
+TEST(FieldTable, BoundsClampWithAWarningNamingFileAndPath) {
     Fixture f;
     ASSERT_TRUE(f.Read(R"({"count": -4, "style": {"width": 50}})"));
     EXPECT_EQ(f.s->count, 0);
     EXPECT_FLOAT_EQ(f.s->style.width, 20.0f);
     ASSERT_EQ(f.ctx.warnings.size(), 2u);
-    EXPECT_EQ(f.ctx.warnings[0],
-              "test.scene.json: object 'go': field 'count': value -4 is below its minimum 0; "
-              "using 0");
+    EXPECT_EQ(f.ctx.warnings[0].Text(),
+              "test.scene.json: count: value -4 is below its minimum 0; using 0");
 }
 
 TEST(FieldTable, ErrorsNameFileAndJsonPath) {
@@ -150,6 +148,6 @@ TEST(FieldTable, ErrorsNameFileAndJsonPath) {
         Fixture f;
         EXPECT_FALSE(f.Read(c.json)) << c.json;
         ASSERT_FALSE(f.ctx.errors.empty()) << c.json;
-        EXPECT_EQ(f.ctx.errors.front(), c.error);
+        EXPECT_EQ(f.ctx.errors.front().Text(), c.error);
     }
 }

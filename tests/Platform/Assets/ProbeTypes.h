@@ -19,16 +19,30 @@ public:
     }
 };
 
+// Another asset type, for references of the wrong type.
+class ProbeOther : public Object {
+public:
+    int value = 0;
+    static void Describe(FieldTable<ProbeOther>& t) { t.Field("value", &ProbeOther::value); }
+};
+
 class Probe : public Component {
 public:
+    enum class Shape { Square, Round };
     int troops = 10;
     float rate = 1.0f;
+    float reach = 1.0f;  // no bounds
+    Shape shape = Shape::Square;
+    std::string picture;
     Ref<ProbeConfig> config;
     Ref<GameObject> target;
     Ref<Probe> peer;
     static void Describe(FieldTable<Probe>& t) {
         t.Field("troops", &Probe::troops);
         t.Field("rate", &Probe::rate).Range(0, 5);
+        t.Field("reach", &Probe::reach);
+        t.Field("shape", &Probe::shape).Names({"Square", "Round"});
+        t.Field("picture", &Probe::picture).File();
         t.Field("config", &Probe::config);
         t.Field("target", &Probe::target);
         t.Field("peer", &Probe::peer);
@@ -55,6 +69,7 @@ public:
 
 inline void RegisterProbeTypes() {
     TypeRegistry::RegisterAsset<ProbeConfig>("ProbeConfig");
+    TypeRegistry::RegisterAsset<ProbeOther>("ProbeOther");
     TypeRegistry::RegisterComponent<Probe>("Probe");
     TypeRegistry::RegisterComponent<ProbeBadge>("ProbeBadge");
     Probe::awakeCalls = 0;

@@ -17,8 +17,13 @@ struct LoaderWorld {
     }
     ~LoaderWorld() { UninstallAssetServices(world.engine()); }
 
+    // The first error, as the engine would log it; warnings go to the log.
     bool Build(const std::string& text, std::string& error) {
-        return loader.BuildSceneFromText(text, "Level1.scene.json", error);
+        LoadResult result = loader.BuildSceneFromText(text, "Level1.scene.json");
+        for (const auto& w : result.warnings)
+            Log::Warning(w.Text());
+        error = result.Ok() ? std::string() : result.errors.front().Text();
+        return result.Ok();
     }
     GameObject* Find(const std::string& name) { return world.engine().FindGameObject(name); }
 };
@@ -100,7 +105,7 @@ TEST(SceneLoader, AnyErrorAbortsTheWholeSceneWithOneMessageNamingFileAndPath) {
         {R"({"objects": [{"id": "a"}, {"id": "a"}]})",
          "Level1.scene.json: objects[1].id: duplicate id 'a'"},
         {"{\"objects\": [\n  {\"id\": \"a\",}\n]}",
-         "Level1.scene.json: parse error at line 2, column 14: syntax error while parsing object "
+         "Level1.scene.json: invalid JSON at line 2, column 14: syntax error while parsing object "
          "key - unexpected '}'; expected string literal"},
         {R"({"objects": [{"id": "a", "prefab": "Missing"}]})",
          "Level1.scene.json: objects[0].prefab: no prefab 'Missing'"},
@@ -140,8 +145,8 @@ TEST(SceneLoader, OutOfBoundsValuesAreClampedWithAWarning) {
     ASSERT_EQ(w.world.log().lines.size(), 1u);
     EXPECT_EQ(w.world.log().lines[0].type, LogType::Warning);
     EXPECT_EQ(w.world.log().lines[0].text,
-              "Level1.scene.json: object 'Tile A': field 'rate': value 9 is above its maximum 5; "
-              "using 5");
+              "Level1.scene.json: objects[0].components[0].fields.rate: value 9 is above its "
+              "maximum 5; using 5");
 }
 
 TEST(SceneLoader, PrefabInstancesTakeTheirOverridesAndKeepTheirOwnReferences) {
@@ -217,7 +222,8 @@ TEST(SceneLoader, EngineLoadsScenesByNameAndKeepsTheOldSceneWhenTheNewOneFails) 
 
     auto missing = w.world.engine().LoadSceneAsync("Nowhere");
     w.world.Step();
-    EXPECT_EQ(missing->error, "Nowhere.scene.json: no such scene file");
+    EXPECT_EQ(missing->error,
+              "\"" ZARVEL_TEST_DATA_DIR "/Scenes/Nowhere.scene.json\": no such scene file");
 }
 
 TEST(SceneLoader, SpawnPrefabMakesAnAwakeInstanceUnderItsParent) {
@@ -234,6 +240,7 @@ TEST(SceneLoader, SpawnPrefabMakesAnAwakeInstanceUnderItsParent) {
     EXPECT_TRUE(w.world.log().Contains("BrokenTile.prefab.json: root.components[0].fields.nope"));
     EXPECT_EQ(board->GetChildren().size(), 1u);
     EXPECT_EQ(SpawnPrefab("Missing"), nullptr);
-    EXPECT_TRUE(w.world.log().Contains("Missing.prefab.json: no such prefab file"));
+    EXPECT_TRUE(w.world.log().Contains(ZARVEL_TEST_DATA_DIR
+                                       "/Prefabs/Missing.prefab.json\": no such prefab file"));
     EXPECT_EQ(Probe::awakeCalls, 2);
 }

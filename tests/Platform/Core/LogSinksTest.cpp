@@ -66,25 +66,30 @@ TEST(FileSink, EveryLineStampedAndStartedAfreshEachRunKeepingTheLastRun) {
         << text;
 }
 
-TEST(FileSink, RotatesAtTheSizeLimitKeepingOnePreviousFile) {
+TEST(FileSink, RotatesAtTheSizeLimitKeepingThePreviousRunsLog) {
     TempDir dir;
     const std::string path = dir / "zarvel.log";
+    ASSERT_TRUE(Files::WriteText(path, "last run\n"));
+    ASSERT_TRUE(Files::WriteText(path + ".0", "two runs ago\n"));
     const std::string line(60, 'x');  // about 90 bytes with the stamp
     FileSink sink(path, 200);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"zarvel.log", "zarvel.log.1"}));
     for (int i = 0; i < 2; ++i)
         sink.Write(LogType::Info, line + std::to_string(i));
-    EXPECT_FALSE(Files::Exists(sink.PreviousPath()));
+    EXPECT_FALSE(Files::Exists(sink.EarlierPath()));
 
     sink.Write(LogType::Info, line + "2");
-    EXPECT_THAT(Files::ReadText(sink.PreviousPath()).text, HasSubstr(line + "1"));
+    EXPECT_THAT(Files::ReadText(sink.EarlierPath()).text, HasSubstr(line + "1"));
     EXPECT_THAT(Files::ReadText(path).text, Not(HasSubstr(line + "1")));
 
     for (int i = 3; i < 6; ++i)
         sink.Write(LogType::Info, line + std::to_string(i));
-    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"zarvel.log", "zarvel.log.1"}));
-    EXPECT_THAT(Files::ReadText(sink.PreviousPath()).text, HasSubstr(line + "3"));
+    EXPECT_EQ(dir.Entries(),
+              (std::vector<std::string>{"zarvel.log", "zarvel.log.0", "zarvel.log.1"}));
+    EXPECT_THAT(Files::ReadText(sink.EarlierPath()).text, HasSubstr(line + "3"));
     EXPECT_THAT(Files::ReadText(path).text, HasSubstr(line + "5"));
     EXPECT_LE(Files::ReadText(path).text.size(), 200u);
+    EXPECT_EQ(Files::ReadText(sink.PreviousPath()).text, "last run\n") << "the previous run stays";
 }
 
 TEST(FileSink, LivesInTheDataDirectoryAndReportsAnUnopenableFile) {

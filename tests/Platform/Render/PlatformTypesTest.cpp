@@ -22,7 +22,6 @@ struct Fixture {
         RegisterPlatformTypes();
         RegisterPlatformTypes();  // twice is harmless
         ctx.file = "types.json";
-        ctx.objectName = "obj";
         ctx.loadAsset = [this](const std::string& path) -> Object* {
             for (Object* o : assets)
                 if (o->GetName() == path) return o;
@@ -96,7 +95,7 @@ TEST(PlatformTypes, DataFilesSetEveryTypeByName) {
         go, "Collider2D", R"({"shape": "Hexagon", "radius": 0.6, "offset": [0, 0.1]})"));
     ASSERT_NE(col, nullptr);
     EXPECT_FLOAT_EQ(col->offset.y, 0.1f);
-    EXPECT_TRUE(f.ctx.errors.empty()) << f.ctx.errors.front();
+    EXPECT_TRUE(f.ctx.errors.empty()) << f.ctx.errors.front().Text();
 }
 
 TEST(PlatformTypes, BoundsAndUnknownFieldsAreReported) {

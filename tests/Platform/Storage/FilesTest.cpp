@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -80,10 +84,6 @@ TEST(Files, ErrorsNameTheFileAndTheReason) {
     EXPECT_THAT(read.error, HasSubstr(missing));
     EXPECT_THAT(read.error, HasSubstr(std::strerror(ENOENT)));
 
-    auto readDir = Files::ReadText(dir.path());
-    EXPECT_FALSE(readDir);
-    EXPECT_THAT(readDir.error, HasSubstr(std::strerror(EISDIR)));
-
     auto write = Files::WriteText(noParent, "x");
     EXPECT_FALSE(write);
     EXPECT_THAT(write.error, HasSubstr(noParent));
@@ -93,6 +93,64 @@ TEST(Files, ErrorsNameTheFileAndTheReason) {
     auto mkdir = Files::CreateDirectory(dir / "file");
     EXPECT_FALSE(mkdir);
     EXPECT_THAT(mkdir.error, HasSubstr(dir / "file"));
+}
+
+// Only regular files are read, up to a size: a device or FIFO in a data file's place must not
+// block the game or fill its memory.
+TEST(Files, ReadsOnlyRegularFilesUpToTheLimit) {
+    TestWorld world;  // the fault hook is a service of the engine
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    ASSERT_TRUE(Files::WriteText(dir / "big", std::string(101, 'x')));
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {dir.path(), "\"" + dir.path() + "\" is a directory, not a file"},
+        {dir / "fifo", "\"" + (dir / "fifo") + "\" is not a regular file"},
+        {"/dev/zero", "\"/dev/zero\" is not a regular file"},
+        {dir / "big", "\"" + (dir / "big") + "\" is larger than the limit of 100 bytes"},
+    };
+    for (const auto& c : cases) {
+        auto read = Files::ReadText(c.path, 100);
+        EXPECT_FALSE(read) << c.path;
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_FALSE(read.missing);
+    }
+    EXPECT_TRUE(Files::ReadText(dir / "big", 101));
+    EXPECT_TRUE(Files::ReadText(dir / "nothing").missing);
+
+    Files::FailNextRead(EACCES);
+    auto denied = Files::ReadText(dir / "big");
+    EXPECT_EQ(denied.error, "could not read \"" + (dir / "big") + "\": Permission denied");
+    EXPECT_TRUE(Files::ReadText(dir / "big")) << "the fault is spent";
+}
+
+// A game killed mid-write leaves its temporary beside the file; the next start removes it, but
+// never the temporary of a game that is still writing.
+TEST(Files, StaleTemporariesOfGoneWritersAreRemoved) {
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string dead = std::to_string(gone);
+    const std::string alive = std::to_string(::getppid());
+
+    TempDir dir;
+    for (const std::string& name :
+         Strings{"prefs.json", "prefs.json.tmp-" + dead + "-1", "save.json.tmp-" + dead + "-12",
+                 "prefs.json.tmp-" + alive + "-3", "notes.tmp-" + dead, "notes.tmp-x-1"})
+        ASSERT_TRUE(Files::WriteText(dir / name, "x"));
+    ASSERT_TRUE(Files::CreateDirectory(dir / ("folder.tmp-" + dead + "-1")));
+
+    EXPECT_EQ(Files::RemoveStaleTemporaries(dir.path()),
+              (Strings{dir / ("prefs.json.tmp-" + dead + "-1"),
+                       dir / ("save.json.tmp-" + dead + "-12")}));
+    EXPECT_EQ(dir.Entries(),
+              (Strings{"folder.tmp-" + dead + "-1", "notes.tmp-" + dead, "notes.tmp-x-1",
+                       "prefs.json", "prefs.json.tmp-" + alive + "-3"}));
+    EXPECT_TRUE(Files::RemoveStaleTemporaries(dir / "nowhere").empty());
 }
 
 TEST(Files, DeleteAndCreateDirectory) {

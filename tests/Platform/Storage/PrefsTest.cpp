@@ -3,11 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -123,30 +126,24 @@ TEST_F(PrefsTest, FailedSaveKeepsChangesAndTheOldFile) {
 TEST_F(PrefsTest, UnusableFileIsMovedAsideAndStoreStartsEmpty) {
     struct Case {
         const char* what;
-        const char* content;  // null: a directory stands in the file's place
+        const char* content;
     };
     for (auto [what, content] :
          {Case{"not JSON", "{\"PlayerGold\": 12"}, Case{"not an object", "[1, 2]"},
           Case{"a value of another kind", "{\"PlayerGold\": true}"},
           Case{"an integer out of range", "{\"PlayerGold\": 4294967296}"},
-          Case{"unreadable", nullptr}}) {
+          Case{"a number beyond a double", "{\"PlayerGold\": 1e400}"}}) {
         SCOPED_TRACE(what);
         TempDir here;
         const std::string path = here / "prefs.json";
-        if (content)
-            ASSERT_TRUE(Files::WriteText(path, content));
-        else
-            ASSERT_TRUE(Files::CreateDirectory(path));
+        ASSERT_TRUE(Files::WriteText(path, content));
         log->Clear();
 
         PrefsStore store(path);
         EXPECT_FALSE(store.HasKey("PlayerGold"));
         const std::string aside = store.MovedAsidePath();
         EXPECT_THAT(aside, HasSubstr("prefs.json.corrupt-"));
-        if (content)
-            EXPECT_EQ(Files::ReadText(aside).text, content) << "nothing is lost";
-        else
-            EXPECT_TRUE(Files::DirectoryExists(aside));
+        EXPECT_EQ(Files::ReadText(aside).text, content) << "nothing is lost";
         ASSERT_EQ(log->lines.size(), 1u);
         EXPECT_EQ(log->lines[0].type, LogType::Warning);
         EXPECT_THAT(log->lines[0].text, HasSubstr(path));
@@ -155,6 +152,51 @@ TEST_F(PrefsTest, UnusableFileIsMovedAsideAndStoreStartsEmpty) {
         store.SetInt("PlayerGold", 7);
         ASSERT_TRUE(store.Save());
         EXPECT_EQ(PrefsStore(path).GetInt("PlayerGold"), 7);
+    }
+}
+
+// A file that could not be read may be a good one out of reach: it is neither moved nor
+// replaced.
+TEST_F(PrefsTest, UnreadableFileIsLeftAloneAndNeverOverwritten) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no permission",
+         [](const std::string& path) {
+             ASSERT_TRUE(Files::WriteText(path, "{\"PlayerGold\": 12}"));
+             Files::FailNextRead(EACCES);
+         },
+         "Permission denied"},
+        {"a directory", [](const std::string& path) { ASSERT_TRUE(Files::CreateDirectory(path)); },
+         "is a directory, not a file"},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir here;
+        const std::string path = here / "prefs.json";
+        c.make(path);
+        log->Clear();
+
+        PrefsStore store(path);
+        EXPECT_FALSE(store.HasKey("PlayerGold"));
+        EXPECT_EQ(store.MovedAsidePath(), "");
+        ASSERT_EQ(log->lines.size(), 1u);
+        EXPECT_EQ(log->lines[0].type, LogType::Warning);
+        EXPECT_THAT(log->lines[0].text, HasSubstr(path));
+        EXPECT_THAT(log->lines[0].text, HasSubstr(c.reason));
+        EXPECT_THAT(log->lines[0].text, HasSubstr("will not be overwritten"));
+
+        store.SetInt("PlayerGold", 7);
+        EXPECT_FALSE(store.Save());
+        EXPECT_EQ(here.Entries(), Strings{"prefs.json"}) << "nothing moved, nothing beside it";
+        if (std::string(c.what) == "no permission") {
+            EXPECT_EQ(Files::ReadText(path).text, "{\"PlayerGold\": 12}");
+        }
     }
 }
 

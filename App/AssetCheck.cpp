@@ -1,0 +1,106 @@
+#include "App/AssetCheck.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "Game/Core/LevelSceneCheck.h"
+#include "Game/GameComponents.h"
+#include "Platform/Assets/AssetFileProvider.h"
+#include "Platform/Assets/AssetServices.h"
+#include "Platform/Assets/PlatformTypes.h"
+#include "Platform/Assets/SceneLoader.h"
+#include "Platform/Core/Engine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Names of the files in a folder of the assets directory that end in the extension, sorted;
+// not only regular files, since a directory or device under such a name is a broken file.
+constexpr const char* LEVEL_PREFIX = "Zarvel_";
+
+std::vector<std::string> NamesIn(const fs::path& dir, const std::string& extension) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > extension.size() && name.ends_with(extension))
+            names.push_back(name.substr(0, name.size() - extension.size()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A level scene must also be playable: the player's input on the tile layer and faction, every
+// tile touchable, a camera with room in its bounds.
+LoadResult CheckScene(Engine& engine, const std::string& assetsDir, const std::string& name) {
+    LoadResult result = SceneLoader(assetsDir).BuildScene(name);
+    if (!result.Ok() || !name.starts_with(LEVEL_PREFIX)) return result;
+    const std::string file = name + ".scene.json";
+    for (const std::string& problem : CheckLevelScene(engine, file)) {
+        const bool named = problem.starts_with(file + ": ");
+        result.Error(file, "", named ? problem.substr(file.size() + 2) : problem);
+    }
+    return result;
+}
+
+class Checker {
+public:
+    Checker(std::string assetsDir, std::FILE* out) : _dir(std::move(assetsDir)), _out(out) {}
+
+    // One load in a world of its own, so that nothing one file made or cached hides a problem
+    // of the next.
+    template <class Load>
+    void Check(Load load) {
+        Engine engine;
+        RegisterPlatformTypes();
+        RegisterGameComponents();
+        InstallAssetServices(engine, _dir);
+        Print(load(engine));
+        engine.ApplicationQuit();
+        UninstallAssetServices(engine);
+        ++_files;
+    }
+
+    int Finish() const {
+        std::fprintf(_out, "checked %d data files under \"%s\": %d errors, %d warnings\n", _files,
+                     _dir.c_str(), _errors, _warnings);
+        return _errors > 0 ? 1 : 0;
+    }
+
+private:
+    // A problem of a file that others use shows up in each of their loads: printed once.
+    void Print(const LoadResult& result) {
+        for (const auto& w : result.warnings)
+            if (_seen.insert("w" + w.Text()).second) {
+                std::fprintf(_out, "warning: %s\n", w.Text().c_str());
+                ++_warnings;
+            }
+        for (const auto& e : result.errors)
+            if (_seen.insert("e" + e.Text()).second) {
+                std::fprintf(_out, "error: %s\n", e.Text().c_str());
+                ++_errors;
+            }
+    }
+
+    std::string _dir;
+    std::FILE* _out;
+    std::set<std::string> _seen;
+    int _files = 0;
+    int _errors = 0;
+    int _warnings = 0;
+};
+}  // namespace
+
+int AssetCheck::Run(const std::string& assetsDir, std::FILE* out) {
+    Checker checker(assetsDir, out);
+    const std::string resources = (fs::path(assetsDir) / "Resources").string();
+    for (const std::string& path : AssetFileProvider(resources).ListAll())
+        checker.Check([&](Engine&) { return AssetFileProvider(resources).LoadFile(path); });
+    for (const std::string& name : NamesIn(fs::path(assetsDir) / "Prefabs", ".prefab.json"))
+        checker.Check([&](Engine&) { return SceneLoader(assetsDir).BuildPrefab(name, nullptr); });
+    for (const std::string& name : NamesIn(fs::path(assetsDir) / "Scenes", ".scene.json"))
+        checker.Check([&](Engine& engine) { return CheckScene(engine, assetsDir, name); });
+    return checker.Finish();
+}
