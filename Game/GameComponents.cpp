@@ -12,13 +12,36 @@
 #include "Game/FactionPathConfig.h"
 #include "Game/FactionRelationshipConfig.h"
 #include "Game/Over/AdvancedVictoryManager.h"
+#include "Game/Shangjia/PrivacyManager.h"
+#include "Game/Shop/GoldDisplay.h"
+#include "Game/Shop/GoldManager.h"
+#include "Game/Shop/MainUIManager.h"
+#include "Game/Shop/ShopItem.h"
+#include "Game/Shop/ShopItemUI.h"
+#include "Game/Shop/ShopPanel.h"
 #include "Game/UI/ConditionUI/ConditionPanelCtr.h"
 #include "Game/UI/Game/ConditionEntry.h"
 #include "Game/UI/Game/InGameConditionHUD.h"
+#include "Game/UI/PaiseUI/SimplePauseController.h"
+#include "Game/UI/TipUI/FactionDashboard.h"
+#include "Game/UI/TipUI/FactionUIItem.h"
 #include "Platform/Assets/TypeRegistry.h"
 #include "Platform/UI/UIActions.h"
 
 void RegisterGameComponents() {
+    // Gold, shop and overlays.
+    TypeRegistry::RegisterComponent<GoldManager>("GoldManager");
+    TypeRegistry::RegisterComponent<MainUIManager>("MainUIManager");
+    TypeRegistry::RegisterComponent<GoldDisplay>("GoldDisplay");
+    TypeRegistry::RegisterAsset<ShopItem>("ShopItem");
+    TypeRegistry::RegisterComponent<ShopItemUI>("ShopItemUI");
+    TypeRegistry::RegisterComponent<ShopPanel>("ShopPanel");
+    TypeRegistry::RegisterComponent<FactionDashboard>("FactionDashboard");
+    TypeRegistry::RegisterComponent<FactionUIItem>("FactionUIItem");
+    TypeRegistry::RegisterComponent<SimplePauseController>("SimplePauseController");
+    TypeRegistry::RegisterComponent<PrivacyManager>("PrivacyManager");
+    UIActions::Register("MainUIManager.ToggleShop", &MainUIManager::ToggleShop);
+    UIActions::Register("ShopPanel.OpenShop", &ShopPanel::OpenShop);
     TypeRegistry::RegisterAsset<FactionConfig>("FactionConfig");
     TypeRegistry::RegisterAsset<FactionRelationshipConfig>("FactionRelationshipConfig");
     TypeRegistry::RegisterAsset<FactionPathConfig>("FactionPathConfig");

@@ -57,6 +57,7 @@ void FactionManager::InitializeSingleton() {
 
 void FactionManager::PreloadCriticalResources() {
     _settingsCache.clear();
+    _cacheIDs.clear();
     _cacheIndex.clear();
     for (FactionConfig* config : Resources::LoadAll<FactionConfig>("Factions"))
         CacheFactionConfig(config);
@@ -64,11 +65,11 @@ void FactionManager::PreloadCriticalResources() {
 }
 
 void FactionManager::CacheFactionConfig(FactionConfig* config) {
-    if (!config || _cacheIndex.count(config->GetInstanceID())) return;
+    if (!config || FindCacheIndex(config->GetInstanceID()) != NOT_CACHED) return;
     CacheEntry entry;
     entry.faction = config;
     entry.settings.faction = config;
-    _cacheIndex[config->GetInstanceID()] = _settingsCache.size();
+    AddCacheIndex(config->GetInstanceID());
     _settingsCache.push_back(std::move(entry));
     Log(LogLevel::Verbose, "资源", [&] { return "预加载阵营: " + config->GetName(); });
 }
@@ -106,22 +107,39 @@ const FactionManager::DiplomaticSettings& FactionManager::GetCachedSettings(
     const FactionConfig* faction) {
     static const DiplomaticSettings EMPTY;
     if (faction) {
-        auto it = _cacheIndex.find(faction->GetInstanceID());
-        if (it != _cacheIndex.end()) return _settingsCache[it->second].settings;
+        const size_t index = FindCacheIndex(faction->GetInstanceID());
+        if (index != NOT_CACHED) return _settingsCache[index].settings;
         if (_loggedMissingFactions.insert(faction->GetInstanceID()).second)
             Log(LogLevel::Warning, "缓存", [&] { return FS(faction) + " 未预载，使用默认规则"; });
     }
     return EMPTY;
 }
 
+size_t FactionManager::FindCacheIndex(int32_t factionID) const {
+    // Asked once or more per damage record and frame; a game has a handful of factions, and a
+    // scan of their IDs is cheaper than hashing.
+    if (_cacheIDs.size() <= SCAN_LIMIT) {
+        for (size_t i = 0; i < _cacheIDs.size(); ++i)
+            if (_cacheIDs[i] == factionID) return i;
+        return NOT_CACHED;
+    }
+    auto it = _cacheIndex.find(factionID);
+    return it == _cacheIndex.end() ? NOT_CACHED : it->second;
+}
+
+void FactionManager::AddCacheIndex(int32_t factionID) {
+    _cacheIndex[factionID] = _cacheIDs.size();
+    _cacheIDs.push_back(factionID);
+}
+
 void FactionManager::UpdateCachedSettings(FactionConfig* faction,
                                           const DiplomaticSettings& settings) {
-    auto it = _cacheIndex.find(faction->GetInstanceID());
-    if (it != _cacheIndex.end()) {
-        _settingsCache[it->second].settings = settings;
+    const size_t index = FindCacheIndex(faction->GetInstanceID());
+    if (index != NOT_CACHED) {
+        _settingsCache[index].settings = settings;
         return;
     }
-    _cacheIndex[faction->GetInstanceID()] = _settingsCache.size();
+    AddCacheIndex(faction->GetInstanceID());
     _settingsCache.push_back({Ref<FactionConfig>(faction), settings});
 }
 

@@ -49,6 +49,10 @@ private:
     FactionConfig* GetDefaultFaction();
     const DiplomaticSettings& GetCachedSettings(const FactionConfig* faction);
     void UpdateCachedSettings(FactionConfig* faction, const DiplomaticSettings& settings);
+    static constexpr size_t NOT_CACHED = SIZE_MAX;
+    static constexpr size_t SCAN_LIMIT = 16;
+    size_t FindCacheIndex(int32_t factionID) const;
+    void AddCacheIndex(int32_t factionID);
     void LogSystemStatus();
 
     // The message is built only when the level passes the filter.
@@ -68,6 +72,7 @@ private:
         DiplomaticSettings settings;
     };
     std::vector<CacheEntry> _settingsCache;              // insertion order
+    std::vector<int32_t> _cacheIDs;                      // faction instance IDs, same order
     std::unordered_map<int32_t, size_t> _cacheIndex;     // faction instance ID -> entry
     std::unordered_set<int32_t> _loggedMissingFactions;  // faction instance IDs
     bool _isInitialized = false;

@@ -288,16 +288,29 @@ Texture2D* PathManager::CreateGradientTexture(const Gradient& gradient) {
 
 // ---- Flow ----------------------------------------------------------------------------------
 
+bool PathManager::HasMainTexture(const Material& material, const std::string& mainTex,
+                                 const std::string*& texturedShader) {
+    if (texturedShader && material.shader == *texturedShader) return true;
+    const auto& props = Material::ShaderProperties(material.shader);
+    if (std::find(props.begin(), props.end(), mainTex) != props.end()) {
+        texturedShader = &material.shader;
+        return true;
+    }
+    return material.HasProperty(mainTex);
+}
+
 Routine PathManager::FlowUpdate() {
     const float interval = _flowUpdateInterval;  // read once
+    const std::string mainTex = MAIN_TEX;
+    std::vector<LineRenderer*> leaving;
     while (true) {
-        std::vector<int32_t> sources;
-        sources.reserve(_activePaths.size());
-        for (const auto& [id, list] : _activePaths)
-            sources.push_back(id);
-        for (int32_t id : sources) {
-            auto it = _activePaths.find(id);
-            if (it == _activePaths.end()) continue;
+        // Every path's texture moves each step, so the walk stays cheap: straight through the
+        // map, and lines that left their path go back to the pool only after the walk, since
+        // deactivating them runs other code.
+        leaving.clear();
+        // The shader last seen to declare the texture: materials share a handful of shaders.
+        const std::string* texturedShader = nullptr;
+        for (auto it = _activePaths.begin(); it != _activePaths.end();) {
             auto& list = it->second;
             for (auto rec = list.begin(); rec != list.end();) {
                 LineRenderer* line = rec->Line();
@@ -305,22 +318,24 @@ Routine PathManager::FlowUpdate() {
                     // A line switched off from outside leaves its path; a live one goes back
                     // to the pool rather than being lost to it.
                     rec = list.erase(rec);
-                    ReturnLineToPool(line);
+                    leaving.push_back(line);
                     continue;
                 }
                 const PathVisualStyle* style = rec->Style();
                 Material* material = line->material.Get();
-                if (style && material && material->HasProperty(MAIN_TEX)) {
+                if (style && material && HasMainTexture(*material, mainTex, texturedShader)) {
                     // The fractional part, taken in double from game time: the offset stays
                     // exact in long games, and the texture repeats with period 1 anyway.
                     const double phase = static_cast<double>(style->flowSpeed) * Time::time();
                     const double frac = phase - std::floor(phase);
-                    material->SetTextureOffset(MAIN_TEX, Vector2(static_cast<float>(frac), 0.0f));
+                    material->SetTextureOffset(mainTex, Vector2(static_cast<float>(frac), 0.0f));
                 }
                 ++rec;
             }
-            if (list.empty()) _activePaths.erase(it);
+            it = list.empty() ? _activePaths.erase(it) : std::next(it);
         }
+        for (LineRenderer* line : leaving)
+            ReturnLineToPool(line);
         co_await WaitForSeconds(interval);
     }
 }

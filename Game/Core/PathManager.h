@@ -100,6 +100,10 @@ private:
     Material* CreateNewMaterial(const PathVisualStyle& style);
     std::string GetDefaultShader(const PathVisualStyle& style);
     Routine FlowUpdate();
+    // Whether the flow may move the material's texture, as Material::HasProperty answers it;
+    // remembers a shader that declares the texture, to skip the shader table next time.
+    static bool HasMainTexture(const Material& material, const std::string& mainTex,
+                               const std::string*& texturedShader);
 
     // Base Settings.
     Ref<Material> _defaultAttackMaterial;

@@ -8,6 +8,9 @@
 #include "Platform/Assets/AssetJson.h"
 #include "Platform/Assets/TypeRegistry.h"
 #include "Platform/Core/Engine.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Render/PngInfo.h"
+#include "Platform/Render/Texture2D.h"
 #include "Platform/Storage/Files.h"
 #include "Platform/Storage/JsonFile.h"
 
@@ -125,6 +128,20 @@ LoadResult AssetFileProvider::LoadText(const std::string& path, const std::strin
     if (j.contains("fields")) {
         FieldPathScope scope(ctx, "fields");
         type->read(*asset, j["fields"], ctx);
+        // A picture from a PNG file takes the file's size; the window's renderer reads it.
+        if (auto* texture = dynamic_cast<Texture2D*>(asset.get());
+            texture && !texture->file.empty()) {
+            FieldPathScope fileScope(ctx, "file");
+            const std::filesystem::path file(texture->file);
+            const std::string full =
+                file.is_absolute() ? file.string()
+                                   : (std::filesystem::path(_dir).parent_path() / file).string();
+            std::string why;
+            if (ReadPngSize(full, texture->width, texture->height, why))
+                texture->filePath = full;
+            else
+                ctx.Error(why);
+        }
     }
     ctx.RunDeferred();  // assets have no scene: any object reference reports itself dangling
     finish();

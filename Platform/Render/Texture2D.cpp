@@ -28,6 +28,7 @@ void Texture2D::Describe(FieldTable<Texture2D>& t) {
     t.Field("wrapMode", &Texture2D::wrapMode).Names({"Repeat", "Clamp"});
     t.Field("filterMode", &Texture2D::filterMode).Names({"Point", "Bilinear"});
     t.Field("pixels", &Texture2D::pixels).Tooltip("Bottom row first, left to right");
+    t.Field("file", &Texture2D::file).Tooltip("PNG file, relative to the assets directory").File();
 }
 
 Texture2D::Texture2D(int w, int h) {

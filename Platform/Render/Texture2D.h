@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Platform/Core/Object.h"
@@ -24,6 +25,11 @@ public:
     WrapMode wrapMode = WrapMode::Repeat;
     FilterMode filterMode = FilterMode::Bilinear;
     std::vector<Color> pixels;  // width × height once applied
+    // A PNG picture (path relative to the assets directory) that the window's renderer draws in
+    // place of the pixels; width and height are read from the file's header when it loads.
+    std::string file;
+    // The file's full path, set by the asset loader; empty without a file.
+    std::string filePath;
 
     static void Describe(FieldTable<Texture2D>& t);
 

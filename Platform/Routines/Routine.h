@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "Platform/Routines/RoutineFramePool.h"
+
 class RoutineScheduler;
 
 // What a suspended routine waits for.
@@ -24,6 +26,9 @@ public:
     struct promise_type {
         RoutineWait wait;
         uint64_t id = 0;
+        // Frames come from the engine's frame pool.
+        static void* operator new(size_t size) { return RoutineFramePool::Allocate(size); }
+        static void operator delete(void* frame) noexcept { RoutineFramePool::Deallocate(frame); }
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }

@@ -40,6 +40,8 @@ public:
     double GameTime() const { return _gameTime; }
     double RealTime() const { return _realTime; }
 
+    RoutineFramePool& FramePool() { return _framePool.Pool(); }
+
 private:
     static constexpr uint32_t NONE = UINT32_MAX;
     // A routine's ID is its start number above its slot number, so IDs order routines by start
@@ -74,6 +76,8 @@ private:
     void TakeDueTimers(std::vector<Timer>& heap, double now, int64_t frame);
     void DropStaleTimers(std::vector<Timer>& heap);
 
+    // First member: released last, after the destructor has ended every frame.
+    RoutineFramePool::Owner _framePool;
     std::vector<Entry> _slots;
     std::vector<uint32_t> _freeSlots;
     std::vector<Timer> _gameTimers;  // min-heaps by (until, id)

@@ -35,7 +35,9 @@ private:
         bool used = false;
         Color mean;
         uint32_t meanRevision = UINT32_MAX;
+        bool fromFile = false;  // read (or tried) from the texture's PNG file
     };
+    SDL_Texture* LoadFile(const Texture2D& texture, Entry& e);
     SDL_Renderer* _renderer;
     // Instance IDs; an object made outside any engine (ID 0: tools, tests) by its address.
     static uint64_t KeyOf(const Texture2D& texture);

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
+#include "Platform/Assets/AssetServices.h"
+#include "Platform/Assets/PlatformTypes.h"
+#include "Platform/Assets/Resources.h"
 #include "Platform/Math/Gradient.h"
 #include "Platform/Render/Texture2D.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestWorld.h"
 
 namespace {
 // Two pixels side by side: black on the left, white on the right.
@@ -77,4 +84,35 @@ TEST(Texture2D, WrapAndFilterModes) {
     clamp.filterMode = Texture2D::FilterMode::Point;
     EXPECT_EQ(clamp.GetPixelBilinear(0.49f, 0.5f), Color::Black());
     EXPECT_EQ(clamp.GetPixelBilinear(0.51f, 0.5f), Color::White());
+}
+
+TEST(Texture2DFile, APngTakesItsSizeFromTheHeaderAndABadFileIsAnError) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "Resources");
+    std::filesystem::create_directories(dir / "Icons");
+    std::filesystem::copy_file(std::string(ZARVEL_ASSETS_DIR) + "/Icons/gold.png",
+                               dir / "Icons/gold.png");
+    {
+        std::ofstream(dir / "Icons/fake.png") << "not a picture at all, only text";
+        std::ofstream(dir / "Resources/Gold.json")
+            << R"({"type": "Texture2D", "fields": {"file": "Icons/gold.png"}})";
+        std::ofstream(dir / "Resources/Missing.json")
+            << R"({"type": "Texture2D", "fields": {"file": "Icons/nowhere.png"}})";
+        std::ofstream(dir / "Resources/Fake.json")
+            << R"({"type": "Texture2D", "fields": {"file": "Icons/fake.png"}})";
+    }
+    TestWorld w;
+    RegisterPlatformTypes();
+    InstallAssetServices(w.engine(), dir.path());
+    auto* gold = Resources::Load<Texture2D>("Gold");
+    ASSERT_NE(gold, nullptr);
+    EXPECT_EQ(gold->width, 64);
+    EXPECT_EQ(gold->height, 64);
+    EXPECT_EQ(gold->filePath, dir / "Icons/gold.png");
+    EXPECT_EQ(Resources::Load<Texture2D>("Missing"), nullptr);
+    EXPECT_TRUE(
+        w.log().Contains("Missing.json: fields.file: cannot read " + (dir / "Icons/nowhere.png")));
+    EXPECT_EQ(Resources::Load<Texture2D>("Fake"), nullptr);
+    EXPECT_TRUE(w.log().Contains("Fake.json: fields.file: " + (dir / "Icons/fake.png") +
+                                 " is not a PNG file"));
 }

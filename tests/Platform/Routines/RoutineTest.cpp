@@ -102,6 +102,24 @@ TEST(Routines, DeactivationStopsForGoodAndReleasesTheFrame) {
     EXPECT_EQ(w->frames.size(), 2u);
 }
 
+// Frames come from the engine's pool; one made in an engine and never started may be dropped
+// after that engine is gone (the address sanitizer and its leak check watch the pool's memory).
+TEST(Routines, AFrameNeverStartedMayOutliveItsEngine) {
+    Routine kept;
+    {
+        TestWorld world;
+        auto* w = world.Create()->AddComponent<Waiter>();
+        kept = w->Forever();
+        for (int i = 0; i < 100; ++i)
+            w->StopRoutine(w->StartRoutine(w->Forever()));
+        RoutineHandle h = w->StartRoutine(w->Forever());
+        world.Step(2);
+        EXPECT_EQ(w->frames.size(), 2u);
+        EXPECT_TRUE(h.IsRunning());
+    }
+    kept = Routine{};
+}
+
 TEST(Routines, DestroyStopsRoutinesOfTheComponent) {
     TestWorld world;
     auto* w = world.Create()->AddComponent<Waiter>();

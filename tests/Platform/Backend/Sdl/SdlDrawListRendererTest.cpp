@@ -336,3 +336,26 @@ TEST_F(SdlDrawListRendererTest, TexturesWithoutAnEngineAreToldApart) {
     EXPECT_TRUE(Near(At(px, 25, H - 25), Rgba(Color::Red())));
     EXPECT_TRUE(Near(At(px, 125, H - 25), Rgba(Color::Green())));
 }
+
+// A sprite made from a PNG file is read from the file through SDL2_image.
+TEST_F(SdlDrawListRendererTest, SpritesFromPngFilesShowThePicture) {
+    Texture2D sprite;
+    sprite.filterMode = Texture2D::FilterMode::Point;
+    sprite.filePath = std::string(ZARVEL_ASSETS_DIR) + "/Icons/pause.png";  // two white bars
+    DrawList list;
+    list.screenWidth = W;
+    list.screenHeight = H;
+    DrawRect r;
+    r.rectMin = {0, 0};
+    r.rectMax = {64, 64};
+    r.color = Color::White();
+    r.sprite = &sprite;
+    list.items.push_back({DrawItemKind::UIRect, 0});
+    list.rects.push_back(r);
+    canvas->DrawOnly(list);
+    const auto px = canvas->ReadPixels();
+    EXPECT_TRUE(Near(At(px, 21, H - 32), Rgba(Color::White())));  // the left bar
+    EXPECT_TRUE(Near(At(px, 42, H - 32), Rgba(Color::White())));  // the right bar
+    EXPECT_TRUE(Near(At(px, 32, H - 32), Rgba(Color::Black())));  // between them: see-through
+    EXPECT_TRUE(Near(At(px, 21, H - 4), Rgba(Color::Black())));   // below the bars
+}

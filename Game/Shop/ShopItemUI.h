@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Game/Shop/ShopItem.h"
+#include "Platform/Core/Component.h"
+
+template <class T>
+class FieldTable;
+class Button;
+class Image;
+class Text;
+
+// One row of the shop: an item's icon, name, price, purchase count and restock countdown, and
+// its buy button. Counts and restock times live in the preferences store.
+class ShopItemUI final : public Component {
+public:
+    static constexpr const char* PURCHASES_SUFFIX = "_Purchases";
+    static constexpr const char* RESET_TIME_SUFFIX = "_ResetTime";
+
+    // UI References
+    Ref<Image> itemIcon;
+    Ref<Text> itemNameText;
+    Ref<Text> priceText;
+    Ref<Text> countText;
+    Ref<Text> cooldownText;
+    Ref<Button> buyButton;
+
+    Ref<ShopItem> itemData;
+    int purchasedCount = 0;
+    int64_t lastResetTime = 0;  // local ticks; 0 is the earliest representable date-time
+    RoutineHandle cooldownRoutine;
+    bool isInitialized = false;
+
+    static void Describe(FieldTable<ShopItemUI>& t);
+
+    void Initialize(ShopItem* item);
+    bool CanPurchase() const;
+    void TryPurchase();
+    bool IsSoldOut() const;
+
+    // Test commands: "模拟购买" (sold out without a restock wait) and "重置状态" (restock now).
+    void SimulatePurchase();
+    void ResetState();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void LoadData();
+    void SaveData();
+    void CheckRestock();
+    void Restock();
+    void StartCooldown();
+    // The wait so far; a clock set back restarts the wait from now rather than lengthen it.
+    int64_t ElapsedTicks();
+    void ApplyEffect(const ShopItem& item);
+    void UpdateUIState();
+    Routine CooldownRoutine();
+    std::string Key(const char* suffix) const;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <vector>
+
+#include "Platform/Audio/AudioClip.h"
+#include "Platform/Core/Component.h"
+#include "Platform/Render/Texture2D.h"
+
+template <class T>
+class FieldTable;
+class AudioSource;
+class Button;
+class Image;
+
+// The level's pause button: stops the game clock and every sound, and swaps its icon.
+class SimplePauseController final : public Component {
+public:
+    // 基础配置
+    Ref<Button> pauseButton;
+    Ref<Image> pauseIcon;
+    std::vector<Ref<Texture2D>> stateIcons;  // [0] while running, [1] while paused
+    // 音频控制
+    Ref<AudioSource> uiAudio;
+    Ref<AudioClip> pauseSound;
+    Ref<AudioClip> resumeSound;
+
+    static void Describe(FieldTable<SimplePauseController>& t);
+
+    void TogglePause();
+    bool IsPaused() const { return _isPaused; }
+
+protected:
+    void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnApplicationQuit() override;
+
+private:
+    void PlayFeedbackSound();
+    void UpdateIcon();
+    // Leaving the level while paused must not leave the rest of the run silent and frozen.
+    void LiftPause();
+
+    bool _isPaused = false;
+};
