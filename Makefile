@@ -15,8 +15,8 @@ build-debug: deps
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug -j $(JOBS)
 
-# Opens the first level in a window (the log goes to the data directory).
-PLAY_ARGS ?= --scene Zarvel_01
+# Opens the main menu in a window (the log goes to the data directory).
+PLAY_ARGS ?= --scene MainMenu
 play: build-release
 	./build/release/zarvel $(PLAY_ARGS) $(ARGS)
 

@@ -12,6 +12,10 @@
 #include "Game/FactionPathConfig.h"
 #include "Game/FactionRelationshipConfig.h"
 #include "Game/Over/AdvancedVictoryManager.h"
+#include "Game/Save/LevelManager.h"
+#include "Game/Save/MainMenuController.h"
+#include "Game/Save/SaveSystem.h"
+#include "Game/Save/Test.h"
 #include "Game/Shangjia/PrivacyManager.h"
 #include "Game/Shop/GoldDisplay.h"
 #include "Game/Shop/GoldManager.h"
@@ -21,6 +25,7 @@
 #include "Game/Shop/ShopPanel.h"
 #include "Game/UI/ConditionUI/ConditionPanelCtr.h"
 #include "Game/UI/Game/ConditionEntry.h"
+#include "Game/UI/Game/GameResultPopup.h"
 #include "Game/UI/Game/InGameConditionHUD.h"
 #include "Game/UI/PaiseUI/SimplePauseController.h"
 #include "Game/UI/TipUI/FactionDashboard.h"
@@ -59,4 +64,17 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterComponent<MobileCameraController>("MobileCameraController");
     TypeRegistry::RegisterComponent<AllowAnyRotation>("AllowAnyRotation");
     TypeRegistry::RegisterComponent<ForceLandscape>("ForceLandscape");
+    TypeRegistry::RegisterComponent<SaveSystem>("SaveSystem");
+    TypeRegistry::RegisterComponent<LevelManager>("LevelManager");
+    TypeRegistry::RegisterComponent<MainMenuController>("MainMenuController");
+    TypeRegistry::RegisterComponent<Test>("Test");
+    UIActions::Register("Test.Return", &Test::Return);
+    UIActions::Register("Test.Savem", &Test::Savem);
+    UIActions::Register("Test.Load", &Test::Load);
+    UIActions::Register("Test.Next", &Test::Next);
+    UIActions::Register("Test.New", &Test::New);
+    TypeRegistry::RegisterComponent<GameResultPopup>("GameResultPopup");
+    UIActions::Register("GameResultPopup.ReturnToMenu", &GameResultPopup::ReturnToMenu);
+    UIActions::Register("GameResultPopup.NextLevel", &GameResultPopup::NextLevel);
+    UIActions::Register("GameResultPopup.Restart", &GameResultPopup::Restart);
 }

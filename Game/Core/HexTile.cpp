@@ -301,7 +301,11 @@ Routine HexTile::ConditionalGrowthProcess() {
 }
 
 void HexTile::SetTroopsDirect(int amount) {
-    _currentTroops = _displayedTroops = ClampToCap(amount);
+    RestoreTroops(ClampToCap(amount));
+}
+
+void HexTile::RestoreTroops(int amount) {
+    _currentTroops = _displayedTroops = std::max(0, amount);
     // A count still running would end on the number from before the restore.
     if (_displayRoutine) {
         StopRoutine(_displayRoutine);

@@ -84,6 +84,9 @@ public:
     // Restoring a saved game: owner first, then troops, without game rules.
     void SetFactionDirect(FactionConfig* newFaction);
     void SetTroopsDirect(int amount);
+    // A saved game's troops exactly (negatives read as 0): transfers may have put them above
+    // the growth cap, which SetTroopsDirect would cut.
+    void RestoreTroops(int amount);
 
     // Operations this tile sends.
     void StartOperation(HexTile* target, OperationType type);

@@ -76,8 +76,10 @@ TEST(AiBattleRun, ComputerFactionsFightOnZarvel02AndTheSameSeedEndsTheSame) {
     EXPECT_EQ(Battle(dir, "second", ""), first);
 
     const nlohmann::json summary = nlohmann::json::parse(first);
-    EXPECT_DOUBLE_EQ(summary["gameTime"].get<double>(), 180.0);
     EXPECT_EQ(summary["result"], "defeat");  // the purple army takes the player's home
+    // The result popup stops the game clock at the end.
+    EXPECT_GT(summary["gameTime"].get<double>(), 10.0);
+    EXPECT_LT(summary["gameTime"].get<double>(), 180.0);
     EXPECT_EQ(summary["tiles"].size(), 49u);
     EveryComputerCapturedAndDefended(summary, 2);
 

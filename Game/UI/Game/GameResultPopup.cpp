@@ -1,0 +1,142 @@
+#include "Game/UI/Game/GameResultPopup.h"
+
+#include <algorithm>
+
+#include "Game/Over/AdvancedVictoryManager.h"
+#include "Game/Save/LevelManager.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Core/Time.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/CanvasGroup.h"
+#include "Platform/UI/Text.h"
+
+void GameResultPopup::Describe(FieldTable<GameResultPopup>& t) {
+    t.Group("弹窗引用");
+    t.Field("victoryPopup", &GameResultPopup::victoryPopup).Tooltip("胜利弹窗");
+    t.Field("defeatPopup", &GameResultPopup::defeatPopup).Tooltip("失败弹窗");
+    t.Field("returnToMenuButton", &GameResultPopup::returnToMenuButton).Tooltip("返回主菜单");
+    t.Field("nextLevelButton", &GameResultPopup::nextLevelButton).Tooltip("下一关");
+    t.Field("restartButton", &GameResultPopup::restartButton).Tooltip("重新开始本关");
+    t.Field("touchBlocker", &GameResultPopup::touchBlocker)
+        .Tooltip("游戏结束时立即显示的全屏遮罩，挡住身后的地图和按钮");
+    t.Field("victoryText", &GameResultPopup::victoryText).Tooltip("胜利弹窗的文字");
+    t.Group("动画设置");
+    t.Field("fadeDuration", &GameResultPopup::fadeDuration).Tooltip("淡入时长（秒，真实时间）");
+}
+
+void GameResultPopup::Start() {
+    if (AdvancedVictoryManager* victory = AdvancedVictoryManager::Instance.Get())
+        victory->AddGameEndListener([this](bool isVictory) { OnGameEnd(isVictory); }, this);
+    else
+        Log::Error("GameResultPopup: no AdvancedVictoryManager in the level; it cannot end");
+    if (Button* b = returnToMenuButton.Get())
+        b->onClick.AddListener([this] { OnButton(Leave::Menu); }, this);
+    if (Button* b = nextLevelButton.Get())
+        b->onClick.AddListener([this] { OnButton(Leave::Next); }, this);
+    if (Button* b = restartButton.Get())
+        b->onClick.AddListener([this] { OnButton(Leave::Restart); }, this);
+    // A game that ended before this Start already has its popup showing.
+    if (!_ended) {
+        SetPopupVisible(victoryPopup.Get(), false, true);
+        SetPopupVisible(defeatPopup.Get(), false, true);
+        if (GameObject* blocker = touchBlocker.Get()) blocker->SetActive(false);
+    }
+}
+
+void GameResultPopup::OnGameEnd(bool isVictory) {
+    if (_ended) return;
+    CanvasGroup* popup = isVictory ? victoryPopup.Get() : defeatPopup.Get();
+    // Stopping the clock without a way on would leave the player stuck in a frozen level.
+    if (!popup || !LevelManager::Instance) {
+        Log::Error(std::string("GameResultPopup: the game ended but there is no ") +
+                   (!popup ? (isVictory ? "victory popup" : "defeat popup") : "LevelManager") +
+                   " to lead on; the game goes on");
+        return;
+    }
+    _ended = true;
+    Time::SetTimeScale(0.0f);
+    if (GameObject* blocker = touchBlocker.Get()) {
+        blocker->SetActive(true);
+        blocker->SetAsLastSibling();
+        if (GameObject* panel = popup->gameObject()) panel->SetAsLastSibling();
+    }
+    if (isVictory) ShowLastLevelTexts();
+    StartRoutine(ShowPopup(popup));
+}
+
+void GameResultPopup::ShowLastLevelTexts() {
+    LevelManager* levels = LevelManager::Instance.Get();
+    if (!levels || levels->levelScenes.empty() ||
+        levels->CurrentLevelIndex() != static_cast<int>(levels->levelScenes.size()) - 1)
+        return;
+    if (Text* t = victoryText.Get()) t->text = ALL_LEVELS_DONE_TEXT;
+    if (Button* next = nextLevelButton.Get())
+        if (Text* label = next->gameObject()->GetComponentInChildren<Text>(true))
+            label->text = PLAY_AGAIN_LABEL;
+}
+
+Routine GameResultPopup::ShowPopup(Ref<CanvasGroup> popup) {
+    SetPopupVisible(popup.Get(), true, false);
+    co_await WaitForSecondsRealtime(1.0f);
+}
+
+void GameResultPopup::SetPopupVisible(CanvasGroup* popup, bool show, bool immediate) {
+    if (!popup) return;
+    const float target = show ? 1.0f : 0.0f;
+    if (immediate) {
+        popup->alpha = target;
+        popup->blocksRaycasts = show;
+        return;
+    }
+    StartRoutine(FadePopup(popup, target));
+}
+
+Routine GameResultPopup::FadePopup(Ref<CanvasGroup> popup, float targetAlpha) {
+    if (!popup) co_return;
+    const float start = popup->alpha;
+    float elapsed = 0.0f;
+    while (elapsed < fadeDuration) {
+        CanvasGroup* group = popup.Get();
+        if (!group) co_return;
+        const float t = std::clamp(elapsed / fadeDuration, 0.0f, 1.0f);
+        group->alpha = start + t * (targetAlpha - start);
+        elapsed += Time::unscaledDeltaTime();
+        co_await NextFrame();
+    }
+    if (CanvasGroup* group = popup.Get()) {
+        group->alpha = targetAlpha;
+        group->blocksRaycasts = targetAlpha > 0.5f;
+    }
+}
+
+void GameResultPopup::SetButtonsInteractable(bool value) {
+    for (Button* b : {returnToMenuButton.Get(), nextLevelButton.Get(), restartButton.Get()})
+        if (b) b->SetInteractable(value);
+    // Buttons wired by actions sit in the panels too.
+    for (CanvasGroup* panel : {victoryPopup.Get(), defeatPopup.Get()})
+        if (panel) panel->interactable = value;
+}
+
+// The first click leads on; the buttons go dead so a second click cannot start another load.
+void GameResultPopup::OnButton(Leave where) {
+    if (_left) return;
+    _left = true;
+    SetButtonsInteractable(false);
+    Time::SetTimeScale(1.0f);
+    LevelManager* levels = LevelManager::Instance.Get();
+    if (!levels) {
+        Log::Error("GameResultPopup: no LevelManager to lead on");
+        return;
+    }
+    switch (where) {
+        case Leave::Menu:
+            levels->ReturnToMenu();
+            break;
+        case Leave::Next:
+            levels->CompleteCurrentLevel();
+            break;
+        case Leave::Restart:
+            levels->RestartCurrentLevel();
+            break;
+    }
+}

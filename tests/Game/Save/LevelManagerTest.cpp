@@ -1,0 +1,332 @@
+#include "Game/Save/LevelManager.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Game/Core/FactionManager.h"
+#include "Game/Core/HexTile.h"
+#include "Game/Save/MainMenuController.h"
+#include "Game/Save/SaveSystem.h"
+#include "Platform/Storage/Files.h"
+#include "Platform/Storage/Prefs.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Text.h"
+#include "tests/support/LevelWorld.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+std::string Systems(const std::string& levels) {
+    return R"({"id": "systems", "children": [
+      {"id": "saveSystem", "name": "SaveSystem", "components": [{"type": "SaveSystem"}]},
+      {"id": "levelManager", "name": "LevelManager", "components": [{"type": "LevelManager",
+         "fields": {"levelScenes": )" +
+           levels + R"(}}]}]})";
+}
+
+const std::string LEVELS = R"(["Zarvel_A", "Zarvel_B", "Zarvel_C"])";
+
+std::string Menu(const std::string& levels = LEVELS) {
+    return R"({"objects": [)" + Systems(levels) + R"(,
+  {"id": "menu", "layer": "UI", "components": [{"type": "Canvas"},
+     {"type": "MainMenuController", "fields": {"levelText": "progress",
+        "continueButton": "continue", "newGameButton": "newGame"}}],
+   "children": [
+     {"id": "progress", "components": [{"type": "Text"}]},
+     {"id": "continue", "name": "Continue", "components": [{"type": "Image"}, {"type": "Button"}]},
+     {"id": "newGame", "components": [{"type": "Image"}, {"type": "Button"}],
+      "children": [{"id": "newGameLabel", "components": [{"type": "Text"}]}]}]}]})";
+}
+
+// A level: its own copy of the systems (they give way to the menu's), a faction manager and
+// two tiles that do not grow.
+std::string Level(int homeTroops) {
+    return R"({"objects": [)" + Systems(LEVELS) + R"(,
+  {"id": "factionManager", "components": [{"type": "FactionManager",
+     "fields": {"relationshipConfig": "Factions/Relationships"}}]},
+  {"id": "home", "name": "Home", "prefab": "HexTile", "position": [0, 0, 0],
+   "components": [{"type": "HexTile", "fields": {"factionConfig": "Factions/Player",
+      "startTroops": )" +
+           std::to_string(homeTroops) + R"(, "enableAutoGrowth": false}}]},
+  {"id": "camp", "name": "Camp", "prefab": "HexTile", "position": [100, 0, 0],
+   "components": [{"type": "HexTile", "fields": {"factionConfig": "Factions/EnemyRed",
+      "startTroops": 5, "enableAutoGrowth": false}}]}]})";
+}
+
+struct Game : LevelWorld {
+    Game() {
+        AddScene("MainMenu", Menu());
+        AddScene("Zarvel_A", Level(11));
+        AddScene("Zarvel_B", Level(22));
+        AddScene("Zarvel_C", Level(33));
+    }
+    LevelManager& Levels() { return *LevelManager::Instance.Get(); }
+    Text* ProgressText() { return Find("progress")->GetComponent<Text>(); }
+    std::string NewGameLabel() { return Find("newGameLabel")->GetComponent<Text>()->text; }
+    bool ContinueShown() { return continueRef && continueRef->gameObject()->activeSelf(); }
+    void ClickNewGame() { Find("newGame")->GetComponent<Button>()->Click(); }
+    void ClickContinue() { continueRef->Click(); }
+    bool OpenMenu() {
+        if (!Load("MainMenu")) return false;
+        FindContinue();
+        return true;
+    }
+    // Also while hidden.
+    void FindContinue() {
+        continueRef = nullptr;
+        for (Button* b : world.engine().FindObjectsOfType<Button>(true))
+            if (b->gameObject()->GetName() == "Continue") continueRef = b;
+    }
+    // Frames until the level manager is done (at most a few seconds).
+    void Settle() {
+        for (int i = 0; i < 300 && LevelManager::Instance && Levels().IsLoading(); ++i)
+            world.Step();
+        world.Step();
+    }
+    int HomeTroops() { return Tile("Home")->CurrentTroops(); }
+    std::string SavePath() { return SaveSystem::GetSavePath("game_save"); }
+    Ref<Button> continueRef;
+};
+}  // namespace
+
+TEST(MainMenu, FirstStartThenNewGame) {
+    Game g;
+    ASSERT_TRUE(g.OpenMenu());
+    EXPECT_EQ(g.ProgressText()->text, "新游戏");
+    EXPECT_FALSE(g.ContinueShown());
+    EXPECT_EQ(g.NewGameLabel(), "开始游戏");
+    EXPECT_TRUE(g.world.log().Contains("UI更新完成 - 存档状态: False"));
+
+    g.ClickNewGame();
+    EXPECT_TRUE(g.world.log().Contains("[MainMenu] 新游戏按钮点击"));
+    EXPECT_TRUE(g.world.log().Contains("开始全新游戏"));
+    EXPECT_EQ(Prefs::GetInt("CurrentLevel", -1), 0);
+    g.Settle();
+    EXPECT_EQ(g.SceneName(), "Zarvel_A");
+    EXPECT_EQ(g.HomeTroops(), 11);
+    EXPECT_FALSE(Files::Exists(g.SavePath()));  // leaving the menu saves nothing
+}
+
+TEST(MainMenu, ProgressWithASaveContinuesOrRestartsTheStoredLevel) {
+    Game g;
+    // Level C played a while and left: its battle is in the save file.
+    Prefs::SetInt("CurrentLevel", 2);
+    ASSERT_TRUE(g.Load("Zarvel_C"));
+    g.world.Step();
+    g.Tile("Home")->ModifyTroops(60, true);
+    g.Levels().ReturnToMenu();
+    g.Settle();
+    ASSERT_EQ(g.SceneName(), "MainMenu");
+    g.FindContinue();
+    EXPECT_TRUE(g.world.log().Contains("已保存关卡索引：2"));
+    EXPECT_EQ(g.ProgressText()->text, "当前进度：第 3 关");
+    EXPECT_TRUE(g.ContinueShown());
+    EXPECT_EQ(g.NewGameLabel(), "重新开始");
+
+    g.ClickContinue();
+    g.Settle();
+    EXPECT_EQ(g.SceneName(), "Zarvel_C");
+    EXPECT_EQ(g.HomeTroops(), 93);
+    EXPECT_TRUE(g.world.log().Contains("已恢复 Zarvel_C 的存档数据"));
+
+    g.Levels().ReturnToMenu();
+    g.Settle();
+    g.Find("newGame")->GetComponent<Button>()->Click();
+    EXPECT_TRUE(g.world.log().Contains("重启当前关卡"));
+    g.Settle();
+    EXPECT_EQ(g.SceneName(), "Zarvel_C");
+    EXPECT_EQ(g.HomeTroops(), 33);
+    EXPECT_EQ(g.Levels().CurrentLevelIndex(), 2);
+}
+
+TEST(MainMenu, ProgressWithoutASaveLooksLikeAFirstStart) {
+    Game g;
+    Prefs::SetInt("CurrentLevel", 2);
+    ASSERT_TRUE(g.OpenMenu());
+    EXPECT_EQ(g.ProgressText()->text, "新游戏");
+    EXPECT_FALSE(g.ContinueShown());
+    g.ClickNewGame();
+    g.Settle();
+    EXPECT_EQ(g.SceneName(), "Zarvel_A");
+    EXPECT_EQ(g.Levels().CurrentLevelIndex(), 0);
+}
+
+TEST(LevelManagerProgress, AStoredLevelBeyondTheListIsNoProgress) {
+    Game g;
+    Prefs::SetInt("CurrentLevel", 7);
+    ASSERT_TRUE(g.OpenMenu());
+    EXPECT_EQ(g.Levels().CurrentLevelIndex(), -1);
+    EXPECT_EQ(g.Levels().GetCurrentLevelName(), "N/A");
+}
+
+TEST(LevelManagerProgress, ALevelStartedOnItsOwnTakesItsPlaceInTheList) {
+    Game g;
+    ASSERT_TRUE(g.Load("Zarvel_B"));
+    EXPECT_EQ(g.Levels().CurrentLevelIndex(), 1);
+    EXPECT_EQ(g.Levels().GetCurrentLevelName(), "Zarvel_B");
+    EXPECT_EQ(Prefs::GetInt("CurrentLevel", -1), 1);
+}
+
+TEST(LevelManagerProgress, NextSavesTheFinishedLevelAndCompletingTheLastOneReplaysIt) {
+    Game g;
+    Prefs::SetInt("CurrentLevel", 1);
+    ASSERT_TRUE(g.Load("Zarvel_B"));
+    g.world.Step();
+    g.Tile("Home")->ModifyTroops(1, true);
+    g.Levels().CompleteCurrentLevel();
+    // The battle left behind is written before the next level loads.
+    EXPECT_THAT(Files::ReadText(g.SavePath()).text, HasSubstr("\"troops\": 23"));
+    EXPECT_THAT(Files::ReadText(g.SavePath()).text, HasSubstr("Zarvel_B"));
+    g.Settle();
+    EXPECT_EQ(g.SceneName(), "Zarvel_C");
+    EXPECT_EQ(Prefs::GetInt("CurrentLevel", -1), 2);
+
+    g.Levels().CompleteCurrentLevel();
+    g.Settle();
+    EXPECT_EQ(g.SceneName(), "Zarvel_C");
+    EXPECT_EQ(g.Levels().CurrentLevelIndex(), 2);
+    EXPECT_EQ(Prefs::GetInt("CurrentLevel", -1), 2);
+    EXPECT_EQ(g.HomeTroops(), 33);
+}
+
+TEST(LevelManagerProgress, RequestsDuringALoadAreDropped) {
+    Game g;
+    Prefs::SetInt("CurrentLevel", 0);
+    ASSERT_TRUE(g.Load("Zarvel_A"));
+    g.world.Step();
+    g.Levels().CompleteCurrentLevel();
+    g.Levels().CompleteCurrentLevel();  // a double click on Next
+    g.Levels().ReturnToMenu();          // then Menu
+    g.Levels().RestartCurrentLevel();
+    g.Levels().HardResetToMainMenu();
+    g.Settle();
+    EXPECT_EQ(g.SceneName(), "Zarvel_B");
+    EXPECT_EQ(g.Levels().CurrentLevelIndex(), 1);
+    EXPECT_EQ(Prefs::GetInt("CurrentLevel", -1), 1);
+
+    // The return to the menu counts as a load too.
+    g.Levels().ReturnToMenu();
+    g.Levels().CompleteCurrentLevel();
+    g.Settle();
+    EXPECT_EQ(g.SceneName(), "MainMenu");
+    EXPECT_EQ(g.Levels().CurrentLevelIndex(), 1);
+}
+
+TEST(LevelManagerProgress, HardResetFromALevel) {
+    Game g;
+    Prefs::SetInt("CurrentLevel", 1);
+    ASSERT_TRUE(g.Load("Zarvel_B"));
+    g.world.Step();
+    ASSERT_TRUE(SaveSystem::Instance->SaveGame());
+    g.Levels().HardResetToMainMenu();
+    g.Settle();
+    EXPECT_FALSE(Prefs::HasKey("CurrentLevel"));
+    EXPECT_FALSE(Files::Exists(g.SavePath()));
+    EXPECT_EQ(g.SceneName(), "MainMenu");
+    EXPECT_TRUE(g.world.log().Contains("主菜单已刷新，进度已重置"));
+    EXPECT_EQ(g.ProgressText()->text, "新游戏");
+}
+
+TEST(LevelManagerProgress, AnEmptyLevelListStaysInTheMenu) {
+    Game g;
+    g.AddScene("MainMenu", Menu("[]"));
+    ASSERT_TRUE(g.OpenMenu());
+    g.ClickNewGame();
+    g.Settle();
+    EXPECT_EQ(g.SceneName(), "MainMenu");
+    EXPECT_EQ(g.world.log().Count("the level list is empty"), 1u);
+}
+
+TEST(LevelManagerProgress, ALaterLevelManagerGivesWay) {
+    Game g;
+    Prefs::SetInt("CurrentLevel", 2);
+    ASSERT_TRUE(g.OpenMenu());
+    LevelManager* first = LevelManager::Instance.Get();
+    ASSERT_TRUE(g.Load("Zarvel_A"));
+    g.world.Step();
+    EXPECT_EQ(LevelManager::Instance.Get(), first);
+    EXPECT_EQ(first->CurrentLevelIndex(), 2);
+    EXPECT_EQ(g.world.engine().FindObjectsOfType<LevelManager>().size(), 1u);
+}
+
+// Leaving a battle for the menu and staying there past the save interval (or closing the game)
+// must not replace the battle's save with the menu; Continue then loads the level without the
+// interval save firing over the file it is about to restore.
+TEST(LevelManagerProgress, TheMenuAndALongWaitKeepTheBattleForContinue) {
+    Game g;
+    Prefs::SetInt("CurrentLevel", 1);
+    ASSERT_TRUE(g.Load("Zarvel_B"));
+    g.world.Step();
+    g.Tile("Home")->ModifyTroops(100, true);
+    g.Levels().ReturnToMenu();
+    g.Settle();
+    g.world.SetDt(1.0f);
+    g.world.AdvanceSeconds(400);
+    g.world.engine().ApplicationPause(true);
+    g.world.engine().ApplicationQuit();
+    g.world.SetDt(1.0f / 60.0f);
+    g.FindContinue();
+    ASSERT_TRUE(g.ContinueShown());
+    g.ClickContinue();
+    g.Settle();
+    EXPECT_EQ(g.SceneName(), "Zarvel_B");
+    EXPECT_EQ(g.HomeTroops(), 122);
+    EXPECT_FALSE(g.world.log().Contains("Auto-save completed"));
+}
+
+// The app ended after moving on without any save: the file still holds the level before. The
+// stored level loads, then the restore loads the saved one and restores its battle.
+TEST(LevelManagerProgress, ContinueWithTheSaveOfAnEarlierLevel) {
+    std::string saved;
+    {
+        Game first;
+        ASSERT_TRUE(first.Load("Zarvel_A"));
+        first.world.Step();
+        first.Tile("Home")->ModifyTroops(4, true);
+        ASSERT_TRUE(SaveSystem::Instance->SaveGame());
+        saved = Files::ReadText(first.SavePath()).text;
+    }
+    Game g;
+    Prefs::SetInt("CurrentLevel", 1);
+    ASSERT_TRUE(Files::WriteText(g.SavePath(), saved));
+    ASSERT_TRUE(g.OpenMenu());
+    ASSERT_TRUE(g.ContinueShown());
+    g.ClickContinue();
+    std::vector<std::string> scenes;
+    for (int i = 0; i < 120; ++i) {
+        g.world.Step();
+        if (scenes.empty() || scenes.back() != g.SceneName()) scenes.push_back(g.SceneName());
+        if (g.SceneName() == "Zarvel_A" && !SaveSystem::Instance->IsRestoring()) break;
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Zarvel_B", "Zarvel_A"}));
+    EXPECT_EQ(g.HomeTroops(), 15);
+    EXPECT_FALSE(SaveSystem::Instance->IsAutoSaveSuspended());
+}
+
+// The shipped menu and levels: one level list, every scene it names there, and every level
+// scene carries the shared systems, so a level started on its own saves and continues too.
+TEST(ShippedLevels, TheMenuAndEveryLevelShareTheLevelList) {
+    std::vector<std::string> list;
+    {
+        LevelWorld menu;
+        ASSERT_TRUE(menu.Load("MainMenu"));
+        ASSERT_NE(LevelManager::Instance.Get(), nullptr);
+        list = LevelManager::Instance->levelScenes;
+    }
+    ASSERT_GE(list.size(), 6u);
+    EXPECT_EQ(list[0], "Zarvel_01");
+    EXPECT_EQ(list[1], "Zarvel_02");
+    for (const std::string& name : list) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(SaveSystem::IsLevelScene(name));
+        LevelWorld level;  // one world at a time: the single instances belong to it
+        ASSERT_TRUE(level.Load(name));
+        ASSERT_NE(LevelManager::Instance.Get(), nullptr);
+        EXPECT_NE(SaveSystem::Instance.Get(), nullptr);
+        EXPECT_EQ(LevelManager::Instance->levelScenes, list);
+        EXPECT_EQ(LevelManager::Instance->GetCurrentLevelName(), name);
+    }
+}
