@@ -16,7 +16,7 @@ public:
 
     // Half the view's height in world units.
     float orthographicSize = 5.0f;
-    Color backgroundColor{0.1f, 0.12f, 0.16f, 1.0f};
+    Color backgroundColor{27 / 255.0f, 36 / 255.0f, 48 / 255.0f, 1.0f};  // #1B2430, the map's
     // The screen the camera draws to; the backend keeps it in step with the window.
     int pixelWidth = 1280;
     int pixelHeight = 720;

@@ -15,9 +15,10 @@ struct NamedColor {
     std::string_view name;
     Color color;
 };
-// The web colours of these names.
+// The web colours of these names, but for red and green: those are the game's marks for losses
+// and gains, softer and readable on the dark panels.
 constexpr NamedColor NAMED_COLORS[] = {
-    {"red", Rgb(255, 0, 0)},      {"green", Rgb(0, 128, 0)},     {"blue", Rgb(0, 0, 255)},
+    {"red", Rgb(235, 87, 87)},    {"green", Rgb(39, 174, 96)},   {"blue", Rgb(0, 0, 255)},
     {"yellow", Rgb(255, 255, 0)}, {"white", Rgb(255, 255, 255)}, {"black", Rgb(0, 0, 0)},
     {"grey", Rgb(128, 128, 128)}, {"gray", Rgb(128, 128, 128)},  {"orange", Rgb(255, 165, 0)},
     {"cyan", Rgb(0, 255, 255)},   {"magenta", Rgb(255, 0, 255)},

@@ -58,7 +58,9 @@ bool SdlGlyphAtlas::Place(int w, int h, int& page, SDL_Rect& out) {
 SdlGlyph SdlGlyphAtlas::Rasterise(char32_t codePoint, int bucket, bool bold, bool outline) {
     SdlGlyph g;
     g.bucketPixels = static_cast<float>(TtfFont::BucketPixels(bucket));
-    TTF_Font* face = _font.Face(bucket, bold, outline);
+    const TtfFont& source = _font.SourceOf(codePoint);
+    g.fromFallback = &source != &_font;
+    TTF_Font* face = source.Face(bucket, bold, outline);
     if (!face || codePoint == U' ' || codePoint == U'\t') return g;
     SDL_Surface* rendered = TTF_RenderGlyph32_Blended(face, static_cast<Uint32>(codePoint),
                                                       SDL_Color{255, 255, 255, 255});
@@ -76,6 +78,11 @@ SdlGlyph SdlGlyphAtlas::Rasterise(char32_t codePoint, int bucket, bool bold, boo
         const float ring = outline ? static_cast<float>(TtfFont::OutlinePixels(bucket)) : 0.0f;
         g.offsetX = -ring;
         g.offsetY = -ring;
+        // Glyphs are placed from the main font's ascent: a fallback glyph's own baseline is
+        // moved onto it.
+        if (g.fromFallback)
+            g.offsetY += static_cast<float>(_font.BucketAscent(bucket, bold) -
+                                            source.BucketAscent(bucket, bold));
     }
     SDL_FreeSurface(surface);
     return g;

@@ -16,6 +16,7 @@ struct SdlGlyph {
     float offsetX = 0.0f;
     float offsetY = 0.0f;
     float bucketPixels = 1.0f;
+    bool fromFallback = false;  // drawn from the fallback font (the main one lacks it)
 };
 
 // Glyphs rasterised once, white on transparent, into large textures; text is then drawn as

@@ -136,8 +136,11 @@ void SdlTextDrawer::DrawWorld(const DrawText& text, const SdlScreenView& view,
         cy - reach > view.height)
         return;
     const std::string& s = *text.text;
-    const bool plain =
-        s.find('\n') == std::string::npos && (!text.richText || s.find('<') == std::string::npos);
+    // Labels the label cache draws in one piece use the main font alone; one with a symbol from
+    // the fallback font is laid out glyph by glyph.
+    const bool plain = s.find('\n') == std::string::npos &&
+                       (!text.richText || s.find('<') == std::string::npos) &&
+                       !_font.UsesFallback(s);
     if (!plain) {
         Layout(text, pixelSize, 0.0f);
         Emit(text, pixelSize, cx, cy, cx, cy, 1, 1, batch);

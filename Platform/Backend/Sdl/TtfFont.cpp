@@ -26,11 +26,22 @@ char32_t NextCodePoint(std::string_view text, size_t& i) {
     return cp;
 }
 
-std::unique_ptr<TtfFont> TtfFont::Open(const std::string& path, std::string& error) {
+std::unique_ptr<TtfFont> TtfFont::Open(const std::string& path, std::string& error,
+                                       const std::string& fallbackPath) {
+    std::unique_ptr<TtfFont> font = OpenFace(path, PACKAGE, error);
+    if (font && !fallbackPath.empty()) {
+        std::string ignored;  // without the fallback, missing symbols show the main font's box
+        font->_fallback = OpenFace(fallbackPath, "fonts-dejavu-core", ignored);
+    }
+    return font;
+}
+
+std::unique_ptr<TtfFont> TtfFont::OpenFace(const std::string& path, const char* package,
+                                           std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error =
-            "the font " + path + " is missing; install the Debian package " + std::string(PACKAGE);
+            "the font " + path + " is missing; install the Debian package " + std::string(package);
         return nullptr;
     }
     std::unique_ptr<TtfFont> font(new TtfFont());
@@ -47,7 +58,7 @@ std::unique_ptr<TtfFont> TtfFont::Open(const std::string& path, std::string& err
     font->_reference = font->Face(-1, false, false);
     if (!font->_reference) {
         error = "the font " + path + " cannot be read (" + TTF_GetError() +
-                "); reinstall the Debian package " + std::string(PACKAGE);
+                "); reinstall the Debian package " + std::string(package);
         return nullptr;
     }
     int maxY = 0;
@@ -58,6 +69,7 @@ std::unique_ptr<TtfFont> TtfFont::Open(const std::string& path, std::string& err
 }
 
 TtfFont::~TtfFont() {
+    _fallback.reset();
     for (auto& [key, face] : _faces)
         TTF_CloseFont(face);
     _faces.clear();
@@ -100,11 +112,28 @@ bool TtfFont::HasGlyph(char32_t codePoint) const {
     return TTF_GlyphIsProvided32(_reference, static_cast<Uint32>(codePoint)) != 0;
 }
 
+const TtfFont& TtfFont::SourceOf(char32_t codePoint) const {
+    if (_fallback && !HasGlyph(codePoint) && _fallback->HasGlyph(codePoint)) return *_fallback;
+    return *this;
+}
+
+bool TtfFont::UsesFallback(std::string_view text) const {
+    if (!_fallback) return false;
+    for (size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {  // the main font has all of ASCII
+            ++i;
+            continue;
+        }
+        if (&SourceOf(NextCodePoint(text, i)) != this) return true;
+    }
+    return false;
+}
+
 float TtfFont::Advance(char32_t codePoint, bool bold, int bucket) const {
     const uint64_t key = (static_cast<uint64_t>(codePoint) << 8) |
                          (static_cast<uint64_t>(bucket + 1) << 1) | (bold ? 1u : 0u);
     if (auto it = _advances.find(key); it != _advances.end()) return it->second;
-    TTF_Font* face = Face(bucket, bold, false);
+    TTF_Font* face = SourceOf(codePoint).Face(bucket, bold, false);
     int advance = 0;
     if (face && TTF_GlyphMetrics32(face, static_cast<Uint32>(codePoint), nullptr, nullptr, nullptr,
                                    nullptr, &advance) != 0)

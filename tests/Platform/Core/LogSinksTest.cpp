@@ -40,7 +40,7 @@ TEST(ConsoleSink, ColourTagsBecomeTerminalColoursOrAreStripped) {
     EXPECT_EQ(ConsoleSink::Format(LogType::Error, message, false), "error: [AI] lost\n");
     EXPECT_EQ(ConsoleSink::Format(LogType::Info, message, true),
               "\x1b[38;2;136;136;136m[\x1b[0mAI\x1b[38;2;136;136;136m]\x1b[0m "
-              "\x1b[38;2;255;0;0mlost\x1b[0m\n");
+              "\x1b[38;2;235;87;87mlost\x1b[0m\n");
     EXPECT_EQ(ConsoleSink::Format(LogType::Warning, "<b>x</b>", true),
               "\x1b[1;33mwarning:\x1b[0m \x1b[1mx\x1b[0m\n");
     // Escape bytes inside a message are shown, not sent to the terminal.

@@ -12,11 +12,12 @@ TEST(RichText, ColourTagsMakeSpansThatNest) {
     EXPECT_FALSE(spans[0].colored);
     EXPECT_EQ(spans[0].color, base);
     EXPECT_EQ(spans[1].text, "A");
-    EXPECT_EQ(spans[1].color, Color(1, 0, 0, 1));
+    const Color red(235 / 255.0f, 87 / 255.0f, 87 / 255.0f, 1);  // the game's losses mark
+    EXPECT_EQ(spans[1].color, red);
     EXPECT_EQ(spans[2].text, "B");
     EXPECT_EQ(spans[2].color, Color(0, 0, 1, 1));
     EXPECT_EQ(spans[3].text, "C");
-    EXPECT_EQ(spans[3].color, Color(1, 0, 0, 1));
+    EXPECT_EQ(spans[3].color, red);
     EXPECT_EQ(spans[4].text, "] ");
     EXPECT_FALSE(spans[4].colored);
     // An unclosed tag holds to the end.
@@ -44,7 +45,7 @@ TEST(RichText, ColourValues) {
         {"#888", Color(136 / 255.0f, 136 / 255.0f, 136 / 255.0f, 1)},
         {"#ffcc00", Color(1, 204 / 255.0f, 0, 1)},
         {"#FF444480", Color(1, 68 / 255.0f, 68 / 255.0f, 128 / 255.0f)},
-        {"green", Color(0, 128 / 255.0f, 0, 1)},
+        {"green", Color(39 / 255.0f, 174 / 255.0f, 96 / 255.0f, 1)},  // the gains mark
         {"Gray", Color(128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1)},
         {"magenta", Color(1, 0, 1, 1)},
         {"#12", std::nullopt},

@@ -214,6 +214,39 @@ TEST_F(SdlDrawListRendererTest, TextDrawsChineseAndColourTagsWithAnOutline) {
     EXPECT_EQ(canvas->GetStats().glyphs, glyphs);
 }
 
+// The ⚠ of the failure title is not in the main font: it is drawn from the fallback font as a
+// triangle (narrow at the top, wide at the bottom), not as the main font's box, both as UI text
+// and as a world label.
+TEST_F(SdlDrawListRendererTest, SymbolsTheMainFontLacksAreDrawnFromTheFallback) {
+    const std::string text = "⚠";
+    const auto widthsOfLitRows = [&](bool world) {
+        DrawList list = World();
+        list.camera.backgroundColor = Color::Black();
+        DrawText t;
+        t.text = &text;
+        t.fontSize = world ? 44.0f : 80.0f;  // about 80 px either way
+        t.color = Color::White();
+        t.rectMax = {W, H};
+        list.items.push_back({world ? DrawItemKind::Text : DrawItemKind::UIText, 0});
+        list.texts.push_back(t);
+        canvas->DrawOnly(list);
+        const auto px = canvas->ReadPixels();
+        std::vector<int> widths;
+        for (int y = 0; y < H; ++y) {
+            int lit = 0;
+            for (int x = 0; x < W; ++x)
+                lit += ((At(px, x, y) >> 24) & 0xFF) > 128;
+            if (lit > 0) widths.push_back(lit);
+        }
+        return widths;
+    };
+    for (bool world : {false, true}) {
+        const std::vector<int> rows = widthsOfLitRows(world);
+        ASSERT_GT(rows.size(), 40u) << "world " << world;
+        EXPECT_LT(rows.front() * 3, rows.back()) << "world " << world;
+    }
+}
+
 // Wrapped UI text breaks where the UI's layout breaks it and stays inside its box.
 TEST_F(SdlDrawListRendererTest, WrappedTextStaysInsideItsBox) {
     DrawList list;
