@@ -1,6 +1,7 @@
 #include "Platform/UI/TextLayout.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Platform/Text/FontService.h"
 
@@ -36,6 +37,14 @@ bool BreaksAnywhere(char32_t c) {
            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
+// Closing punctuation never starts a line: a line that would begin with it takes the character
+// before it along.
+bool NoLineStart(char32_t c) {
+    constexpr char32_t CLOSING[] = {U'、', U'。', U'，', U'．', U'！', U'？', U'；', U'：',
+                                    U'）', U'〉', U'》', U'」', U'』', U'】', U'〕', U'…'};
+    return std::find(std::begin(CLOSING), std::end(CLOSING), c) != std::end(CLOSING);
+}
+
 void Push(std::string_view text, size_t begin, size_t end, float pixelSize, const FontService& font,
           std::vector<TextLayout::Line>& out) {
     while (end > begin && text[end - 1] == ' ')
@@ -50,7 +59,8 @@ void TextLayout::BreakLines(std::string_view text, float pixelSize, bool wrap, f
     if (text.empty()) return;
     constexpr size_t NONE = static_cast<size_t>(-1);
     size_t lineStart = 0;
-    size_t breakAt = NONE;  // where the next line may start
+    size_t breakAt = NONE;   // where the next line may start
+    size_t previous = NONE;  // where the character before this one begins
     size_t i = 0;
     while (i < text.size()) {
         size_t length = 1;
@@ -59,6 +69,7 @@ void TextLayout::BreakLines(std::string_view text, float pixelSize, bool wrap, f
             Push(text, lineStart, i, pixelSize, font, out);
             lineStart = i + 1;
             breakAt = NONE;
+            previous = NONE;
             ++i;
             continue;
         }
@@ -67,7 +78,10 @@ void TextLayout::BreakLines(std::string_view text, float pixelSize, bool wrap, f
             font.MeasureWidth(text.substr(lineStart, next - lineStart), pixelSize) >
                 maxWidth + 0.001f) {
             size_t cut = i;
-            if (!BreaksAnywhere(c) && breakAt != NONE && breakAt > lineStart) cut = breakAt;
+            if (NoLineStart(c) && previous != NONE && previous > lineStart)
+                cut = previous;
+            else if (!BreaksAnywhere(c) && breakAt != NONE && breakAt > lineStart)
+                cut = breakAt;
             Push(text, lineStart, cut, pixelSize, font, out);
             lineStart = cut;
             while (lineStart < i && text[lineStart] == ' ')
@@ -76,6 +90,7 @@ void TextLayout::BreakLines(std::string_view text, float pixelSize, bool wrap, f
             continue;  // the same character again, now on the new line
         }
         if (c == ' ' || BreaksAnywhere(c)) breakAt = next;
+        previous = i;
         i = next;
     }
     Push(text, lineStart, text.size(), pixelSize, font, out);

@@ -31,6 +31,9 @@ TEST(TextLayout, BreaksAtLineFeedsAndWrapsAtTheWidth) {
     // Chinese breaks between any two characters.
     EXPECT_EQ(Lines("胜利条件达成", true, 4), (V{"胜利条件", "达成"}));
     EXPECT_EQ(Lines("第 3 关", true, 3), (V{"第 3", "关"}));
+    // Closing punctuation does not start a line: the character before it comes along.
+    EXPECT_EQ(Lines("胜利条件。", true, 4), (V{"胜利条", "件。"}));
+    EXPECT_EQ(Lines("胜利，条件", true, 2), (V{"胜", "利，", "条件"}));
 
     const FixedAdvanceFont font;
     const Vector2 size = TextLayout::Measure("ab\nabcd", 10.0f, false, 0, font);
