@@ -27,7 +27,7 @@ bool SdlAudio::EnsureOpen() {
     want.samples = 1024;
     want.callback = &SdlAudio::Mix;
     want.userdata = this;
-    _device = SDL_OpenAudioDevice(nullptr, 0, &want, &_spec, 0);
+    _device = SDL_OpenAudioDevice(nullptr, 0, &want, &_deviceFormat, 0);
     if (!_device) {
         _failed = true;
         Log::Warning(std::string("No audio device (") + SDL_GetError() + "): the game is silent");
@@ -40,16 +40,17 @@ bool SdlAudio::EnsureOpen() {
 std::shared_ptr<const SdlAudio::Sound> SdlAudio::Load(const std::string& file) {
     if (auto it = _sounds.find(file); it != _sounds.end()) return it->second;
     const std::string path = !file.empty() && file[0] == '/' ? file : _assetsDir + "/" + file;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     std::shared_ptr<Sound> sound;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(path.c_str(), &wavFormat, &buffer, &length)) {
         Log::Warning("Sound " + path + " cannot be played: " + SDL_GetError());
     } else {
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, _spec.format,
-                              _spec.channels, _spec.freq) >= 0) {
+        if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq,
+                              _deviceFormat.format, _deviceFormat.channels,
+                              _deviceFormat.freq) >= 0) {
             std::vector<Uint8> work(static_cast<size_t>(length) *
                                     static_cast<size_t>(cvt.len_mult));
             std::memcpy(work.data(), buffer, length);

@@ -37,7 +37,7 @@ private:
 
     std::string _assetsDir;
     SDL_AudioDeviceID _device = 0;
-    SDL_AudioSpec _spec{};
+    SDL_AudioSpec _deviceFormat{};
     bool _subsystem = false;
     bool _failed = false;
     bool _paused = false;
