@@ -21,10 +21,24 @@ const char* TrueFalse(bool value) {
 
 void LevelManager::Describe(FieldTable<LevelManager>& t) {
     t.Group("关卡设置");
-    t.Field("menuSceneName", &LevelManager::menuSceneName).Tooltip("主菜单场景名");
+    t.Field("menuSceneName", &LevelManager::menuSceneName).Scene().Tooltip("主菜单场景名");
     t.Field("levelScenes", &LevelManager::levelScenes)
+        .Scene()
         .Tooltip("按顺序排列的关卡场景名（以 Zarvel_ 开头）");
-    t.Field("saveFileName", &LevelManager::saveFileName).Tooltip("存档文件名（不含扩展名）");
+    t.Field("saveFileName", &LevelManager::saveFileName)
+        .Check(&SaveSystem::SaveNameProblem)
+        .Tooltip("存档文件名（不含扩展名）");
+}
+
+std::string LevelManager::SaveFileName() const {
+    std::string why = SaveSystem::SaveNameProblem(saveFileName);
+    if (why.empty()) return saveFileName;
+    if (!_warnedSaveFileName) {
+        _warnedSaveFileName = true;
+        Log::Error("LevelManager: field 'saveFileName': " + why + "; the save is kept as '" +
+                   SaveSystem::SAVE_FILE_NAME + "'");
+    }
+    return SaveSystem::SAVE_FILE_NAME;
 }
 
 void LevelManager::Awake() {
@@ -60,7 +74,7 @@ bool LevelManager::HasLevels() const {
 void LevelManager::StartNewGame() {
     if (_isLoading || !HasLevels()) return;
     _currentLevelIndex = 0;
-    SaveSystem::DeleteSave(saveFileName);
+    SaveSystem::DeleteSave(SaveFileName());
     SaveLevelProgress();
     LoadLevel(levelScenes[0], false);
 }
@@ -71,7 +85,7 @@ void LevelManager::ContinueGame() {
         if (levelScenes.empty()) HasLevels();
         return;
     }
-    if (SaveSystem::SaveExists(saveFileName))
+    if (SaveSystem::SaveExists(SaveFileName()))
         LoadLevel(levelScenes[_currentLevelIndex], true);
     else
         StartNewGame();
@@ -79,7 +93,7 @@ void LevelManager::ContinueGame() {
 
 void LevelManager::RestartCurrentLevel() {
     if (_isLoading || !IsValidLevelIndex(_currentLevelIndex)) return;
-    SaveSystem::DeleteSave(saveFileName);
+    SaveSystem::DeleteSave(SaveFileName());
     LoadLevel(levelScenes[_currentLevelIndex], false);
 }
 
@@ -99,7 +113,7 @@ void LevelManager::HardResetToMainMenu() {
     if (_isLoading) return;
     Prefs::DeleteKey(CURRENT_LEVEL_KEY);
     if (auto saved = Prefs::Save(); !saved) Log::Error(saved.error);
-    SaveSystem::DeleteSave(saveFileName);
+    SaveSystem::DeleteSave(SaveFileName());
     _currentLevelIndex = -1;
     StartRoutine(ForceLoadMenuRoutine());
 }
@@ -110,7 +124,7 @@ bool LevelManager::IsValidLevelIndex(int index) const {
 
 bool LevelManager::HasSavedProgress() const {
     const bool valid = IsValidLevelIndex(_currentLevelIndex);
-    const bool exists = SaveSystem::SaveExists(saveFileName);
+    const bool exists = SaveSystem::SaveExists(SaveFileName());
     Log::Info(
         Format("存档检查 - 索引有效: {0}, 存档存在: {1}", TrueFalse(valid), TrueFalse(exists)));
     return valid && exists;
@@ -155,7 +169,7 @@ Routine LevelManager::LoadLevelRoutine(std::string sceneName, bool restoreProgre
     }
     SaveSystem* save = SaveSystem::Instance.Get();
     if (ready && restoreProgress) {
-        if (save) save->LoadGame(saveFileName);
+        if (save) save->LoadGame(SaveFileName());
         Log::Info("已恢复 " + sceneName + " 的存档数据");
     }
     // A restore that loads its own scene lets the saves run again when it ends.

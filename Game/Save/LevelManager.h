@@ -34,6 +34,8 @@ public:
     // A valid index and a save file; logs both answers.
     bool HasSavedProgress() const;
     std::string GetCurrentLevelName() const;
+    // The save file's name: saveFileName when it is a bare name, else "game_save" (said once).
+    std::string SaveFileName() const;
     int CurrentLevelIndex() const { return _currentLevelIndex; }
     // A level or menu load is running: every level operation returns at once meanwhile.
     bool IsLoading() const { return _isLoading; }
@@ -52,4 +54,5 @@ private:
 
     int _currentLevelIndex = -1;
     bool _isLoading = false;
+    mutable bool _warnedSaveFileName = false;
 };

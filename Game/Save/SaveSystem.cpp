@@ -13,6 +13,7 @@
 #include "Game/Core/HexTile.h"
 #include "Game/Core/MobileInputController.h"
 #include "Game/FactionAIController.h"
+#include "Game/Save/LevelManager.h"
 #include "Game/Save/SaveJson.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
@@ -107,6 +108,12 @@ void RestoreAIStates(const std::vector<AIState>& states, const TileMap& map) {
         const std::vector<HexTile*> targets = ConvertPositionsToTiles(state.activeTargets, map);
         match->RestoreState(&enemies, &targets);
     }
+}
+
+bool InLevelList(const std::string& sceneName) {
+    const LevelManager* levels = LevelManager::Instance.Get();
+    return levels && std::find(levels->levelScenes.begin(), levels->levelScenes.end(), sceneName) !=
+                         levels->levelScenes.end();
 }
 
 int SaturatingInt(int64_t value) {
@@ -283,6 +290,10 @@ void SaveSystem::LoadGame() {
 
 void SaveSystem::LoadGame(const std::string& fileName) {
     if (_isLoading) return;
+    if (std::string why = SaveNameProblem(fileName); !why.empty()) {
+        Log::Error("Load failed: " + why);
+        return;
+    }
     _isLoading = true;
     const std::string path = GetSavePath(fileName);
     if (Files::Exists(path)) StartRestore(path);
@@ -321,6 +332,12 @@ Routine SaveSystem::RestoreGameState(GameSaveData data) {
         co_return;
     }
     const bool loadScene = Engine::Current().ActiveSceneName() != sceneName;
+    // A save names its scene, but only the level list says which scenes may be loaded: never a
+    // file elsewhere.
+    if (loadScene && !InLevelList(sceneName)) {
+        Log::Error("Invalid scene restore: " + sceneName + " is not in the level list");
+        co_return;
+    }
     if (loadScene) {
         // Nothing may save the level left behind, nor the fresh one, until the restore is done.
         SuspendAutoSave();
@@ -377,11 +394,29 @@ void SaveSystem::ApplySave(const GameSaveData& data) {
 
 // ---- Files ---------------------------------------------------------------------------------
 
+std::string SaveSystem::SaveNameProblem(const std::string& fileName) {
+    if (fileName.empty()) return "a save name cannot be empty";
+    if (fileName.size() > MAX_SAVE_NAME_BYTES)
+        return "a save name of " + std::to_string(fileName.size()) + " bytes is longer than " +
+               std::to_string(MAX_SAVE_NAME_BYTES);
+    if (fileName.find('\0') != std::string::npos) return "a save name cannot hold a NUL byte";
+    // A name, not a path: the file stays in the data directory.
+    if (fileName.find_first_of("/\\") != std::string::npos)
+        return "'" + fileName + "' is not a bare file name: it holds a path separator";
+    if (fileName.find("..") != std::string::npos)
+        return "'" + fileName + "' is not a bare file name: it holds \"..\"";
+    return {};
+}
+
 std::string SaveSystem::GetSavePath(const std::string& fileName) {
     return DataDirectory::Combine(fileName + ".json");
 }
 
 bool SaveSystem::SaveExists(const std::string& fileName) {
+    if (std::string why = SaveNameProblem(fileName); !why.empty()) {
+        Log::Error("Save check failed: " + why);
+        return false;
+    }
     const std::string path = GetSavePath(fileName);
     const bool exists = Files::Exists(path);
     Log::Info("存档检查路径: " + path + "\n存在状态: " + TrueFalse(exists));
@@ -389,6 +424,10 @@ bool SaveSystem::SaveExists(const std::string& fileName) {
 }
 
 void SaveSystem::DeleteSave(const std::string& fileName) {
+    if (std::string why = SaveNameProblem(fileName); !why.empty()) {
+        Log::Error("Delete failed: " + why);
+        return;
+    }
     const std::string path = GetSavePath(fileName);
     if (!Files::Exists(path)) return;
     if (auto deleted = Files::Delete(path); !deleted) Log::Error("Delete failed: " + deleted.error);
@@ -405,6 +444,7 @@ void SaveSystem::DeleteSave() {
 }
 
 FileResult SaveSystem::Save(const std::string& fileName, const GameSaveData& value) {
+    if (std::string why = SaveNameProblem(fileName); !why.empty()) return FileResult::Fail(why);
     std::string text;
     if (auto written = SaveJson::Write(value, text); !written) return written;
     return Files::WriteText(GetSavePath(fileName), text);
@@ -412,6 +452,10 @@ FileResult SaveSystem::Save(const std::string& fileName, const GameSaveData& val
 
 bool SaveSystem::Load(const std::string& fileName, GameSaveData& value, std::string* error) {
     value = GameSaveData{};
+    if (std::string why = SaveNameProblem(fileName); !why.empty()) {
+        if (error) *error = why;
+        return false;
+    }
     const std::string path = GetSavePath(fileName);
     if (!Files::Exists(path)) return false;
     ReadResult read = Files::ReadText(path);

@@ -56,6 +56,11 @@ public:
 
     static bool IsLevelScene(const std::string& sceneName);
 
+    // A save file's name is a bare name in the data directory: why fileName is not one (a
+    // separator, "..", a NUL, empty or longer than MAX_SAVE_NAME_BYTES), or empty when it is.
+    static constexpr size_t MAX_SAVE_NAME_BYTES = 64;
+    static std::string SaveNameProblem(const std::string& fileName);
+
 protected:
     void Awake() override;
     void Update() override;

@@ -273,6 +273,16 @@ bool FieldCodec<std::string>::Read(std::string& out, const Json& j, FieldContext
             return false;
         }
     }
+    if (f.check) {
+        if (std::string why = f.check(out); !why.empty()) {
+            ctx.Error(why);
+            return false;
+        }
+    }
+    if (f.scene && ctx.sceneExists && !ctx.sceneExists(out)) {
+        ctx.Error(out.empty() ? std::string("names no scene") : "no scene '" + out + "'");
+        return false;
+    }
     return true;
 }
 void FieldCodec<std::string>::Write(const std::string& in, Json& j, FieldContext&) {

@@ -36,7 +36,10 @@ struct FieldInfo {
     std::optional<double> min;
     std::optional<double> max;
     std::vector<std::string> enumNames;  // names of enum values 0, 1, 2 ...
-    bool file = false;  // text naming a file under assets/ that is not JSON (a picture, a sound)
+    bool file = false;   // text naming a file under assets/ that is not JSON (a picture, a sound)
+    bool scene = false;  // text naming a scene (the level list, the menu)
+    // A rule the text must meet: why the value breaks it, or empty when it is fine.
+    std::function<std::string(const std::string&)> check;
     // An inspector shows the field only while the choice field visibleWhenField holds one of
     // visibleWhenValues; no effect at run time. Empty: always shown.
     std::string visibleWhenField;
@@ -68,6 +71,15 @@ struct FieldInfo {
         file = true;
         return *this;
     }
+    // The text names a scene; a load checks that the scene is there.
+    FieldInfo& Scene() {
+        scene = true;
+        return *this;
+    }
+    FieldInfo& Check(std::function<std::string(const std::string&)> rule) {
+        check = std::move(rule);
+        return *this;
+    }
     FieldInfo& VisibleWhen(std::string field, std::vector<int> values) {
         visibleWhenField = std::move(field);
         visibleWhenValues = std::move(values);
@@ -89,6 +101,8 @@ public:
     std::function<Object*(const std::string& path)> loadAsset;
     // Files named by File() fields: why the file is unusable, or empty when it is fine.
     std::function<std::string(const std::string& file)> checkFile;
+    // Scene() fields: whether the name is a scene that can be loaded.
+    std::function<bool(const std::string& name)> sceneExists;
     // Writing: object -> id, asset -> resource path (empty when it has none).
     std::function<std::string(const GameObject*)> idOfSceneObject;
     std::function<std::string(const Object*)> pathOfAsset;

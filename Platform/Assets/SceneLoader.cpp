@@ -33,6 +33,7 @@ std::string Quoted(const fs::path& path) {
 // errors reported once), the prefabs being expanded (cycle guard), and every problem found.
 struct Batch {
     std::string assetsDir;
+    const SceneLoader* loader = nullptr;
     struct PrefabFile {
         bool missing = false;
         bool ok = false;
@@ -144,6 +145,8 @@ public:
         };
         _ctx.loadAsset = [](const std::string& path) { return Resources::LoadObject(path); };
         _ctx.checkFile = AssetFiles::Checker(batch.assetsDir);
+        const SceneLoader* loader = batch.loader;
+        _ctx.sceneExists = [loader](const std::string& name) { return loader->HasScene(name); };
     }
 
     bool Failed() const { return !_ctx.errors.empty() || !_batch.result.Ok(); }
@@ -418,10 +421,11 @@ enum class Kind { Scene, Prefab };
 
 // Runs one read inside a build batch: commit on success, and on failure take away every object
 // it made (without hooks: none of them ever woke) and abort.
-LoadResult RunBatch(const std::string& assetsDir, const std::string& text,
-                    const std::string& fileName, Kind kind, GameObject* parent) {
+LoadResult RunBatch(const SceneLoader& loader, const std::string& text, const std::string& fileName,
+                    Kind kind, GameObject* parent) {
     Batch batch;
-    batch.assetsDir = assetsDir;
+    batch.assetsDir = loader.AssetsDir();
+    batch.loader = &loader;
     Json j;
     if (!JsonFile::Parse(text, fileName, j, batch.result)) return std::move(batch.result);
     Engine& engine = Engine::Current();
@@ -452,6 +456,13 @@ LoadResult RunBatch(const std::string& assetsDir, const std::string& text,
 
 SceneLoader::SceneLoader(std::string assetsDir) : _assetsDir(std::move(assetsDir)) {}
 
+bool SceneLoader::HasScene(const std::string& name) const {
+    if (_catalog) return _catalog(name);
+    // Only a name, not a file path: a level list never reaches outside the scenes folder.
+    return !name.ends_with(".json") && AssetJson::IsSafeRelativePath(name) &&
+           Files::Exists((fs::path(_assetsDir) / "Scenes" / (name + SCENE_EXTENSION)).string());
+}
+
 SceneLoader::SceneFile SceneLoader::FileOfScene(const std::string& nameOrPath) const {
     if (nameOrPath.ends_with(".json"))
         return {nameOrPath, fs::path(nameOrPath).filename().string()};
@@ -481,7 +492,7 @@ LoadResult SceneLoader::BuildScene(const std::string& nameOrPath) const {
 
 LoadResult SceneLoader::BuildSceneFromText(const std::string& text,
                                            const std::string& fileName) const {
-    return RunBatch(_assetsDir, text, fileName, Kind::Scene, nullptr);
+    return RunBatch(*this, text, fileName, Kind::Scene, nullptr);
 }
 
 LoadResult SceneLoader::BuildPrefab(const std::string& name, GameObject* parent) const {
@@ -506,5 +517,5 @@ LoadResult SceneLoader::BuildPrefab(const std::string& name, GameObject* parent)
 
 LoadResult SceneLoader::BuildPrefabFromText(const std::string& text, const std::string& fileName,
                                             GameObject* parent) const {
-    return RunBatch(_assetsDir, text, fileName, Kind::Prefab, parent);
+    return RunBatch(*this, text, fileName, Kind::Prefab, parent);
 }

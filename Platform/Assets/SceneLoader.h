@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "Platform/Storage/LoadResult.h"
@@ -23,6 +24,12 @@ public:
     explicit SceneLoader(std::string assetsDir);
     const std::string& AssetsDir() const { return _assetsDir; }
 
+    // Which names fields that name scenes (the level list, the menu) may use. By default a scene
+    // name whose file is under Scenes/; a world with scenes of its own (tests) says which.
+    using SceneCatalog = std::function<bool(const std::string& name)>;
+    void SetSceneCatalog(SceneCatalog catalog) { _catalog = std::move(catalog); }
+    bool HasScene(const std::string& name) const;
+
     // By scene name, or by the path of a file when the argument ends in ".json".
     LoadResult BuildScene(const std::string& nameOrPath) const;
     // fileName names the text in messages ("Level1.scene.json").
@@ -42,4 +49,5 @@ private:
     SceneFile FileOfScene(const std::string& nameOrPath) const;
 
     std::string _assetsDir;
+    SceneCatalog _catalog;
 };

@@ -179,6 +179,28 @@ TEST(CheckAssets, ShippedAssetsAreCleanAndABrokenCopySaysWhereWithExitOne) {
     EXPECT_NE(broken.output.find(": 4 errors, 1 warnings\n"), std::string::npos) << broken.output;
 }
 
+// The level list's settings: a save name that is a path and scenes that are not there.
+TEST(CheckAssets, TheLevelListAndTheSaveNameMustStayInTheirPlaces) {
+    TempDir dir;
+    const fs::path assets = dir.path / "assets";
+    fs::copy(ZARVEL_ASSETS_DIR, assets, fs::copy_options::recursive);
+    std::ofstream(assets / "Prefabs/GameSystems.prefab.json") << R"({"root": {"children": [
+      {"components": [{"type": "SaveSystem"}]},
+      {"components": [{"type": "LevelManager", "fields": {"menuSceneName": "Menu",
+         "levelScenes": ["Zarvel_01", "Zarvel_09"], "saveFileName": "../../../tmp/x/escaped"}}]}
+    ]}})";
+    RunResult r = Zarvel("--check-assets --assets-dir " + assets.string());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    const std::string at = "error: GameSystems.prefab.json: root.children[1].components[0].fields.";
+    for (const std::string& line : {
+             at + "menuSceneName: no scene 'Menu'\n",
+             at + "levelScenes[1]: no scene 'Zarvel_09'\n",
+             at + "saveFileName: '../../../tmp/x/escaped' is not a bare file name: it holds a "
+                  "path separator\n",
+         })
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << r.output;
+}
+
 TEST(HeadlessRun, DumpsTheLastFrameOfTheSkirmishAtTheGivenSize) {
     TempDir dir;
     const std::string dump = (dir.path / "frame.json").string();

@@ -28,6 +28,10 @@ public:
         world.engine().SetSceneBuilder([scenes](const std::string& name, std::string& error) {
             auto it = scenes->find(name);
             SceneLoader loader(ZARVEL_ASSETS_DIR);
+            // Level lists may name this world's scenes as well as the project's.
+            loader.SetSceneCatalog([scenes](const std::string& scene) {
+                return scenes->count(scene) > 0 || SceneLoader(ZARVEL_ASSETS_DIR).HasScene(scene);
+            });
             LoadResult result = it == scenes->end()
                                     ? loader.BuildScene(name)
                                     : loader.BuildSceneFromText(it->second, name + ".scene.json");

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -329,4 +330,74 @@ TEST(ShippedLevels, TheMenuAndEveryLevelShareTheLevelList) {
         EXPECT_EQ(LevelManager::Instance->levelScenes, list);
         EXPECT_EQ(LevelManager::Instance->GetCurrentLevelName(), name);
     }
+}
+
+// ---- Untrusted level settings ----------------------------------------------------------------
+
+// The save name stays a bare name in the data directory, and the level list and the menu name
+// scenes that are there: anything else fails the load with the field's place.
+TEST(LevelManagerFields, TheSaveNameAndTheScenesNamedAreChecked) {
+    LevelWorld w;  // the project's scenes: Zarvel_01 and MainMenu exist
+    const std::string at = "Level.scene.json: objects[0].children[1].components[0].fields.";
+    struct Case {
+        std::string fields;
+        std::string error;  // empty: loads
+    };
+    const Case cases[] = {
+        {R"("levelScenes": ["Zarvel_01"], "saveFileName": "game_save")", ""},
+        {R"("saveFileName": ")" + std::string(64, 'a') + "\"", ""},
+        {R"("saveFileName": "../../../tmp/x/escaped")",
+         at + "saveFileName: '../../../tmp/x/escaped' is not a bare file name: it holds a path "
+              "separator"},
+        {R"("saveFileName": "back\\slash")",
+         at + "saveFileName: 'back\\slash' is not a bare file name: it holds a path separator"},
+        {R"("saveFileName": "..")",
+         at + "saveFileName: '..' is not a bare file name: it holds \"..\""},
+        {R"("saveFileName": "a\u0000b")", at + "saveFileName: a save name cannot hold a NUL byte"},
+        {R"("saveFileName": "")", at + "saveFileName: a save name cannot be empty"},
+        {R"("saveFileName": ")" + std::string(65, 'a') + "\"",
+         at + "saveFileName: a save name of 65 bytes is longer than 64"},
+        {R"("levelScenes": ["Zarvel_01", "Zarvel_99"])",
+         at + "levelScenes[1]: no scene 'Zarvel_99'"},
+        {R"("levelScenes": ["../Scenes/Zarvel_01"])",
+         at + "levelScenes[0]: no scene '../Scenes/Zarvel_01'"},
+        {R"("levelScenes": ["/tmp/Zarvel_evil.scene.json"])",
+         at + "levelScenes[0]: no scene '/tmp/Zarvel_evil.scene.json'"},
+        {R"("menuSceneName": "Menu")", at + "menuSceneName: no scene 'Menu'"},
+        {R"("menuSceneName": "")", at + "menuSceneName: names no scene"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        const std::string scene = R"({"objects": [{"id": "systems", "children": [
+          {"id": "saveSystem", "components": [{"type": "SaveSystem"}]},
+          {"id": "levelManager", "components": [{"type": "LevelManager", "fields": {)" +
+                                  c.fields + "}}]}]}]}";
+        LoadResult r = SceneLoader(ZARVEL_ASSETS_DIR).BuildSceneFromText(scene, "Level.scene.json");
+        if (c.error.empty()) {
+            EXPECT_TRUE(r.Ok()) << r.ErrorText();
+        } else {
+            ASSERT_FALSE(r.errors.empty());
+            EXPECT_EQ(r.errors.front().Text(), c.error);
+        }
+    }
+}
+
+// A save name set past the loader (in code) is not followed out of the data directory: the
+// level manager keeps the battle in "game_save" and says so once.
+TEST(LevelManagerFields, ASaveNameThatIsAPathFallsBackToGameSave) {
+    Game g;
+    ASSERT_TRUE(g.OpenMenu());
+    const std::string outside = g.data / "outside.json";
+    g.Levels().saveFileName =
+        "../" + std::filesystem::path(g.data.path()).filename().string() + "/outside";
+    ASSERT_TRUE(Files::WriteText(outside, "{}"));
+    ASSERT_TRUE(Files::WriteText(g.SavePath(), "{}"));
+    Prefs::SetInt("CurrentLevel", 0);
+    g.ClickNewGame();
+    g.Settle();
+    EXPECT_EQ(g.SceneName(), "Zarvel_A");
+    EXPECT_TRUE(Files::Exists(outside));
+    EXPECT_FALSE(Files::Exists(g.SavePath()));
+    EXPECT_EQ(g.world.log().Count("LevelManager: field 'saveFileName': '"), 1u);
+    EXPECT_TRUE(g.world.log().Contains("the save is kept as 'game_save'"));
 }

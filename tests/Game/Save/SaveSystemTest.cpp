@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -54,10 +55,18 @@ const std::vector<TileSpec> SMALL = {{"Home", 0, 0, "Player", 20},
                                      {"Field", 50, 86.6f, "Neutral", 3},
                                      {"Ruin", 150, 86.6f, "", 0}};
 
+// The level list of the levels below; the first level loaded brings it.
+const std::string LEVEL_LIST = R"(,
+  {"id": "levels", "components": [{"type": "LevelManager", "fields": {
+     "levelScenes": ["Zarvel_T1", "Zarvel_T2", "Zarvel_Empty", "Zarvel_Broken"]}}]})";
+
 struct Saves : LevelWorld {
     Saves() {
-        AddScene("Zarvel_T1", LevelJson(SMALL));
+        AddScene("Zarvel_T1", LevelJson(SMALL, LEVEL_LIST));
         AddScene("Zarvel_T2", LevelJson({{"Other", 0, 0, "Player", 1}}));
+        AddScene("Zarvel_Unlisted", LevelJson({{"Other", 0, 0, "Player", 1}}));
+        AddScene("Zarvel_Empty", R"({"objects": []})");
+        AddScene("Zarvel_Broken", R"({"objects": [{"components": [{"type": "Nothing"}]}]})");
         AddScene("MainMenu", R"({"objects": [{"id": "saveSystem", "components": [
             {"type": "SaveSystem"}]}]})");
     }
@@ -109,6 +118,19 @@ TEST(SaveSystemFile, PathExistsAndDelete) {
     SaveSystem::DeleteSave("slot");  // not there: nothing happens, nothing is logged
     EXPECT_EQ(s.Log().lines.size(), lines);
     EXPECT_FALSE(SaveSystem::Load("slot", back));
+
+    // A name that is a path reaches no file, inside the data directory or out of it.
+    const std::string escaped =
+        "../" + std::filesystem::path(s.data.path()).filename().string() + "/slot";
+    ASSERT_TRUE(SaveSystem::Save("slot", GameSaveData{}));
+    EXPECT_FALSE(SaveSystem::Save(escaped, GameSaveData{}));
+    EXPECT_FALSE(SaveSystem::SaveExists(escaped));
+    SaveSystem::DeleteSave(escaped);
+    std::string error;
+    EXPECT_FALSE(SaveSystem::Load(escaped, back, &error));
+    EXPECT_THAT(error, HasSubstr("is not a bare file name"));
+    EXPECT_TRUE(Files::Exists(path));
+    EXPECT_EQ(s.Log().Count("Delete failed: '" + escaped + "' is not a bare file name"), 1u);
 }
 
 TEST(SaveSystemFile, AFailedWriteKeepsThePreviousSave) {
@@ -181,6 +203,11 @@ TEST(SaveSystemRestore, RefusedAndBrokenSaves) {
              Case{R"({"global": null})", "Corrupted save: Missing scene name"},
              Case{R"({"global": {"sceneName": ""}})", "Corrupted save: Missing scene name"},
              Case{R"({"global": {"sceneName": "Skirmish"}})", "Invalid scene restore: Skirmish"},
+             // Only the level list's scenes are loaded, never a file the save names.
+             Case{R"({"global": {"sceneName": "Zarvel_evil.scene.json"}})",
+                  "Invalid scene restore: Zarvel_evil.scene.json is not in the level list"},
+             Case{R"({"global": {"sceneName": "Zarvel_Unlisted"}})",
+                  "Invalid scene restore: Zarvel_Unlisted is not in the level list"},
              Case{R"({"global": {"sceneName": "Zarvel_T1"}, "hexTiles": [)" + tile + ",",
                   "invalid JSON at line"},
              Case{R"({"global": {"sceneName": "Zarvel_T1"}, "hexTiles": [{"position": {"x": 0}}]})",
@@ -241,14 +268,15 @@ TEST(SaveSystemRestore, ASaveOfALevelThatCannotLoadRestoresNothing) {
     Saves s;
     ASSERT_TRUE(s.Load("Zarvel_T1"));
     s.world.Step();
-    ASSERT_TRUE(Files::WriteText(s.SavePath(), R"({"global": {"sceneName": "Zarvel_Gone"},
+    ASSERT_TRUE(Files::WriteText(s.SavePath(), R"({"global": {"sceneName": "Zarvel_Broken"},
         "hexTiles": [{"position": {"x": 0, "y": 0, "z": 0}, "factionName": "EnemyRed",
                       "troops": 1}]})"));
     s.System().LoadGame();
     s.world.Step(3);
     EXPECT_EQ(s.SceneName(), "Zarvel_T1");
     EXPECT_EQ(s.Tile("Home")->Faction()->GetName(), "Player");
-    EXPECT_EQ(s.Log().Count("Load failed: the saved level 'Zarvel_Gone' could not be loaded"), 1u);
+    EXPECT_EQ(s.Log().Count("Load failed: the saved level 'Zarvel_Broken' could not be loaded"),
+              1u);
     EXPECT_FALSE(s.System().IsAutoSaveSuspended());
 }
 
@@ -421,7 +449,6 @@ TEST(SaveSystemAuto, TearingDownAfterQuitKeepsTheQuitSave) {
 // after a while instead of keeping the automatic saves off for good.
 TEST(SaveSystemRestore, ALevelThatNeverSetsUpEndsTheWait) {
     Saves s;
-    s.AddScene("Zarvel_Empty", R"({"objects": []})");
     ASSERT_TRUE(s.Load("Zarvel_T1"));
     ASSERT_TRUE(Files::WriteText(s.SavePath(), R"({"global": {"sceneName": "Zarvel_Empty"}})"));
     s.System().LoadGame();
