@@ -27,6 +27,7 @@
 #include "Platform/Render/DrawListBuilder.h"
 #include "Platform/Storage/DataDirectory.h"
 #include "Platform/Storage/Files.h"
+#include "Platform/Storage/OutputFile.h"
 #include "Platform/Storage/Prefs.h"
 #include "Platform/Text/Format.h"
 #ifdef ZARVEL_HAS_SDL
@@ -115,8 +116,8 @@ int RunHeadlessGame(const AppOptions& o, Engine& engine, ScriptedSession& sessio
     }
     if (o.summary) std::fputs(HeadlessBattle::SummaryText().c_str(), stdout);
     if (!o.summaryJson.empty()) {
-        FileResult written =
-            Files::WriteText(o.summaryJson, HeadlessBattle::SummaryJson(engine.GetClock().time));
+        FileResult written = OutputFile::WriteWhole(
+            o.summaryJson, HeadlessBattle::SummaryJson(engine.GetClock().time));
         if (!written) {
             std::fprintf(stderr, "zarvel: %s\n", written.error.c_str());
             return 1;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 // Bounds that keep the frame count of a run a whole number a 64-bit counter holds, and a step
@@ -68,7 +70,9 @@ std::string UsageText() {
            "  --summary-json FILE   headless: write the summary and every tile as JSON\n"
            "  --ai-player           the computer plays the player's faction too\n"
            "  --help                this text\n"
-           "  --version             the version\n";
+           "  --version             the version\n"
+           "An output FILE of '-' is standard output (one at most, not with --summary or\n"
+           "--until-end); a FIFO or device is written in place, a link to the file it names.\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -190,7 +194,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
     }
-    if (o.headless && !o.screenshot.empty())
+    if (o.headless && !o.screenshot.empty()) {
         r.error = "--screenshot draws a window; leave out --headless";
+        return r;
+    }
+    // An output named "-" goes to standard output: one at most, and not beside the lines that
+    // print there.
+    std::vector<std::string> toStandardOutput;
+    for (const auto& [option, file] :
+         {std::pair{"--summary-json", &o.summaryJson}, std::pair{"--dump-frame", &o.dumpFrame},
+          std::pair{"--record", &o.record}, std::pair{"--screenshot", &o.screenshot}})
+        if (*file == "-") toStandardOutput.push_back(option);
+    if (toStandardOutput.size() > 1) {
+        r.error = "only one output can go to standard output ('-'), not both " +
+                  toStandardOutput[0] + " and " + toStandardOutput[1];
+    } else if (toStandardOutput.size() == 1 && (o.summary || o.untilEnd)) {
+        r.error = toStandardOutput[0] + " - would write to standard output, where " +
+                  (o.summary ? "--summary" : "--until-end") + " prints; give it a file";
+    }
     return r;
 }

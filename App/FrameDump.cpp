@@ -9,7 +9,7 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Render/DrawListBuilder.h"
 #include "Platform/Render/Texture2D.h"
-#include "Platform/Storage/Files.h"
+#include "Platform/Storage/OutputFile.h"
 
 namespace {
 using Json = nlohmann::ordered_json;
@@ -210,7 +210,7 @@ std::string FrameDumpJson(const DrawList& list, const Engine& engine) {
 
 bool WriteFrameDump(const std::string& path, const DrawList& list, const Engine& engine,
                     std::string& error) {
-    const FileResult written = Files::WriteText(path, FrameDumpJson(list, engine));
+    const FileResult written = OutputFile::WriteWhole(path, FrameDumpJson(list, engine));
     if (!written) error = "cannot write the frame dump: " + written.error;
     return written.ok;
 }

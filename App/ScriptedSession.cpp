@@ -6,6 +6,7 @@
 #include "Platform/Input/InputScript.h"
 #include "Platform/Input/InputScriptPlayer.h"
 #include "Platform/Input/SessionRecorder.h"
+#include "Platform/Storage/OutputFile.h"
 
 namespace {
 const std::vector<float> NO_STEPS;
@@ -46,12 +47,14 @@ const std::vector<float>& ScriptedSession::Steps() const {
 bool ScriptedSession::StartRecording(const AppOptions& options, const std::string& scene,
                                      uint32_t seed, std::string& error) {
     if (options.record.empty()) return true;
-    _recordPath = options.record;
+    _recordFile = std::make_unique<OutputFile>();
     _recorder = std::make_unique<SessionRecorder>(scene, seed);
-    FileResult r = _recorder->Save(_recordPath);
+    FileResult r = _recordFile->Open(options.record);
+    if (r && !_recordFile->IsStream()) r = _recordFile->Write(_recorder->Text());
     if (!r.ok) {
         error = "cannot write the recording: " + r.error;
         _recorder.reset();
+        _recordFile.reset();
         return false;
     }
     return true;
@@ -64,20 +67,22 @@ void ScriptedSession::BeforeStep(Engine& engine, float dt) {
 void ScriptedSession::AfterStep(Engine& engine) {
     if (!_recorder) return;
     _recorder->AfterStep(engine);
-    if (engine.GetClock().unscaledTime >= _nextCheckpoint) {
+    // A stream cannot take a newer copy back: it gets the recording once, at the end.
+    if (!_recordFile->IsStream() && engine.GetClock().unscaledTime >= _nextCheckpoint) {
         _nextCheckpoint = engine.GetClock().unscaledTime + CHECKPOINT_SECONDS;
-        FileResult r = _recorder->Save(_recordPath);
+        FileResult r = _recordFile->Write(_recorder->Text());
         if (!r.ok) Log::Warning("cannot write the recording: " + r.error);
     }
 }
 
 bool ScriptedSession::Finish(std::string& error) {
     if (!_recorder) return true;
-    FileResult r = _recorder->Save(_recordPath);
+    FileResult r = _recordFile->Write(_recorder->Text());
     if (!r.ok) {
         error = "cannot write the recording: " + r.error;
         return false;
     }
-    Log::Info("Recorded " + std::to_string(_recorder->Frames()) + " frames to " + _recordPath);
+    Log::Info("Recorded " + std::to_string(_recorder->Frames()) + " frames to " +
+              _recordFile->Name());
     return true;
 }

@@ -8,6 +8,7 @@
 
 class Engine;
 class InputScriptPlayer;
+class OutputFile;
 class SessionRecorder;
 struct AppOptions;
 
@@ -32,6 +33,8 @@ public:
     // Starts the recording when --record was given; the scene and seed go into it. The file is
     // written at once (so a path that cannot be written is known before the session is played)
     // and again every CHECKPOINT_SECONDS, so a crash loses at most that much of the session.
+    // A stream (standard output, a FIFO, a device) is opened at once and takes the recording
+    // once, at the end.
     bool StartRecording(const AppOptions& options, const std::string& scene, uint32_t seed,
                         std::string& error);
     static constexpr double CHECKPOINT_SECONDS = 10.0;
@@ -43,6 +46,6 @@ public:
 private:
     std::unique_ptr<InputScriptPlayer> _player;
     std::unique_ptr<SessionRecorder> _recorder;
-    std::string _recordPath;
+    std::unique_ptr<OutputFile> _recordFile;
     double _nextCheckpoint = CHECKPOINT_SECONDS;
 };

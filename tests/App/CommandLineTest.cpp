@@ -54,9 +54,32 @@ TEST(CommandLine, BadOptionsAreOneClearMessage) {
          "option --size needs WIDTHxHEIGHT in pixels (1 to 16384), such as 1280x720, not "
          "'800x600x2'"},
         {{"--dump-frame", ""}, "option --dump-frame needs a file name"},
+        // Standard output ("-") takes one output, and none beside the lines printed there.
+        {{"--summary-json", "-", "--dump-frame", "-"},
+         "only one output can go to standard output ('-'), not both --summary-json and "
+         "--dump-frame"},
+        {{"--record", "-", "--screenshot", "-"},
+         "only one output can go to standard output ('-'), not both --record and --screenshot"},
+        {{"--headless", "--summary-json", "-", "--summary"},
+         "--summary-json - would write to standard output, where --summary prints; give it a "
+         "file"},
+        {{"--headless", "--record", "-", "--until-end"},
+         "--record - would write to standard output, where --until-end prints; give it a file"},
+        {{"--headless", "--dump-frame", "-", "--record", "out.txt", "--summary-json", "s.json",
+          "--summary"},
+         "--dump-frame - would write to standard output, where --summary prints; give it a file"},
+        {{"--dump-frame", "-", "--record", "-", "--summary"},
+         "only one output can go to standard output ('-'), not both --dump-frame and --record"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
+}
+
+TEST(CommandLine, OneOutputMayGoToStandardOutput) {
+    auto r = ParseCommandLine({"--headless", "--summary-json", "-", "--record", "r.txt"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.summaryJson, "-");
+    EXPECT_EQ(ParseCommandLine({"--screenshot", "-", "--frames", "3"}).error, "");
 }
 
 TEST(CommandLine, TheBoundsThemselvesAreAccepted) {

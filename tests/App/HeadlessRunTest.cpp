@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/RunZarvel.h"
@@ -199,6 +201,48 @@ TEST(CheckAssets, TheLevelListAndTheSaveNameMustStayInTheirPlaces) {
                   "path separator\n",
          })
         EXPECT_NE(r.output.find(line), std::string::npos) << line << r.output;
+}
+
+// Outputs named "-" go to standard output; a FIFO in place of an output is written in place,
+// and one that nobody reads is an error naming it, at once rather than a hang.
+TEST(HeadlessRun, OutputsGoToStandardOutputOrIntoWhatStandsAtTheirPath) {
+    TempDir dir;
+    const std::string data = " --data-dir " + (dir.path / "data").string();
+    RunResult summary = RunZarvel("--headless --seconds 0.2 --summary-json -" + data, "/dev/null");
+    EXPECT_EQ(summary.exitCode, 0);
+    EXPECT_EQ(summary.output.rfind("{\n  \"gameTime\": 0.2,", 0), 0u) << summary.output;
+    RunResult record = RunZarvel("--headless --seconds 0.2 --record -" + data, "/dev/null");
+    EXPECT_EQ(record.exitCode, 0);
+    EXPECT_EQ(record.output.rfind("# A recorded session", 0), 0u) << record.output;
+    EXPECT_EQ(Lines(record.output), 5) << "written once: " << record.output;
+
+    const fs::path fifo = dir.path / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    RunResult unread = Zarvel("--headless --seconds 0.2 --summary-json " + fifo.string() + data);
+    EXPECT_EQ(unread.exitCode, 1);
+    EXPECT_EQ(unread.output,
+              "zarvel: could not write \"" + fifo.string() + "\": nothing is reading from it\n");
+    RunResult unrecorded = Zarvel("--headless --seconds 0.2 --record " + fifo.string() + data);
+    EXPECT_EQ(unrecorded.exitCode, 1);
+    EXPECT_NE(unrecorded.output.find("cannot write the recording: could not write \"" +
+                                     fifo.string() + "\": nothing is reading from it"),
+              std::string::npos)
+        << unrecorded.output;
+    // With a reader the dump flows through the FIFO, which stays one.
+    std::string dump;
+    std::thread reader([&] {
+        std::ifstream in(fifo);  // waits for the writer
+        dump.assign(std::istreambuf_iterator<char>(in), {});
+    });
+    RunResult written = Zarvel("--headless --seconds 0.2 --dump-frame " + fifo.string() + data);
+    // Should the run never have opened it, the reader is let go all the same.
+    if (int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+    reader.join();
+    EXPECT_EQ(written.exitCode, 0) << written.output;
+    EXPECT_EQ(dump.rfind("{\n  \"screen\"", 0), 0u) << dump;
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(HeadlessRun, DumpsTheLastFrameOfTheSkirmishAtTheGivenSize) {

@@ -95,6 +95,11 @@ TEST(Screenshot, SameRunSamePicture) {
     ASSERT_TRUE(ReadPngPixels((dir / "a.png").string(), w, h, a, error)) << error;
     ASSERT_TRUE(ReadPngPixels((dir / "b.png").string(), w, h, b, error)) << error;
     EXPECT_EQ(a, b);
+    // "-" sends the same picture, byte for byte, to standard output.
+    RunResult piped = RunZarvel(common + "-", "/dev/null");
+    ASSERT_EQ(piped.exitCode, 0);
+    std::ifstream in(dir / "a.png", std::ios::binary);
+    EXPECT_EQ(piped.output, std::string(std::istreambuf_iterator<char>(in), {}));
     fs::remove_all(dir);
 }
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "Platform/Audio/AudioOutput.h"
 #include "Platform/Backend/Sdl/SdlAudio.h"
@@ -19,12 +21,54 @@
 #include "Platform/Render/Camera.h"
 #include "Platform/Render/DrawList.h"
 #include "Platform/Render/DrawListBuilder.h"
+#include "Platform/Storage/OutputFile.h"
 #include "Platform/Text/FontService.h"
 
 namespace {
 // A frame longer than this (a stall, a debugger) advances the game by this much only.
 constexpr float MAX_FRAME_SECONDS = 0.1f;
 constexpr float TARGET_FRAME_SECONDS = 1.0f / 60.0f;
+
+// An SDL stream that writes into a string (at its position, so a seek back works too); closing
+// it frees only the stream.
+struct MemoryStream {
+    std::string* bytes;
+    size_t position = 0;
+};
+MemoryStream& StreamOf(SDL_RWops* rw) {
+    return *static_cast<MemoryStream*>(rw->hidden.unknown.data1);
+}
+SDL_RWops* MemorySink(std::string& bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = new MemoryStream{&bytes};
+    rw->size = [](SDL_RWops* r) { return static_cast<Sint64>(StreamOf(r).bytes->size()); };
+    rw->seek = [](SDL_RWops* r, Sint64 offset, int whence) -> Sint64 {
+        MemoryStream& m = StreamOf(r);
+        const Sint64 base = whence == RW_SEEK_SET   ? 0
+                            : whence == RW_SEEK_CUR ? static_cast<Sint64>(m.position)
+                                                    : static_cast<Sint64>(m.bytes->size());
+        if (base + offset < 0) return SDL_SetError("seek before the start");
+        m.position = static_cast<size_t>(base + offset);
+        return static_cast<Sint64>(m.position);
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* r, const void* data, size_t size, size_t count) -> size_t {
+        MemoryStream& m = StreamOf(r);
+        const size_t n = size * count;
+        if (m.bytes->size() < m.position + n) m.bytes->resize(m.position + n);
+        std::memcpy(m.bytes->data() + m.position, data, n);
+        m.position += n;
+        return count;
+    };
+    rw->close = [](SDL_RWops* r) {
+        delete &StreamOf(r);
+        SDL_FreeRW(r);
+        return 0;
+    };
+    return rw;
+}
 }  // namespace
 
 struct SdlBackend::Impl {
@@ -156,19 +200,21 @@ struct SdlBackend::Impl {
         }
         bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
                                        shot->pitch) == 0;
-        // Written beside the target and renamed over it, so a failed run leaves no half file.
-        const std::string temp = options.screenshotPath + ".tmp";
-        ok = ok && IMG_SavePNG(shot, temp.c_str()) == 0;
-        if (ok && std::rename(temp.c_str(), options.screenshotPath.c_str()) != 0) {
-            ok = false;
-            SDL_SetError("cannot rename %s", temp.c_str());
-        }
+        // Encoded in memory, then written as every output is (a file replaced whole, a device
+        // or FIFO in place, "-" to standard output).
+        std::string png;
+        SDL_RWops* sink = ok ? MemorySink(png) : nullptr;
+        ok = sink && IMG_SavePNG_RW(shot, sink, 1) == 0;
+        SDL_FreeSurface(shot);
         if (!ok) {
             error = "cannot write the screenshot " + options.screenshotPath + ": " + SDL_GetError();
-            std::remove(temp.c_str());
+            return false;
         }
-        SDL_FreeSurface(shot);
-        return ok;
+        if (FileResult written = OutputFile::WriteWhole(options.screenshotPath, png); !written) {
+            error = "cannot write the screenshot: " + written.error;
+            return false;
+        }
+        return true;
     }
 
     void Present(const DrawList& list) {
