@@ -17,6 +17,7 @@
 #include "App/ScriptedSession.h"
 #include "Game/GameComponents.h"
 #include "Game/Over/AdvancedVictoryManager.h"
+#include "Game/Save/SaveSystem.h"
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Backend/Headless/HeadlessRunner.h"
@@ -255,6 +256,14 @@ int RunApp(int argc, char** argv) {
                           : RunWindowGame(o, engine, assetsDir, session);
     if (code == 0 && !o.dumpFrame.empty()) code = DumpLastFrame(o.dumpFrame, engine);
     engine.ApplicationQuit();
+    // The quit's save counts too. A run that kept none of its battle did not succeed.
+    if (const SaveSystem::SaveTally saves = SaveSystem::RunTally(engine);
+        o.headless && saves.attempts > 0 && saves.failures == saves.attempts) {
+        std::fprintf(stderr, "zarvel: every save of the run failed (%lld of %lld)\n",
+                     static_cast<long long>(saves.failures),
+                     static_cast<long long>(saves.attempts));
+        if (code == 0) code = 1;
+    }
     UninstallAssetServices(engine);
     Prefs::Save();
     return code;

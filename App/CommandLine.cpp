@@ -4,13 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+
 #include <utility>
 #include <vector>
+#include "Platform/Input/InputScript.h"
 
 namespace {
 // Bounds that keep the frame count of a run a whole number a 64-bit counter holds, and a step
 // the float clock can add (a step that rounds to zero or to a subnormal float would never end).
-constexpr double MAX_SECONDS = 1e9;
+constexpr double MAX_SECONDS = InputScript::MAX_SECONDS;
 constexpr float MIN_FIXED_DT = 1e-6f;
 constexpr float MAX_FIXED_DT = 1.0f;
 

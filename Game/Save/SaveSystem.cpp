@@ -150,9 +150,15 @@ void SaveSystem::Awake() {
 void SaveSystem::Update() {
     if (Instance.Get() != this || !_enableAutoSave || _autoSaveSuspended) return;
     if (Time::time() - _lastSaveTime < _autoSaveInterval) return;
+    if (Time::time() < _retryAt) return;
     // Outside a level the interval stays due; the level's load restarts it.
     if (!IsLevelScene(Engine::Current().ActiveSceneName())) return;
-    if (SaveGame()) Log("Auto-save completed");
+    if (SaveGame()) {
+        Log("Auto-save completed");
+        return;
+    }
+    _retryAt = Time::time() + _retryDelay;
+    _retryDelay = std::min(_retryDelay * 2.0f, RETRY_MAX_SECONDS);
 }
 
 void SaveSystem::AutoSave() {
@@ -185,6 +191,11 @@ void SaveSystem::ResumeAutoSave() {
     _lastSaveTime = Time::time();
 }
 
+SaveSystem::SaveTally SaveSystem::RunTally(Engine& engine) {
+    const SaveTally* tally = engine.FindService<SaveTally>();
+    return tally ? *tally : SaveTally{};
+}
+
 bool SaveSystem::IsLevelScene(const std::string& sceneName) {
     return sceneName.rfind(LEVEL_SCENE_PREFIX, 0) == 0;
 }
@@ -203,10 +214,20 @@ bool SaveSystem::SaveGame() {
     const std::string path = GetSavePath(SAVE_FILE_NAME);
     if (result) result = Files::WriteText(path, text);
     _isSaving = false;
+    SaveTally& tally = Engine::Current().Service<SaveTally>();
+    ++tally.attempts;
     if (!result) {
-        Log::Error("Save failed: " + result.error);
+        ++tally.failures;
+        ++_failuresSinceSave;
+        if (_loggedFailures.insert(result.error).second) Log::Error("Save failed: " + result.error);
         return false;
     }
+    if (_failuresSinceSave > 0)
+        Log::Info("Saved again after " + std::to_string(_failuresSinceSave) + " failed saves");
+    _failuresSinceSave = 0;
+    _loggedFailures.clear();
+    _retryAt = 0.0;
+    _retryDelay = RETRY_FIRST_SECONDS;
     _lastSaveTime = Time::time();
     Log::Info("存档保存路径：" + path);
     Log("Game saved successfully");

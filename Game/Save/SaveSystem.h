@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_set>
 
@@ -10,6 +11,8 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Routines/Routine.h"
 #include "Platform/Storage/FileResult.h"
+
+class Engine;
 
 // Writes the running battle to the save file and restores a saved battle into its level. The
 // first one created stays for the whole run.
@@ -20,13 +23,26 @@ public:
     static constexpr const char* LEVEL_SCENE_PREFIX = "Zarvel_";
     // A restore waits this many frames at most for its loaded level to set itself up.
     static constexpr int RESTORE_SETUP_FRAMES = 600;
+    // A failing automatic save is tried again after this many seconds of game time, the wait
+    // doubling with each failure up to the maximum, so a disk that turned read-only is not
+    // written to (and its failure logged) every frame.
+    static constexpr float RETRY_FIRST_SECONDS = 1.0f;
+    static constexpr float RETRY_MAX_SECONDS = 60.0f;
+
+    // The saves of one run (every save system of the engine): a headless run in which each one
+    // failed ends with an error.
+    struct SaveTally {
+        int64_t attempts = 0;
+        int64_t failures = 0;
+    };
+    static SaveTally RunTally(Engine& engine);
 
     static void Describe(FieldTable<SaveSystem>& t);
 
     // The battle file's operations.
     bool IsSaving() const { return _isSaving; }
-    // Captures the battle and writes "game_save"; false (with "Save failed: ...") when it could
-    // not.
+    // Captures the battle and writes "game_save"; false when it could not. "Save failed: ..." is
+    // logged once per cause until a save works again, which is logged with the count of failures.
     bool SaveGame();
     void LoadGame();
     void LoadGame(const std::string& fileName);
@@ -86,6 +102,10 @@ private:
     bool _isSaving = false;
     bool _autoSaveSuspended = false;
     bool _quitting = false;
+    std::set<std::string> _loggedFailures;  // causes logged since the last save that worked
+    int64_t _failuresSinceSave = 0;
+    double _retryAt = 0.0;  // game time before which a failed automatic save is not tried again
+    float _retryDelay = RETRY_FIRST_SECONDS;
     mutable std::unordered_set<int32_t> _warnedAIWithoutFaction;  // controller instance IDs
     RoutineHandle _restoreRoutine;
 };

@@ -222,6 +222,9 @@ bool InputScript::Parse(std::string_view text, const std::string& file, InputScr
                         std::string& error) {
     InputScript s;
     s.file = file;
+    // Editors may start a UTF-8 file with a byte-order mark, as every JSON reader here accepts.
+    constexpr std::string_view BOM = "\xEF\xBB\xBF";
+    if (text.starts_with(BOM)) text.remove_prefix(BOM.size());
     int lineNumber = 0;
     size_t pos = 0;
     while (pos <= text.size()) {
@@ -265,7 +268,8 @@ bool InputScript::Parse(std::string_view text, const std::string& file, InputScr
         } else if (directive == "end") {
             double end = 0;
             if (!p.Number(end, "the session's length in seconds")) return fail(message);
-            if (end < 0) return fail("the session's length must not be negative");
+            if (end < 0 || end > MAX_SECONDS)
+                return fail("the session's length is from 0 to 1000000000 seconds");
             s.end = end;
         } else if (directive == "steps") {
             while (!p.AtEnd()) {

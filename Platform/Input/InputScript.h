@@ -41,6 +41,8 @@ struct InputScript {
     };
 
     static constexpr float DEFAULT_DRAG_SECONDS = 0.3f;
+    // The longest session `end` may ask for: the bound of the command line's --seconds.
+    static constexpr double MAX_SECONDS = 1e9;
     static constexpr float DEFAULT_PINCH_SECONDS = 0.3f;
 
     std::string file;  // as messages name it

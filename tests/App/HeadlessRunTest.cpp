@@ -245,6 +245,24 @@ TEST(HeadlessRun, OutputsGoToStandardOutputOrIntoWhatStandsAtTheirPath) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
+// A run that could keep none of its saves (a directory stands where the save goes) has failed,
+// and says so in one line besides the save's own error.
+TEST(HeadlessRun, ARunInWhichEverySaveFailedExitsWithOne) {
+    TempDir dir;
+    const fs::path data = dir.path / "data";
+    fs::create_directories(data / "game_save.json");
+    RunResult r = Zarvel("--headless --scene Zarvel_01 --seconds 1 --data-dir " + data.string());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("Save failed: could not replace"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("zarvel: every save of the run failed (1 of 1)\n"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(Lines(r.output), 2) << r.output;
+    fs::remove(data / "game_save.json");
+    RunResult fine = Zarvel("--headless --scene Zarvel_01 --seconds 1 --data-dir " + data.string());
+    EXPECT_EQ(fine.exitCode, 0) << fine.output;
+    EXPECT_TRUE(fs::is_regular_file(data / "game_save.json"));
+}
+
 TEST(HeadlessRun, DumpsTheLastFrameOfTheSkirmishAtTheGivenSize) {
     TempDir dir;
     const std::string dump = (dir.path / "frame.json").string();

@@ -332,21 +332,46 @@ TEST(SaveSystemAuto, QuitPauseAndDestroySaveTheLevel) {
     }
 }
 
-TEST(SaveSystemAuto, AFailingIntervalSaveIsRetriedEveryFrame) {
+// A disk that stops taking the save (here: a directory where the file goes) is tried again after
+// 1 s, then 2, 4 ... up to 60 s of game time, its failure logged once per cause; the save that
+// works again says how many failed.
+TEST(SaveSystemAuto, AFailingIntervalSaveBacksOffAndIsLoggedOncePerCause) {
     Saves s;
     ASSERT_TRUE(s.Load("Zarvel_T1"));
-    s.world.SetDt(1.0f);
-    s.world.AdvanceSeconds(299);
-    for (int i = 0; i < 3; ++i) {
-        Files::FailNextWrite(Files::WriteStep::Open, EACCES);
-        s.world.Step();
-    }
-    EXPECT_EQ(s.Log().Count("Save failed: "), 3u);
-    EXPECT_FALSE(s.Log().Contains("Auto-save completed"));
-    s.world.Step();
+    s.world.SetDt(0.25f);
+    std::filesystem::create_directories(s.SavePath());
+    s.world.AdvanceSeconds(299.9);
+    EXPECT_EQ(SaveSystem::RunTally(s.world.engine()).attempts, 0);
+    // Tried at 300, 301, 303, 307, 315, 331, 363, 423 (the wait capped at 60 s), 483.
+    s.world.AdvanceSeconds(200);
+    SaveSystem::SaveTally tally = SaveSystem::RunTally(s.world.engine());
+    EXPECT_EQ(tally.attempts, 9);
+    EXPECT_EQ(tally.failures, 9);
+    EXPECT_EQ(s.Log().Count("Save failed: "), 1u);
+    EXPECT_EQ(s.Log().Count("Save failed: could not replace \"" + s.SavePath() + "\""), 1u);
+    // Another cause is logged once too; the first one is not logged again.
+    Files::FailNextWrite(Files::WriteStep::Write, ENOSPC);
+    s.world.AdvanceSeconds(60);
+    s.world.AdvanceSeconds(60);
+    EXPECT_EQ(s.Log().Count("Save failed: "), 2u);
+    EXPECT_EQ(s.Log().Count("No space left on device"), 1u);
+
+    std::filesystem::remove(s.SavePath());
+    s.world.AdvanceSeconds(60);
+    EXPECT_TRUE(Files::Exists(s.SavePath()));
+    EXPECT_EQ(s.Log().Count("Saved again after 11 failed saves"), 1u);
     EXPECT_EQ(s.Log().Count("Auto-save completed"), 1u);
-    s.world.Step();
-    EXPECT_EQ(s.Log().Count("Auto-save completed"), 1u);
+    tally = SaveSystem::RunTally(s.world.engine());
+    EXPECT_EQ(tally.attempts, 12);
+    EXPECT_EQ(tally.failures, 11);
+    // It worked at 663: the next interval save is due at 963, and a failure then is tried again
+    // after 1 s.
+    s.world.AdvanceSeconds(283);
+    EXPECT_EQ(SaveSystem::RunTally(s.world.engine()).attempts, 12);
+    Files::FailNextWrite(Files::WriteStep::Open, EACCES);
+    s.world.AdvanceSeconds(2);
+    EXPECT_EQ(SaveSystem::RunTally(s.world.engine()).attempts, 14);
+    EXPECT_EQ(s.Log().Count("Saved again after 1 failed saves"), 1u);
 }
 
 TEST(SaveSystemAuto, SuspendedSavesWaitAndTheIntervalRestartsOnResume) {

@@ -67,6 +67,11 @@ end 9.5
     EXPECT_FLOAT_EQ(e[6].duration, 0);
 
     EXPECT_DOUBLE_EQ(Parsed("1 tap a\n2 press b 0.5\n").Duration(), 3.5);
+    EXPECT_DOUBLE_EQ(Parsed("end 1e9").Duration(), 1e9);
+    // A byte-order mark at the start is not part of the first line.
+    const InputScript bom = Parsed("\xEF\xBB\xBFseed 3\n1 tap Home\n");
+    EXPECT_EQ(bom.seed, 3u);
+    EXPECT_EQ(bom.events.size(), 1u);
 }
 
 TEST(InputScriptFormat, FaultsNameTheFileAndLine) {
@@ -90,6 +95,13 @@ TEST(InputScriptFormat, FaultsNameTheFileAndLine) {
          "s.txt:1: expected a time or a directive (seed, scene, end, steps), found "
          "'tap'"},
         {"1e999 tap Home", "s.txt:1: expected a time or a directive"},
+        // The bounds of --seconds.
+        {"end 1e308", "s.txt:1: the session's length is from 0 to 1000000000 seconds"},
+        {"end 1000000000.5", "s.txt:1: the session's length is from 0 to 1000000000 seconds"},
+        {"end -1", "s.txt:1: the session's length is from 0 to 1000000000 seconds"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF"
+         "1 tap Home",
+         "s.txt:1: expected a time or a directive"},
     };
     for (const auto& [text, message] : cases) {
         InputScript s;
