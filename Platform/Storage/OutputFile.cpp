@@ -96,29 +96,35 @@ FileResult OutputFile::Open(const std::string& path) {
         _opened = true;
         return FileResult::Ok();
     }
-    int error = 0;
-    if (!FollowLinks(path, _target, error))
-        return FileResult::Fail("could not write " + Quote(path) + ": " + std::strerror(error));
+    const auto fail = [&](int error) {
+        return FileResult::Fail("could not write " + Quote(path) + ": " +
+                                (error == ENXIO ? std::string("nothing is reading from it")
+                                                : std::string(std::strerror(error))));
+    };
+    // Asked through the links first: a device or FIFO is opened by the path itself, which also
+    // reaches what the system's own links lead to (/dev/stdout on a pipe).
     struct stat st {};
-    if (::stat(_target.c_str(), &st) == 0) {
+    if (::stat(path.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             return FileResult::Fail("could not write " + Quote(path) + ": it is a directory");
         if (!S_ISREG(st.st_mode)) {
             // In place, never replaced: the non-blocking open fails at once (ENXIO) when a FIFO
             // has no reader. The writes that follow may wait for a slow reader, as a pipe does.
-            const int fd = ::open(_target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-            if (fd < 0) {
-                const int why = errno;
-                return FileResult::Fail("could not write " + Quote(path) + ": " +
-                                        (why == ENXIO ? std::string("nothing is reading from it")
-                                                      : std::string(std::strerror(why))));
-            }
+            const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0) return fail(errno);
             const int flags = ::fcntl(fd, F_GETFL);
             if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
             _fd = fd;
             _ownsFd = true;
+            _opened = true;
+            return FileResult::Ok();
         }
+    } else if (errno == ELOOP) {
+        return fail(ELOOP);
     }
+    // A regular file, or nothing yet: replaced (or made) where its links lead.
+    int error = 0;
+    if (!FollowLinks(path, _target, error)) return fail(error);
     _opened = true;
     return FileResult::Ok();
 }
@@ -126,7 +132,7 @@ FileResult OutputFile::Open(const std::string& path) {
 FileResult OutputFile::Write(std::string_view bytes) {
     if (!_opened) return FileResult::Fail("could not write " + Name() + ": it is not open");
     if (IsStream()) {
-        if (_fd == STDOUT_FILENO) std::fflush(stdout);  // whatever was printed comes first
+        std::fflush(stdout);  // whatever was printed comes first, should this be the same
         int error = 0;
         if (!WriteAll(_fd, bytes, error))
             return FileResult::Fail("could not write " + Name() + ": " + std::strerror(error));

@@ -176,3 +176,21 @@ TEST(OutputFile, AFifoIsAStreamToItsReader) {
     EXPECT_FALSE(r);
     EXPECT_EQ(r.error, "could not write \"" + fifo + "\": Broken pipe");
 }
+
+// The system's own links (/dev/stdout is one to /proc/self/fd/1) lead to a pipe that has no
+// path of its own: the output is opened through the link and written in place.
+TEST(OutputFile, ALinkToAPipeIsWrittenThroughTheLink) {
+    TempDir dir;
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(ends[1]), dir / "out");
+    FileResult r = OutputFile::WriteWhole(dir / "out", "through the pipe");
+    ::close(ends[1]);
+    EXPECT_TRUE(r) << r.error;
+    char buffer[64] = {};
+    const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
+    ::close(ends[0]);
+    EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0), "through the pipe");
+    EXPECT_EQ(TypeOf(dir / "out"), S_IFLNK);
+    EXPECT_EQ(dir.Entries(), Strings{"out"});
+}
