@@ -17,16 +17,24 @@ constexpr const char* REQUIRED_FOLDERS[] = {"Scenes", "Prefabs", "Resources"};
 std::string Normal(const std::string& path) {
     std::error_code ec;
     const fs::path absolute = fs::absolute(path, ec);
-    return (ec ? fs::path(path) : absolute).lexically_normal().string();
+    fs::path normal = (ec ? fs::path(path) : absolute).lexically_normal();
+    if (!normal.has_filename() && normal.has_relative_path())
+        normal = normal.parent_path();  // "a/"
+    return normal.string();
 }
 
 std::string Quoted(const std::string& path) {
     return "\"" + path + "\"";
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
+// The same path, not the same file: a hard link to the built executable is installed somewhere
+// else all the same.
+bool SamePath(const std::string& a, const std::string& b) {
     std::error_code ec;
-    return fs::equivalent(a, b, ec) && !ec;
+    const fs::path pa = fs::weakly_canonical(a, ec);
+    if (ec) return false;
+    const fs::path pb = fs::weakly_canonical(b, ec);
+    return !ec && pa == pb;
 }
 }  // namespace
 
@@ -51,10 +59,10 @@ AssetsPlaces AssetsLocation::ForThisRun(const std::string& option) {
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) places.executable = self.string();
 #if defined(ZARVEL_SOURCE_ASSETS_DIR) && defined(ZARVEL_BUILT_EXECUTABLE)
-    if (!places.executable.empty() && SameFile(places.executable, ZARVEL_BUILT_EXECUTABLE))
+    if (!places.executable.empty() && SamePath(places.executable, ZARVEL_BUILT_EXECUTABLE))
         places.sourceTree = ZARVEL_SOURCE_ASSETS_DIR;
 #else
-    (void)SameFile;
+    (void)SamePath;
 #endif
     return places;
 }
@@ -91,7 +99,8 @@ AssetsFound AssetsLocation::Find(const AssetsPlaces& places) {
     if (places.executable.empty()) {
         tried.push_back("beside the executable: its own path is unknown");
     } else {
-        const fs::path share = fs::path(places.executable).parent_path() / ".." / "share" / "zarvel";
+        const fs::path share =
+            fs::path(places.executable).parent_path() / ".." / "share" / "zarvel";
         if (known(share.string(), "beside the executable")) return found;
     }
     if (places.sourceTree.empty()) {
@@ -102,6 +111,7 @@ AssetsFound AssetsLocation::Find(const AssetsPlaces& places) {
     found.error = "no assets directory found; tried, in order:\n";
     for (const std::string& line : tried)
         found.error += "  " + line + "\n";
-    found.error += "give one with --assets-dir DIR or " + std::string(ENVIRONMENT_VARIABLE) + "=DIR";
+    found.error +=
+        "give one with --assets-dir DIR or " + std::string(ENVIRONMENT_VARIABLE) + "=DIR";
     return found;
 }

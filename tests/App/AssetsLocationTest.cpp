@@ -51,8 +51,10 @@ RunResult Check(const std::string& binary, const std::string& option, const std:
     return r;
 }
 
-std::string Used(const std::string& dir) {
-    return "checked 0 data files under \"" + dir + "\": 0 errors, 0 warnings\n";
+// The check's one line names the directory it used.
+bool Used(const RunResult& r, const std::string& dir) {
+    return r.exitCode == 0 && r.output.starts_with("checked ") &&
+           r.output.ends_with(" data files under \"" + dir + "\": 0 errors, 0 warnings\n");
 }
 }  // namespace
 
@@ -73,11 +75,13 @@ TEST(AssetsLocation, EachPlaceWinsOverTheOnesAfterIt) {
         // The executable the build made, with nothing beside it: the source tree's assets.
         {ZARVEL_BINARY, "", "", ZARVEL_ASSETS_DIR},
         {ZARVEL_BINARY, "", env, env},
+        // A path is normalised before it is used or named.
+        {installed.binary, option + "/Scenes/..", "", option},
     };
     for (const Case& c : cases) {
         RunResult r = Check(c.binary, c.option, c.env);
-        EXPECT_EQ(r.exitCode, 0) << c.binary << " " << c.option << " " << c.env << "\n" << r.output;
-        EXPECT_EQ(r.output, Used(c.used)) << c.binary << " " << c.option << " " << c.env;
+        EXPECT_TRUE(Used(r, c.used)) << c.binary << " " << c.option << " " << c.env << "\n"
+                                     << r.output;
     }
 }
 
@@ -94,13 +98,16 @@ TEST(AssetsLocation, AMissingOrBrokenDirectorySaysWhatWasTried) {
     // installed executable never falls back on a developer's checkout.
     RunResult none = Check(installed.binary, "", "");
     EXPECT_EQ(none.exitCode, 1) << none.output;
-    EXPECT_EQ(none.output, "zarvel: no assets directory found; tried, in order:\n"
-                           "  --assets-dir: not given\n"
-                           "  ZARVEL_ASSETS_DIR: not set\n"
-                           "  \"" + installed.shared +
-                               "\" (beside the executable): no such directory\n"
-                               "  the source tree's assets: not for an installed executable\n"
-                               "give one with --assets-dir DIR or ZARVEL_ASSETS_DIR=DIR\n");
+    const std::string tried =
+        "zarvel: no assets directory found; tried, in order:\n"
+        "  --assets-dir: not given\n"
+        "  ZARVEL_ASSETS_DIR: not set\n"
+        "  \"" +
+        installed.shared +
+        "\" (beside the executable): no such directory\n"
+        "  the source tree's assets: not for an installed executable\n"
+        "give one with --assets-dir DIR or ZARVEL_ASSETS_DIR=DIR\n";
+    EXPECT_EQ(none.output, tried);
 
     // A place the player names is final: its problem is the error, the next place is not used.
     struct Case {
@@ -108,7 +115,8 @@ TEST(AssetsLocation, AMissingOrBrokenDirectorySaysWhatWasTried) {
     };
     const Case cases[] = {
         {nowhere, env,
-         "zarvel: no assets directory \"" + nowhere + "\" (from --assets-dir): no such directory\n"},
+         "zarvel: no assets directory \"" + nowhere +
+             "\" (from --assets-dir): no such directory\n"},
         {"", nowhere,
          "zarvel: no assets directory \"" + nowhere +
              "\" (from ZARVEL_ASSETS_DIR): no such directory\n"},
@@ -116,12 +124,10 @@ TEST(AssetsLocation, AMissingOrBrokenDirectorySaysWhatWasTried) {
          "zarvel: no assets directory \"" + broken +
              "\" (from ZARVEL_ASSETS_DIR): not an assets directory: it has no \"Resources\" "
              "folder\n"},
-        {places / "env/Scenes/..", "",
-         Used(env)},  // a path is normalised before it is used or named
     };
     for (const Case& c : cases) {
         RunResult r = Check(ZARVEL_BINARY, c.option, c.env);
-        EXPECT_EQ(r.exitCode, c.message.starts_with("checked") ? 0 : 1) << r.output;
+        EXPECT_EQ(r.exitCode, 1) << r.output;
         EXPECT_EQ(r.output, c.message) << c.option << " " << c.env;
     }
 }

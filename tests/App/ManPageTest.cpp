@@ -50,5 +50,6 @@ TEST(ManPage, DescribesEveryOptionOfHelpAndNoOther) {
     for (const std::string& option : inHelp)
         EXPECT_TRUE(inPage.count(option)) << option << " is in --help but not in " ZARVEL_MAN_PAGE;
     for (const std::string& option : inPage)
-        EXPECT_TRUE(inHelp.count(option)) << option << " is in " ZARVEL_MAN_PAGE " but not in --help";
+        EXPECT_TRUE(inHelp.count(option))
+            << option << " is in " ZARVEL_MAN_PAGE " but not in --help";
 }
