@@ -1,5 +1,5 @@
 # The two commands of the README: `make play` and `make test`.
-.PHONY: play test fuzz build-release build-debug build-fuzz deps format clean
+.PHONY: play test package fuzz build-release build-debug build-fuzz deps format clean
 
 JOBS ?= $(shell nproc)
 ARGS ?=
@@ -23,6 +23,10 @@ play: build-release
 # The release build is checked too, since `make play` uses it.
 test: build-debug build-release
 	ctest --preset debug
+
+# A Debian package of the release build, in build/release/package/ (docs/command-line.md).
+package: build-release
+	cmake --build --preset release --target package
 
 build-fuzz: deps
 	cmake --preset fuzz >/dev/null

@@ -5,12 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "App/AssetCheck.h"
+#include "App/AssetsLocation.h"
 #include "App/CommandLine.h"
 #include "App/FrameDump.h"
 #include "App/HeadlessBattle.h"
@@ -36,7 +36,8 @@
 #endif
 
 namespace {
-constexpr const char* VERSION = "0.1.0";
+// The project's version, from the build.
+constexpr const char* VERSION = ZARVEL_VERSION;
 constexpr const char* DEFAULT_SCENE = "Skirmish";
 constexpr double DEFAULT_HEADLESS_SECONDS = 10.0;
 constexpr double DEFAULT_UNTIL_END_SECONDS = 3600.0;
@@ -62,12 +63,6 @@ void InstallLogSinks(bool verbose) {
     Log::AddSink(std::make_shared<ConsoleSink>(verbose));
     auto file = FileSink::InDataDirectory();
     if (file->IsOpen()) Log::AddSink(std::move(file));
-}
-
-std::string AbsolutePath(const std::string& path) {
-    std::error_code ec;
-    auto absolute = std::filesystem::absolute(path, ec);
-    return ec ? path : absolute.lexically_normal().string();
 }
 
 // The data directory, made when missing; the reason when the game could not keep its files there.
@@ -207,12 +202,12 @@ int RunApp(int argc, char** argv) {
         return 0;
     }
 
-    const std::string assetsDir =
-        AbsolutePath(o.assetsDir.empty() ? ZARVEL_ASSETS_DIR : o.assetsDir);
-    if (!Files::DirectoryExists(assetsDir)) {
-        std::fprintf(stderr, "zarvel: no assets directory \"%s\"\n", assetsDir.c_str());
+    const AssetsFound assets = AssetsLocation::Find(AssetsLocation::ForThisRun(o.assetsDir));
+    if (assets.dir.empty()) {
+        std::fprintf(stderr, "zarvel: %s\n", assets.error.c_str());
         return 1;
     }
+    const std::string& assetsDir = assets.dir;
     // The check touches no data directory, log file or preferences.
     if (o.checkAssets) return AssetCheck::Run(assetsDir, stdout);
 
@@ -236,6 +231,7 @@ int RunApp(int argc, char** argv) {
     // Temporaries of writes a killed run never finished; those of a game still running stay.
     const auto stale = Files::RemoveStaleTemporaries(DataDirectory::Path());
     InstallLogSinks(o.verbose);
+    Log::Info("Assets in \"" + assetsDir + "\" (" + assets.source + ")");
     for (const auto& path : stale)
         Log::Info("removed \"" + path + "\", left by an interrupted write");
     Prefs::Open(DataDirectory::Combine(Prefs::FILE_NAME));

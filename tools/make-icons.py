@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the game's small interface icons as PNG files (assets/Icons/*.png).
+"""Draws the game's small interface icons as PNG files (assets/Icons/*.png), and the game's own
+icon for the application menu at the sizes of the hicolor theme (packaging/icons/).
 
 Only the standard library: shapes are tested per pixel with 4x4 supersampling for smooth
 edges, and the PNG is written with zlib. Run from anywhere:  python3 tools/make-icons.py
@@ -11,7 +12,10 @@ import zlib
 
 SIZE = 64
 SS = 4  # samples per pixel side
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Icons")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+OUT = os.path.join(ROOT, "assets", "Icons")
+APP_ICON_OUT = os.path.join(ROOT, "packaging", "icons")
+APP_ICON_SIZES = (48, 64, 128, 256)
 
 
 def hexc(s, a=255):
@@ -61,17 +65,19 @@ def minus(a, b):
     return lambda x, y: a(x, y) and not b(x, y)
 
 
-def draw(layers):
-    """layers: list of (shape, colour) painted in order; coordinates in pixels, y down."""
+def draw(layers, size=SIZE):
+    """layers: list of (shape, colour) painted in order; coordinates in pixels of a SIZE-pixel
+    icon, y down, scaled to an image of size pixels."""
+    scale = SIZE / size
     rows = []
-    for py in range(SIZE):
+    for py in range(size):
         row = bytearray()
-        for px in range(SIZE):
+        for px in range(size):
             acc = [0.0, 0.0, 0.0, 0.0]  # premultiplied
             for sy in range(SS):
                 for sx in range(SS):
-                    x = px + (sx + 0.5) / SS
-                    y = py + (sy + 0.5) / SS
+                    x = (px + (sx + 0.5) / SS) * scale
+                    y = (py + (sy + 0.5) / SS) * scale
                     c = [0.0, 0.0, 0.0, 0.0]
                     for shape, (r, g, b, a) in layers:
                         if shape(x, y):
@@ -99,7 +105,8 @@ def write_png(path, rows):
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
+    size = len(rows)
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(raw, 9))
     png += chunk(b"IEND", b"")
     with open(path, "wb") as f:
@@ -151,11 +158,53 @@ ICONS = {
 }
 
 
+def hexagon(cx, cy, r):
+    """A hexagon with a corner at the top, as the map's tiles stand."""
+    return polygon([(cx + r * math.cos(math.radians(60 * i - 90)),
+                     cy + r * math.sin(math.radians(60 * i - 90))) for i in range(6)])
+
+
+def arrow(x0, y0, x1, y1, width, head):
+    length = math.hypot(x1 - x0, y1 - y0)
+    ux, uy = (x1 - x0) / length, (y1 - y0) / length
+    nx, ny = -uy, ux
+    bx, by = x1 - ux * head, y1 - uy * head
+    w = width / 2
+    h = head * 0.75
+    shaft = polygon([(x0 + nx * w, y0 + ny * w), (bx + nx * w, by + ny * w),
+                     (bx - nx * w, by - ny * w), (x0 - nx * w, y0 - ny * w)])
+    tip = polygon([(x1, y1), (bx + nx * h, by + ny * h), (bx - nx * h, by - ny * h)])
+    return union(shaft, tip)
+
+
+# The game's own icon: three tiles of a map, the player's blue sending troops at the red.
+BLUE = (20.5, 40.5)
+RED = (32.0, 20.5)
+GREY = (43.5, 40.5)
+APP_ICON = [
+    (rounded(2, 2, 62, 62, 12), hexc("#16202B")),
+    (hexagon(*GREY, 12.5), hexc("#6B7785")),
+    (hexagon(*GREY, 10), hexc("#9AA5B1")),
+    (hexagon(*RED, 12.5), hexc("#A83232")),
+    (hexagon(*RED, 10), hexc("#EB5757")),
+    (hexagon(*BLUE, 12.5), hexc("#1D5BB5")),
+    (hexagon(*BLUE, 10), hexc("#2F80ED")),
+    (arrow(BLUE[0] + 1.5, BLUE[1] - 2.6, RED[0] - 0.8, RED[1] + 1.4, 7.5, 11), DARK),
+    (arrow(BLUE[0] + 2.2, BLUE[1] - 3.8, RED[0] - 1.9, RED[1] + 3.3, 4, 8), WHITE),
+]
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, layers in ICONS.items():
         path = os.path.join(OUT, name + ".png")
         write_png(path, draw(layers))
+        print("wrote", os.path.relpath(path))
+    for size in APP_ICON_SIZES:
+        folder = os.path.join(APP_ICON_OUT, "%dx%d" % (size, size))
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, "zarvel.png")
+        write_png(path, draw(APP_ICON, size))
         print("wrote", os.path.relpath(path))
 
 
