@@ -35,6 +35,7 @@ struct SdlBackend::Impl {
     bool vsync = false;
     std::unique_ptr<SdlDrawListRenderer> drawer;
     SdlInput input;
+    bool fullScreen = false;
     bool paused = false;
     int64_t frames = 0;
     Uint64 lastCounter = 0;
@@ -144,6 +145,22 @@ struct SdlBackend::Impl {
         engine->Input().QueueTouches(input.NextFrame());
         const float scroll = input.TakeScroll();
         if (scroll != 0.0f) engine->Input().QueueScroll(scroll);
+        engine->Input().QueuePointer(input.Pointer());
+        for (Key k : input.TakeKeysDown())
+            engine->Input().QueueKeyDown(k);
+        for (Key k : input.TakeKeysUp())
+            engine->Input().QueueKeyUp(k);
+        ApplyFullScreen();
+    }
+
+    // Game code asks for full screen through the screen state (F11, Alt+Enter); the window
+    // follows it, on the desktop's resolution.
+    void ApplyFullScreen() {
+        const bool want = Screen::State().fullScreen;
+        if (want == fullScreen) return;
+        fullScreen = want;
+        if (SDL_SetWindowFullscreen(window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            Log::Warning(std::string("cannot change full screen: ") + SDL_GetError());
     }
 
     bool SaveScreenshot() {
