@@ -145,7 +145,8 @@ struct SdlBackend::Impl {
         engine->Input().QueueTouches(input.NextFrame());
         const float scroll = input.TakeScroll();
         if (scroll != 0.0f) engine->Input().QueueScroll(scroll);
-        engine->Input().QueuePointer(input.Pointer());
+        // Only a live change: a scripted pointer stays until the mouse itself moves.
+        if (input.TakePointerChanged()) engine->Input().QueuePointer(input.Pointer());
         for (Key k : input.TakeKeysDown())
             engine->Input().QueueKeyDown(k);
         for (Key k : input.TakeKeysUp())

@@ -70,6 +70,7 @@ bool SdlInput::Handle(const SDL_Event& e, const Scale& s) {
                             s.pixelHeight - static_cast<float>(y) * s.y};
             _pointer.present = true;
             _pointer.position = p;
+            _pointerChanged = true;
             if (e.type == SDL_MOUSEMOTION)
                 _fingers.Move(MOUSE, p);
             else if (e.button.button == SDL_BUTTON_LEFT && e.type == SDL_MOUSEBUTTONDOWN)
@@ -115,7 +116,10 @@ bool SdlInput::Handle(const SDL_Event& e, const Scale& s) {
         }
         case SDL_WINDOWEVENT:
             // The window's own handling goes on; the pointer is no longer over it.
-            if (e.window.event == SDL_WINDOWEVENT_LEAVE) _pointer.present = false;
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+                _pointer.present = false;
+                _pointerChanged = true;
+            }
             return false;
         case SDL_MOUSEWHEEL:
             _scroll +=
@@ -138,6 +142,7 @@ void SdlInput::CancelAll() {
     _fingers.CancelAll();
     _panButtons = 0;
     _pointer.panHeld = false;
+    _pointerChanged = true;
     for (Key k : _held)
         _up.push_back(k);
     _held.clear();

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "Platform/Backend/Sdl/FingerTracker.h"
@@ -26,6 +27,8 @@ public:
     std::vector<Touch> NextFrame() { return _fingers.NextFrame(); }
     float TakeScroll();
     const PointerState& Pointer() const { return _pointer; }
+    // Whether the mouse moved, pressed or left since the last call.
+    bool TakePointerChanged() { return std::exchange(_pointerChanged, false); }
     // The keys that went down since the last call, and the ones that came up.
     std::vector<Key> TakeKeysDown();
     std::vector<Key> TakeKeysUp();
@@ -38,6 +41,7 @@ private:
     FingerTracker _fingers;
     float _scroll = 0.0f;
     PointerState _pointer;
+    bool _pointerChanged = false;
     int _panButtons = 0;  // right and middle buttons held, as bits
     std::vector<Key> _down;
     std::vector<Key> _up;
