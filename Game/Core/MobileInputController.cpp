@@ -135,15 +135,28 @@ void MobileInputController::Update() {
         }
         return;
     }
-    const Touch* followed = FollowedTouch(Engine::Current().Input().Touches());
+    const std::vector<Touch>& touches = Engine::Current().Input().Touches();
+    const Touch* followed = FollowedTouch(touches);
     if (!followed) return;
-    const Touch touch = *followed;
-    if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) _fingerId = -1;
+    const int ended = followed->fingerId;
+    if (!HandleTouch(*followed)) return;
+    // The followed finger lifted: one that landed in this very frame is followed from now on.
+    for (const Touch& t : touches)
+        if (t.fingerId != ended && t.phase == TouchPhase::Began) {
+            _fingerId = t.fingerId;
+            HandleTouch(t);
+            return;
+        }
+}
+
+bool MobileInputController::HandleTouch(const Touch& touch) {
+    const bool over = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+    if (over) _fingerId = -1;
     if (IsPointerOverUI(touch.fingerId)) {
         // A touch that began on the map and is lifted over the UI ends without a gesture;
         // otherwise its long press would fire later and its start point would linger.
-        if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) CancelTouch();
-        return;
+        if (over) CancelTouch();
+        return over;
     }
     switch (touch.phase) {
         case TouchPhase::Began:
@@ -159,6 +172,7 @@ void MobileInputController::Update() {
         case TouchPhase::Stationary:
             break;
     }
+    return over;
 }
 
 void MobileInputController::OnDisable() {

@@ -68,6 +68,8 @@ private:
     void DropLostSelection();
     void StopPressRoutine();
     const Touch* FollowedTouch(const std::vector<Touch>& touches);
+    // True when the touch ended or was cancelled.
+    bool HandleTouch(const Touch& touch);
 
     Ref<HexTile> _selectedTile;
     Vector2 _touchStartPos;
