@@ -15,7 +15,19 @@ void KeyboardShortcuts::Describe(FieldTable<KeyboardShortcuts>& t) {
         .Tooltip("点击说明即可关闭");
 }
 
+Ref<KeyboardShortcuts> KeyboardShortcuts::Instance;
+
+void KeyboardShortcuts::Awake() {
+    if (Instance && Instance.Get() != this) {
+        if (GameObject* overlay = keysOverlay.Get()) Object::Destroy(overlay);
+        Object::Destroy(gameObject());
+        return;
+    }
+    Instance = this;
+}
+
 void KeyboardShortcuts::Start() {
+    if (Instance.Get() != this) return;  // a copy on its way out
     if (GameObject* overlay = keysOverlay.Get()) overlay->SetActive(false);
     if (Button* b = overlayCloseButton.Get())
         b->onClick.AddListener([this] { SetOverlayShowing(false); }, this);
@@ -25,6 +37,7 @@ void KeyboardShortcuts::Start() {
 }
 
 void KeyboardShortcuts::OnDestroy() {
+    if (Instance.Get() == this) Instance.Reset();
     if (PopupRegistry* popups = Engine::Current().FindService<PopupRegistry>())
         popups->Leave(_popupId);
 }
@@ -48,6 +61,7 @@ void KeyboardShortcuts::TogglePause() {
 }
 
 void KeyboardShortcuts::Update() {
+    if (Instance.Get() != this) return;
     PopupRegistry& popups = PopupRegistry::Current();
     if (Input::GetKeyDown(Key::F11) || (Input::GetKeyDown(Key::Enter) && Input::GetKey(Key::Alt))) {
         ScreenState& screen = Screen::State();

@@ -19,10 +19,15 @@ public:
 
     static void Describe(FieldTable<KeyboardShortcuts>& t);
 
+    // The first one made: it lives on with the game systems across scenes, and a level's own
+    // copy gives way to it, so that no key acts twice.
+    static Ref<KeyboardShortcuts> Instance;
+
     bool IsOverlayShowing() const;
     void SetOverlayShowing(bool show);
 
 protected:
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
