@@ -24,6 +24,7 @@
 namespace {
 // A frame longer than this (a stall, a debugger) advances the game by this much only.
 constexpr float MAX_FRAME_SECONDS = 0.1f;
+constexpr float MIN_FRAME_SECONDS = 0.000001f;
 constexpr float TARGET_FRAME_SECONDS = 1.0f / 60.0f;
 }  // namespace
 
@@ -278,10 +279,13 @@ bool SdlBackend::Step(Engine& engine) {
     if (m.lastCounter == 0) m.lastCounter = now;
     const bool replay = m.nextStep < m.options.steps.size();
     const float dt =
-        replay  ? m.options.steps[m.nextStep++]
-        : fixed ? m.options.fixedDt
-                : std::min(static_cast<float>(static_cast<double>(now - m.lastCounter) / frequency),
-                           MAX_FRAME_SECONDS);
+        replay ? m.options.steps[m.nextStep++]
+        : fixed
+            ? m.options.fixedDt
+            // At least a microsecond: the first frame measures nothing, and a recorded step
+            // of 0 would not replay (a script's steps are above 0).
+            : std::clamp(static_cast<float>(static_cast<double>(now - m.lastCounter) / frequency),
+                         MIN_FRAME_SECONDS, MAX_FRAME_SECONDS);
     m.lastCounter = now;
     m.SyncScreen();
     if (m.options.beforeStep) m.options.beforeStep(engine, dt);
