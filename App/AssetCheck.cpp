@@ -1,17 +1,30 @@
 #include "App/AssetCheck.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
 #include <vector>
 
+#include "Game/CameraScreen/ViewFraming.h"
+#include "Game/Core/HexTile.h"
 #include "Game/Core/LevelSceneCheck.h"
+#include "Game/Core/MobileInputController.h"
 #include "Game/GameComponents.h"
 #include "Platform/Assets/AssetFileProvider.h"
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Assets/SceneLoader.h"
 #include "Platform/Core/Engine.h"
+#include "Platform/Core/GameObject.h"
+#include "Platform/Core/Screen.h"
+#include "Platform/Render/Camera.h"
+#include "Platform/Render/DrawListBuilder.h"
+#include "Platform/Render/MeshRenderer.h"
+#include "Platform/Storage/DataDirectory.h"
+#include "Platform/Text/Format.h"
+#include "Platform/UI/UISystem.h"
 
 namespace fs = std::filesystem;
 
@@ -34,11 +47,64 @@ std::vector<std::string> NamesIn(const fs::path& dir, const std::string& extensi
 
 // A level scene must also be playable: the player's input on the tile layer and faction, every
 // tile touchable, a camera with room in its bounds.
+// The first frame of a level at 1280 x 720, as a player would see it: every player tile wholly on
+// the screen, no tile's hexagon under a panel or button. The frame runs with a data directory of
+// its own, so nothing the level saves on the way out lands in the player's.
+std::vector<std::string> CheckOpeningView(Engine& engine, const std::string& file) {
+    constexpr int WIDTH = 1280;
+    constexpr int HEIGHT = 720;
+    std::vector<std::string> problems;
+    const fs::path scratch =
+        fs::temp_directory_path() / ("zarvel-check-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::create_directories(scratch, ec);
+    DataDirectory::Set(scratch.string());
+    DrawListBuilder::Install(engine);
+    DrawListBuilder::Of(engine).SetScreenSize(WIDTH, HEIGHT);
+    Screen::SetSize(WIDTH, HEIGHT);
+    engine.Step(1.0f / 60.0f);
+    Camera* camera = Camera::main();
+    std::vector<Rect> panels;
+    if (UISystem* ui = UISystem::Find()) panels = ui->BlockingRects();
+    const FactionConfig* player = nullptr;
+    for (const MobileInputController* input : engine.FindObjectsOfType<MobileInputController>())
+        if (!player) player = input->playerFaction.Get();
+    if (camera) {
+        const float ppu = static_cast<float>(HEIGHT) / (2.0f * camera->orthographicSize);
+        for (const HexTile* tile : engine.FindObjectsOfType<HexTile>()) {
+            const GameObject* go = tile->gameObject();
+            const MeshRenderer* mesh = go->GetComponent<MeshRenderer>();
+            const float r = (mesh ? mesh->size : 57.735f) * ppu;
+            const Vector3 at = camera->WorldToScreenPoint(go->GetPosition());
+            const Rect hex{{at.x - r * 0.866f, at.y - r}, {at.x + r * 0.866f, at.y + r}};
+            const std::string where = "the opening view at 1280x720: tile '" + go->GetName() + "'";
+            const bool onScreen =
+                hex.min.x >= 0 && hex.min.y >= 0 && hex.max.x <= WIDTH && hex.max.y <= HEIGHT;
+            if (player && tile->factionConfig.Get() == player && !onScreen)
+                problems.push_back(file + ": " + where +
+                                   " of the player is not wholly on the screen");
+            for (const Rect& p : panels)
+                if (ViewFraming::Overlaps(hex, p)) {
+                    problems.push_back(
+                        Format("{0}: {1} lies under a panel at ({2}, {3})-({4}, {5})", file, where,
+                               p.min.x, p.min.y, p.max.x, p.max.y));
+                    break;
+                }
+        }
+    }
+    engine.ApplicationQuit();
+    DataDirectory::Reset();
+    fs::remove_all(scratch, ec);
+    return problems;
+}
+
 LoadResult CheckScene(Engine& engine, const std::string& assetsDir, const std::string& name) {
     LoadResult result = SceneLoader(assetsDir).BuildScene(name);
     if (!result.Ok() || !name.starts_with(LEVEL_PREFIX)) return result;
     const std::string file = name + ".scene.json";
-    for (const std::string& problem : CheckLevelScene(engine, file)) {
+    std::vector<std::string> problems = CheckLevelScene(engine, file);
+    if (problems.empty()) problems = CheckOpeningView(engine, file);
+    for (const std::string& problem : problems) {
         const bool named = problem.starts_with(file + ": ");
         result.Error(file, "", named ? problem.substr(file.size() + 2) : problem);
     }

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Game/Core/HexTile.h"
+#include "Game/FactionConfig.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Render/DrawListBuilder.h"
 #include "Platform/Render/Texture2D.h"
@@ -73,8 +75,15 @@ Json Texture(const Texture2D* t) {
 class Writer {
 public:
     Writer(const DrawList& list, const Engine& engine) : _list(list) {
-        for (const auto& o : engine.GameObjects())
+        for (const auto& o : engine.GameObjects()) {
             _names.emplace(o->GetInstanceID(), o->GetName());
+            // A tile's mesh says whose it is: its owner's asset name, or null.
+            if (const HexTile* tile = o->GetComponent<HexTile>()) {
+                const FactionConfig* owner = tile->factionConfig.Get();
+                _factions.emplace(o->GetInstanceID(),
+                                  owner ? Json(owner->GetName()) : Json(nullptr));
+            }
+        }
     }
 
     Json Item(const DrawItem& item) const {
@@ -110,6 +119,7 @@ private:
         j["size"] = Num(m.size);
         j["color"] = Hex(m.color);
         j["sortingOrder"] = m.sortingOrder;
+        if (auto it = _factions.find(m.objectId); it != _factions.end()) j["faction"] = it->second;
         return j;
     }
 
@@ -182,6 +192,7 @@ private:
 
     const DrawList& _list;
     std::unordered_map<int, std::string> _names;
+    std::unordered_map<int, Json> _factions;
 };
 }  // namespace
 

@@ -27,6 +27,7 @@
 #include "Game/UI/Game/ConditionEntry.h"
 #include "Game/UI/Game/GameResultPopup.h"
 #include "Game/UI/Game/InGameConditionHUD.h"
+#include "Game/UI/Keys/KeyboardShortcuts.h"
 #include "Game/UI/PaiseUI/SimplePauseController.h"
 #include "Game/UI/TipUI/FactionDashboard.h"
 #include "Game/UI/TipUI/FactionUIItem.h"
@@ -45,6 +46,7 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterComponent<FactionUIItem>("FactionUIItem");
     TypeRegistry::RegisterComponent<SimplePauseController>("SimplePauseController");
     TypeRegistry::RegisterComponent<PrivacyManager>("PrivacyManager");
+    TypeRegistry::RegisterComponent<KeyboardShortcuts>("KeyboardShortcuts");
     UIActions::Register("MainUIManager.ToggleShop", &MainUIManager::ToggleShop);
     UIActions::Register("ShopPanel.OpenShop", &ShopPanel::OpenShop);
     TypeRegistry::RegisterAsset<FactionConfig>("FactionConfig");

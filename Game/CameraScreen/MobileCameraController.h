@@ -8,9 +8,12 @@
 
 class Camera;
 
-// Pans the level's orthographic camera with a one-finger drag that starts off the tiles, zooms
-// it with a two-finger pinch (and the mouse wheel), eases both, and keeps the view inside the
-// designer's bounds. Still while a tile is selected or the pointer is over the UI.
+// Pans the level's orthographic camera with a one-finger drag that starts off the tiles, a
+// two-finger drag, the right or middle mouse button (started anywhere) and the arrow keys or
+// WASD; zooms it with a two-finger pinch, the mouse wheel (towards the pointer) and + and -;
+// eases both, and keeps the view inside the designer's bounds. The finger gestures rest while a
+// tile is selected or the pointer is over the UI. At the start, and on Home, it frames the whole
+// map in the screen's largest rectangle free of panels.
 class MobileCameraController final : public Component {
 public:
     // Size ratio of one notch of the mouse wheel, as if the fingers had spread by this factor.
@@ -18,6 +21,9 @@ public:
     // Below this many pixels a finger distance cannot be divided by.
     static constexpr float MIN_PINCH_DISTANCE = 1.0f;
     static constexpr float SMOOTH_TIME = 0.1f;
+    // World units around a tile's centre that its hexagon (and a little room) takes.
+    static constexpr float TILE_HALF_WIDTH = 56.0f;
+    static constexpr float TILE_HALF_HEIGHT = 64.0f;
 
     // Designer settings.
     float dragSpeed = 0.1f;
@@ -28,6 +34,8 @@ public:
     Vector2 maxBounds{10.0f, 5.0f};
     bool showBounds = true;  // editor only
     Color boundaryColor{1.0f, 0.0f, 0.0f, 1.0f};
+    bool frameMapOnStart = true;  // the first frame shows the whole map clear of the panels
+    float keyPanSpeed = 1.2f;     // view heights per second that a held arrow key pans
 
     static void Describe(FieldTable<MobileCameraController>& t);
 
@@ -42,10 +50,19 @@ public:
     // nothing.
     void UpdateCameraConstraints();
     void ClampCameraPosition();
+    // Shows every tile as large as fits beside the panels (Home); failing that, the player's
+    // tiles and the nearest foes. immediate: no easing (the opening view).
+    void FrameWholeMap(bool immediate);
+    // Zooms the goal by a pinch ratio (above 1 zooms in), keeping the world point under the
+    // screen point where it is.
+    void ZoomAt(const Vector2& screenPoint, float ratio);
+    // The world box of the tiles (their hexagons), player's only or all; false without tiles.
+    bool TilesBox(bool playerOnly, Vector2& min, Vector2& max) const;
 
 protected:
     void Awake() override;
     void Update() override;
+    void LateUpdate() override;
 
 private:
     void ValidateBounds();
@@ -56,7 +73,15 @@ private:
     void EndDrag();
     void Reanchor(const Vector2& screenPos);
     void HandlePinchZoom();
+    void HandleTwoFingerPan();
+    void HandleMousePan();
+    void HandleKeys();
     void ZoomBy(float ratio);
+    bool FrameBox(const Vector2& min, const Vector2& max, bool immediate);
+    // World units per screen pixel of the goal view.
+    float UnitsPerPixel() const;
+    Vector2 ScreenSize() const;
+    Vector3 GoalWorldPoint(const Vector2& screenPos) const;
     void ApplySmoothMovement();
     void ApplySmoothZoom();
     bool IsOtherControllerActive() const;
@@ -66,6 +91,10 @@ private:
     void WarnSmallBounds();
 
     Camera* _camera = nullptr;
+    // The drag measures the finger's travel in pixels from where it began, in world units of the
+    // view as it stood then: the goal moves exactly dragSpeed of the finger's travel.
+    Vector2 _dragStartScreen;
+    float _dragUnitsPerPixel = 0.0f;
     Vector3 _dragStartPosition;
     Vector3 _cameraStartPosition;
     bool _isDragging = false;
@@ -79,4 +108,13 @@ private:
     int _lastTouchCount = 0;
     bool _anchorStale = false;
     bool _warnedSmallBounds = false;
+    bool _framed = false;
+    // Right or middle button pan.
+    bool _mousePanning = false;
+    Vector2 _mousePanStart;
+    Vector3 _mousePanCamera;
+    float _mousePanUnits = 0.0f;
+    // Two-finger pan: the fingers' midpoint in the previous frame.
+    bool _hasMidpoint = false;
+    Vector2 _lastMidpoint;
 };

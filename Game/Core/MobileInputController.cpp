@@ -2,6 +2,7 @@
 
 #include "Game/Core/FactionManager.h"
 #include "Game/Core/PathManager.h"
+#include "Platform/Core/Engine.h"
 #include "Platform/Core/GameObject.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Time.h"
@@ -100,15 +101,62 @@ bool MobileInputController::IsPointerOverUI(int fingerId) {
     return Input::IsPointerOverUI(fingerId);
 }
 
+const Touch* MobileInputController::FollowedTouch(const std::vector<Touch>& touches) {
+    // The finger followed is the first that began while none was followed, wherever it stands
+    // in the list: a finger that lands in the frame another lifts takes a later place.
+    if (_fingerId >= 0) {
+        for (const Touch& t : touches)
+            if (t.fingerId == _fingerId) return &t;
+        // It vanished without ending (a backend dropped it): no gesture.
+        _fingerId = -1;
+        CancelTouch();
+    }
+    for (const Touch& t : touches)
+        if (t.phase == TouchPhase::Began) {
+            _fingerId = t.fingerId;
+            return &t;
+        }
+    return nullptr;
+}
+
+void MobileInputController::Start() {
+    TileMarks* marks = GetComponent<TileMarks>();
+    if (!marks) marks = gameObject()->AddComponent<TileMarks>();
+    marks->Bind(this);
+    _marks = marks;
+}
+
 void MobileInputController::Update() {
     DropLostSelection();
-    if (Input::touchCount() == 0) return;
-    const Touch touch = Input::GetTouch(0);
+    if (Input::touchCount() == 0) {
+        if (_fingerId >= 0) {
+            _fingerId = -1;
+            CancelTouch();
+        }
+        return;
+    }
+    const std::vector<Touch>& touches = Engine::Current().Input().Touches();
+    const Touch* followed = FollowedTouch(touches);
+    if (!followed) return;
+    const int ended = followed->fingerId;
+    if (!HandleTouch(*followed)) return;
+    // The followed finger lifted: one that landed in this very frame is followed from now on.
+    for (const Touch& t : touches)
+        if (t.fingerId != ended && t.phase == TouchPhase::Began) {
+            _fingerId = t.fingerId;
+            HandleTouch(t);
+            return;
+        }
+}
+
+bool MobileInputController::HandleTouch(const Touch& touch) {
+    const bool over = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+    if (over) _fingerId = -1;
     if (IsPointerOverUI(touch.fingerId)) {
         // A touch that began on the map and is lifted over the UI ends without a gesture;
         // otherwise its long press would fire later and its start point would linger.
-        if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) CancelTouch();
-        return;
+        if (over) CancelTouch();
+        return over;
     }
     switch (touch.phase) {
         case TouchPhase::Began:
@@ -124,12 +172,15 @@ void MobileInputController::Update() {
         case TouchPhase::Stationary:
             break;
     }
+    return over;
 }
 
 void MobileInputController::OnDisable() {
-    // Routines stop with the object; a later touch starts afresh.
+    // A disabled controller answers nothing: its long press must not fire later and cancel the
+    // selected tile's operations. A later touch starts afresh.
+    StopPressRoutine();
     _isTouchValid = false;
-    _pressRoutine.Reset();
+    _fingerId = -1;
 }
 
 void MobileInputController::StopPressRoutine() {
@@ -223,6 +274,7 @@ void MobileInputController::HandleTileSelection(HexTile* tile) {
                                                  tile->gameObject()->GetPosition());
         Log::Info(Format("目标地块距离 {0:F2}，", distance) +
                   Format("超出最大可交互距离 {0:F2}", maxInteractionDistance));
+        if (TileMarks* marks = _marks.Get()) marks->ShowOutOfRange(tile);
         return;
     }
     FactionManager* factions = FactionManager::Instance.Get();

@@ -3,16 +3,19 @@
 #include <vector>
 
 #include "Game/Core/HexTile.h"
+#include "Game/Core/TileMarks.h"
 #include "Game/FactionConfig.h"
 #include "Game/Save/HexTileOperation.h"
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
 #include "Platform/Core/LayerMask.h"
+#include "Platform/Input/Input.h"
 #include "Platform/Math/Vector2.h"
 #include "Platform/Routines/Routine.h"
 
-// How the player commands their tiles with one finger: the first touch becomes a tap, a short
-// press, a long press or a drag, and those become operations of the one selected tile.
+// How the player commands their tiles with one finger: the first finger that begins becomes a
+// tap, a short press, a long press or a drag, and those become operations of the one selected
+// tile. Other fingers are not looked at until it lifts.
 class MobileInputController final : public Component {
 public:
     // Designer settings.
@@ -33,7 +36,11 @@ public:
     void ForceSelectTile(HexTile* tile);
     void ResumeOperation(HexTile::OperationType type, HexTile* target);
 
+    // The hover outline, reach rims and out-of-range note of this controller.
+    TileMarks* Marks() const { return _marks.Get(); }
+
 protected:
+    void Start() override;
     void Update() override;
     void OnDisable() override;
 
@@ -60,10 +67,15 @@ private:
     static bool IsPointerOverUI(int fingerId);
     void DropLostSelection();
     void StopPressRoutine();
+    const Touch* FollowedTouch(const std::vector<Touch>& touches);
+    // True when the touch ended or was cancelled.
+    bool HandleTouch(const Touch& touch);
 
     Ref<HexTile> _selectedTile;
     Vector2 _touchStartPos;
     double _touchStartTime = 0.0;
     bool _isTouchValid = false;
     RoutineHandle _pressRoutine;
+    int _fingerId = -1;  // the finger followed, -1 for none
+    Ref<TileMarks> _marks;
 };

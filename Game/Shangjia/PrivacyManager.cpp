@@ -4,10 +4,12 @@
 
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Application.h"
+#include "Platform/Core/Engine.h"
 #include "Platform/Core/GameObject.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Storage/Prefs.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/PopupRegistry.h"
 
 void PrivacyManager::Describe(FieldTable<PrivacyManager>& t) {
     t.Group("UI References");
@@ -49,6 +51,16 @@ void PrivacyManager::Start() {
     if (Button* b = rejectButton.Get()) b->onClick.AddListener([this] { OnReject(); }, this);
     if (Button* b = policyButton.Get())
         b->onClick.AddListener([this] { OpenPrivacyPolicy(); }, this);
+    // Modal: only its own buttons answer it, and no key pauses or resumes under it.
+    _popupId = PopupRegistry::Current().Join({"PrivacyPopup",
+                                              100,
+                                              true,
+                                              false,
+                                              [this] {
+                                                  GameObject* popup = privacyPopup.Get();
+                                                  return popup && popup->activeInHierarchy();
+                                              },
+                                              {}});
     if (HasConsent())
         HidePrivacyPopup();
     else
@@ -91,6 +103,8 @@ void PrivacyManager::OpenPrivacyPolicy() {
 }
 
 void PrivacyManager::OnDestroy() {
+    if (PopupRegistry* popups = Engine::Current().FindService<PopupRegistry>())
+        popups->Leave(_popupId);
     for (const Ref<Button>& ref : {acceptButton, rejectButton, policyButton})
         if (Button* b = ref.Get()) b->onClick.RemoveAllListeners();
 }

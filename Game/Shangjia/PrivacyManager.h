@@ -42,4 +42,5 @@ protected:
 
 private:
     bool _declined = false;  // quitting: the popup stays and answers nothing more
+    int _popupId = 0;        // in the scene's popup registry
 };

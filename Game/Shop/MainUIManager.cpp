@@ -8,6 +8,7 @@
 
 #include "Game/Shop/GoldManager.h"
 #include "Platform/Assets/FieldTable.h"
+#include "Platform/Core/Engine.h"
 #include "Platform/Core/GameObject.h"
 #include "Platform/Core/Random.h"
 #include "Platform/Core/Time.h"
@@ -15,6 +16,7 @@
 #include "Platform/Text/Format.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/CanvasGroup.h"
+#include "Platform/UI/PopupRegistry.h"
 #include "Platform/UI/Text.h"
 
 namespace {
@@ -64,7 +66,24 @@ void MainUIManager::Describe(FieldTable<MainUIManager>& t) {
     t.Field("remainingRecoveryTime", &MainUIManager::remainingRecoveryTime).Min(0.0);
 }
 
+bool MainUIManager::IsShopShowing() const {
+    const GameObject* panel = shopPanel.Get();
+    if (!panel || !panel->activeInHierarchy()) return false;
+    const CanvasGroup* group = shopCanvasGroup.Get();
+    return !group || group->blocksRaycasts;  // fading out counts as closed
+}
+
+void MainUIManager::OnDestroy() {
+    if (PopupRegistry* popups = Engine::Current().FindService<PopupRegistry>())
+        popups->Leave(_popupId);
+}
+
 void MainUIManager::Start() {
+    _popupId =
+        PopupRegistry::Current().Join({"Shop", 40, false, false, [this] { return IsShopShowing(); },
+                                       [this] {
+                                           if (IsShopShowing()) ToggleShop();
+                                       }});
     LoadClickData();
     LoadRecoveryProgress();
     if (GameObject* panel = shopPanel.Get()) panel->SetActive(false);

@@ -48,6 +48,8 @@ public:
     void SimulateFiveMinutesOffline();
 
     void ToggleShop();
+    // The shop panel is open (and not fading out).
+    bool IsShopShowing() const;
     void GrantFreeGold();
 
     // How many times the recovery progress reached the store's file (for the benchmark).
@@ -55,6 +57,7 @@ public:
 
 protected:
     void Start() override;
+    void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
@@ -73,4 +76,5 @@ private:
 
     int64_t _lastStoredSecond = -1;
     int64_t _recoveryFlushes = 0;
+    int _popupId = 0;  // in the scene's popup registry
 };

@@ -30,6 +30,9 @@ struct ScreenState {
     bool autorotateToPortraitUpsideDown = true;
     bool autorotateToLandscapeLeft = true;
     bool autorotateToLandscapeRight = true;
+    // Full screen asked for (F11, Alt+Enter); the window backend follows it, headless runs
+    // only keep it.
+    bool fullScreen = false;
     // Bumped by every change of the orientation rules, so a backend can tell when to act.
     int revision = 0;
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <iterator>
 
 #include "Platform/Core/Engine.h"
 
@@ -61,7 +62,37 @@ Touch GetTouch(int index) {
 bool IsPointerOverUI(int fingerId) {
     return Engine::Current().Input().IsPointerOverUI(fingerId);
 }
+bool IsPointOverUI(Vector2 screenPoint) {
+    return Engine::Current().Input().IsPointOverUI(screenPoint);
+}
 float scrollDelta() {
     return Engine::Current().Input().ScrollDelta();
 }
+const PointerState& pointer() {
+    return Engine::Current().Input().Pointer();
+}
+bool GetKeyDown(Key key) {
+    return Engine::Current().Input().GetKeyDown(key);
+}
+bool GetKey(Key key) {
+    return Engine::Current().Input().GetKey(key);
+}
 }  // namespace Input
+
+namespace Keys {
+namespace {
+constexpr const char* NAMES[] = {"escape", "space", "enter", "f1",    "f11", "plus",
+                                 "minus",  "home",  "left",  "right", "up",  "down",
+                                 "w",      "a",     "s",     "d",     "alt"};
+static_assert(std::size(NAMES) == static_cast<size_t>(Key::Count));
+}  // namespace
+std::optional<Key> FromName(std::string_view name) {
+    for (size_t i = 0; i < std::size(NAMES); ++i)
+        if (name == NAMES[i]) return static_cast<Key>(i);
+    return std::nullopt;
+}
+const char* Name(Key key) {
+    const auto i = static_cast<size_t>(key);
+    return i < std::size(NAMES) ? NAMES[i] : "?";
+}
+}  // namespace Keys

@@ -154,11 +154,38 @@ bool ParsePhase(const std::string& text, TouchPhase& out) {
     return false;
 }
 
+// "escape", "alt+enter": keys pressed together.
+bool ParseKeys(LineParser& p, std::vector<Key>& out) {
+    std::string text;
+    if (!p.Word(text,
+                "a key (escape, space, enter, f1, f11, plus, minus, home, left, right, "
+                "up, down, w, a, s, d, alt; alt+enter presses two)"))
+        return false;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t plus = text.find('+', start);
+        const std::string name =
+            text.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+        std::string lower;
+        for (char c : name)
+            lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        const std::optional<Key> key = Keys::FromName(lower);
+        if (!key) return p.Fail("unknown key '" + name + "'");
+        out.push_back(*key);
+        if (plus == std::string::npos) break;
+        start = plus + 1;
+    }
+    return true;
+}
+
 bool ParseEvent(LineParser& p, double time, InputScript::Event& e) {
     using A = InputScript::Action;
     e.time = time;
     std::string action;
-    if (!p.Word(action, "an action (tap, press, drag, pinch, wheel, touch)")) return false;
+    if (!p.Word(action,
+                "an action (tap, press, drag, pinch, wheel, touch, key, hover, rdrag, "
+                "mdrag)"))
+        return false;
     if (action == "tap") {
         e.action = A::Tap;
         if (!p.Point(e.a)) return false;
@@ -181,6 +208,33 @@ bool ParseEvent(LineParser& p, double time, InputScript::Event& e) {
     } else if (action == "wheel") {
         e.action = A::Wheel;
         if (!p.Float(e.wheel, "the wheel notches (up positive)")) return false;
+        if (!p.AtEnd()) {
+            e.hasPoint = true;
+            if (!p.Point(e.a)) return false;
+        }
+    } else if (action == "key") {
+        e.action = A::Key;
+        if (!ParseKeys(p, e.keys)) return false;
+        if (!p.AtEnd() && !p.Seconds(e.duration, "the seconds to hold the key")) return false;
+    } else if (action == "keydown" || action == "keyup") {
+        e.action = action == "keydown" ? A::KeyDown : A::KeyUp;
+        if (!ParseKeys(p, e.keys)) return false;
+    } else if (action == "hover") {
+        e.action = A::Pointer;
+        if (!p.Point(e.a)) return false;
+    } else if (action == "pointer") {
+        e.action = A::Pointer;
+        if (!p.Point(e.a)) return false;
+        std::string state;
+        if (!p.Word(state, "the panning button's state (up, held)")) return false;
+        if (state != "up" && state != "held")
+            return p.Fail("unknown button state '" + state + "' (up, held)");
+        e.panHeld = state == "held";
+    } else if (action == "rdrag" || action == "mdrag") {
+        e.action = A::PanDrag;
+        e.duration = InputScript::DEFAULT_DRAG_SECONDS;
+        if (!p.Point(e.a) || !p.Point(e.b)) return false;
+        if (!p.AtEnd() && !p.Seconds(e.duration, "the seconds of the drag")) return false;
     } else if (action == "touch") {
         e.action = A::Touch;
         double finger = 0;
@@ -195,7 +249,9 @@ bool ParseEvent(LineParser& p, double time, InputScript::Event& e) {
                           "' (began, moved, stationary, ended, canceled)");
         if (!p.Point(e.a)) return false;
     } else {
-        return p.Fail("unknown action '" + action + "' (tap, press, drag, pinch, wheel, touch)");
+        return p.Fail("unknown action '" + action +
+                      "' (tap, press, drag, pinch, wheel, touch, key, keydown, keyup, hover, "
+                      "pointer, rdrag, mdrag)");
     }
     if (!p.AtEnd()) return p.Fail("unexpected '" + p.Peek().text + "' at the end of the line");
     return true;

@@ -9,12 +9,25 @@
 #include "Platform/Input/Input.h"
 #include "Platform/Math/Vector2.h"
 
-// A script of timed input: taps, presses, drags, pinches, wheel turns and raw touches, each at a
+// A script of timed input: taps, presses, drags, pinches, wheel turns, raw touches, keys, pointer
+// moves without a finger (hover) and right or middle button drags, each at a
 // time in seconds of unscaled time since the start, plus what a recorded session needs to
 // replay exactly (the seed, the scene and every frame's time step). The text format and its
 // grammar are in docs/input-script.md.
 struct InputScript {
-    enum class Action { Tap, Press, Drag, Pinch, Wheel, Touch };
+    enum class Action {
+        Tap,
+        Press,
+        Drag,
+        Pinch,
+        Wheel,
+        Touch,
+        Key,      // keys pressed together, held for duration (0: one frame)
+        KeyDown,  // raw: keys go down (recorded sessions)
+        KeyUp,    // raw: keys come up
+        Pointer,  // the mouse moves to a, without a finger; panHeld: a panning button is down
+        PanDrag   // the right or middle button drags from a to b
+    };
 
     // Where an event happens: screen pixels (origin at the bottom left, as touches have them),
     // world units (through the main camera), or the centre of a named scene object or UI
@@ -29,12 +42,15 @@ struct InputScript {
     struct Event {
         double time = 0.0;
         Action action = Action::Tap;
-        Point a;                               // every action but Wheel
+        Point a;                               // every action but Wheel (unless hasPoint), Key
         Point b;                               // Drag: where it ends
         float duration = 0;                    // Press, Drag, Pinch: seconds
         float from = 0;                        // Pinch: finger distance at the start, pixels
         float to = 0;                          // Pinch: at the end
         float wheel = 0;                       // Wheel: notches, up positive
+        bool hasPoint = false;                 // Wheel: turned with the pointer at a
+        std::vector<::Key> keys;               // Key, KeyDown, KeyUp
+        bool panHeld = false;                  // Pointer
         int finger = 0;                        // Touch
         TouchPhase phase = TouchPhase::Began;  // Touch
         int line = 0;                          // in the script file, for messages

@@ -18,7 +18,8 @@ Vector2 Lerp(Vector2 a, Vector2 b, float u) {
 
 InputScriptPlayer::InputScriptPlayer(InputScript script) : _script(std::move(script)) {
     for (const InputScript::Event& e : _script.events) {
-        if (e.action == A::Wheel || e.action == A::Touch)
+        if (e.action != A::Tap && e.action != A::Press && e.action != A::Drag &&
+            e.action != A::Pinch && e.action != A::PanDrag)
             _instant.push_back(&e);
         else
             _gestures.push_back(&e);
@@ -26,7 +27,8 @@ InputScriptPlayer::InputScriptPlayer(InputScript script) : _script(std::move(scr
 }
 
 bool InputScriptPlayer::Done() const {
-    return !_active && _nextGesture == _gestures.size() && _nextInstant == _instant.size();
+    return !_active && _nextGesture == _gestures.size() && _nextInstant == _instant.size() &&
+           _heldKeys.empty();
 }
 
 std::optional<Vector2> InputScriptPlayer::Resolve(const InputScript::Point& p, Engine& engine,
@@ -76,7 +78,7 @@ bool InputScriptPlayer::Begin(Gesture& g, const InputScript::Event& e, Engine& e
     g.event = &e;
     g.beganAt = time;
     g.a = *a;
-    if (e.action == A::Drag) {
+    if (e.action == A::Drag || e.action == A::PanDrag) {
         auto b = Resolve(e.b, engine, e.line);
         if (!b) return false;
         g.b = *b;
@@ -139,11 +141,70 @@ bool InputScriptPlayer::Continue(Gesture& g, double time, std::vector<Touch>& ou
             pinchFingers(e.from + (e.to - e.from) * u, TouchPhase::Moved);
             return true;
         }
-        case A::Wheel:
-        case A::Touch:
+        case A::PanDrag: {
+            // The pointer with its panning button held: down on a, along to b, up on b.
+            PointerState p;
+            p.present = true;
+            if (first) {
+                p.position = g.a;
+                p.panHeld = true;
+            } else if (g.reachedEnd) {
+                p.position = g.b;
+                p.panHeld = false;
+            } else {
+                const float u = progress();
+                g.reachedEnd = u >= 1.0f;
+                p.position = Lerp(g.a, g.b, u);
+                p.panHeld = true;
+            }
+            _gesturePointer = p;
+            return p.panHeld;
+        }
+        default:
             break;
     }
     return false;
+}
+
+void InputScriptPlayer::PlayInstant(const InputScript::Event& e, Engine& engine, double time,
+                                    Frame& frame) {
+    switch (e.action) {
+        case A::Wheel:
+            if (e.hasPoint) {
+                const auto at = Resolve(e.a, engine, e.line);
+                if (!at) return;
+                _pointer.present = true;
+                _pointer.position = *at;
+                frame.pointer = _pointer;
+            }
+            frame.wheel += e.wheel;
+            break;
+        case A::Touch:
+            if (auto at = Resolve(e.a, engine, e.line))
+                frame.touches.push_back({e.finger, *at, {}, e.phase});
+            break;
+        case A::Pointer:
+            if (auto at = Resolve(e.a, engine, e.line)) {
+                _pointer.present = true;
+                _pointer.position = *at;
+                _pointer.panHeld = e.panHeld;
+                frame.pointer = _pointer;
+            }
+            break;
+        case A::Key:
+            for (Key k : e.keys) {
+                frame.keys.emplace_back(k, true);
+                _heldKeys.push_back({k, time + static_cast<double>(e.duration)});
+            }
+            break;
+        case A::KeyDown:
+        case A::KeyUp:
+            for (Key k : e.keys)
+                frame.keys.emplace_back(k, e.action == A::KeyDown);
+            break;
+        default:
+            break;
+    }
 }
 
 InputScriptPlayer::Frame InputScriptPlayer::NextFrame(Engine& engine, float dt) {
@@ -151,16 +212,24 @@ InputScriptPlayer::Frame InputScriptPlayer::NextFrame(Engine& engine, float dt) 
     // recorded time matches its frame exactly.
     const double time = engine.GetClock().unscaledTime + static_cast<double>(std::max(dt, 0.0f));
     Frame frame;
-    while (_nextInstant < _instant.size() && _instant[_nextInstant]->time <= time) {
-        const InputScript::Event& e = *_instant[_nextInstant++];
-        if (e.action == A::Wheel) {
-            frame.wheel += e.wheel;
-        } else if (auto at = Resolve(e.a, engine, e.line)) {
-            frame.touches.push_back({e.finger, *at, {}, e.phase});
-        }
-    }
+    // A held key comes up in the first frame at or past its time, never in the frame it went
+    // down in.
+    std::erase_if(_heldKeys, [&](const HeldKey& h) {
+        if (h.releaseAt > time) return false;
+        frame.keys.emplace_back(h.key, false);
+        return true;
+    });
+    while (_nextInstant < _instant.size() && _instant[_nextInstant]->time <= time)
+        PlayInstant(*_instant[_nextInstant++], engine, time, frame);
+    _gesturePointer.reset();
+    auto takeGesturePointer = [&] {
+        if (!_gesturePointer) return;
+        _pointer = *_gesturePointer;
+        frame.pointer = _pointer;
+    };
     if (_active) {
         if (!Continue(*_active, time, frame.touches)) _active.reset();
+        takeGesturePointer();
         return frame;
     }
     // The first frame loads the scene: a gesture due then waits for the frame after, when the
@@ -171,6 +240,7 @@ InputScriptPlayer::Frame InputScriptPlayer::NextFrame(Engine& engine, float dt) 
         Gesture g;
         if (!Begin(g, e, engine, time)) continue;
         Continue(g, time, frame.touches);
+        takeGesturePointer();
         _active = std::move(g);
         break;
     }
@@ -181,4 +251,11 @@ void InputScriptPlayer::BeforeStep(Engine& engine, float dt) {
     Frame frame = NextFrame(engine, dt);
     if (!frame.touches.empty()) engine.Input().QueueTouches(std::move(frame.touches));
     if (frame.wheel != 0.0f) engine.Input().QueueScroll(frame.wheel);
+    if (frame.pointer) engine.Input().QueuePointer(*frame.pointer);
+    for (const auto& [key, down] : frame.keys) {
+        if (down)
+            engine.Input().QueueKeyDown(key);
+        else
+            engine.Input().QueueKeyUp(key);
+    }
 }

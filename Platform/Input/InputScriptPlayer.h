@@ -30,6 +30,10 @@ public:
     struct Frame {
         std::vector<Touch> touches;
         float wheel = 0;
+        std::optional<PointerState> pointer;  // set when the script moved the pointer
+        // Keys going down (true) and up (false), in order: down then up in one frame is a key
+        // pressed and released between two frames.
+        std::vector<std::pair<Key, bool>> keys;
     };
     // The scripted input of the frame about to run, without queueing it (for backends that merge
     // it with live input).
@@ -58,7 +62,16 @@ private:
     std::optional<Vector2> Resolve(const InputScript::Point& p, Engine& engine, int line) const;
     static Touch Make(Gesture& g, int finger, Vector2 at, TouchPhase phase);
 
+    struct HeldKey {
+        Key key;
+        double releaseAt;
+    };
+    void PlayInstant(const InputScript::Event& e, Engine& engine, double time, Frame& frame);
+
     InputScript _script;
+    PointerState _pointer;
+    std::optional<PointerState> _gesturePointer;  // a pan drag's pointer of this frame
+    std::vector<HeldKey> _heldKeys;
     std::vector<const InputScript::Event*> _gestures;  // in order
     std::vector<const InputScript::Event*> _instant;   // wheel and raw touches, in order
     size_t _nextGesture = 0;

@@ -36,7 +36,25 @@ void SessionRecorder::AfterStep(Engine& engine) {
         _events += at + " touch " + std::to_string(t.fingerId) + " " +
                    InputScript::PhaseName(t.phase) + " " + Exact(t.position.x) + " " +
                    Exact(t.position.y) + "\n";
+    const PointerState& pointer = input.Pointer();
+    if (pointer.present && (!_pointerShown || pointer.position != _pointer.position ||
+                            pointer.panHeld != _pointer.panHeld)) {
+        _events += at + " pointer " + Exact(pointer.position.x) + " " + Exact(pointer.position.y) +
+                   (pointer.panHeld ? " held\n" : " up\n");
+        _pointer = pointer;
+        _pointerShown = true;
+    }
     if (input.ScrollDelta() != 0.0f) _events += at + " wheel " + Exact(input.ScrollDelta()) + "\n";
+    // Keys as they went down and up: a key pressed and released between two frames shows as
+    // down in this frame and up in the next.
+    for (size_t i = 0; i < _keysHeld.size(); ++i) {
+        const Key k = static_cast<Key>(i);
+        const bool held = input.GetKey(k);
+        const bool down = input.GetKeyDown(k);
+        if (down) _events += at + " keydown " + Keys::Name(k) + "\n";
+        if (!held && (down || _keysHeld[i])) _events += at + " keyup " + Keys::Name(k) + "\n";
+        _keysHeld[i] = held;
+    }
 }
 
 std::string SessionRecorder::Text() const {

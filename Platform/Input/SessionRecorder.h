@@ -1,16 +1,19 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Platform/Input/Input.h"
 #include "Platform/Storage/FileResult.h"
 
 class Engine;
 
 // Records a session as an input script (docs/input-script.md) that replays it exactly: the
-// scene, the seed, every frame's time step and every frame's touches and wheel turns at the
-// frame's unscaled time. Call AfterStep after each engine Step, in the window and headless.
+// scene, the seed, every frame's time step and every frame's touches, wheel turns, pointer moves
+// and keys at the frame's unscaled time. Call AfterStep after each engine Step, in the window and
+// headless.
 class SessionRecorder {
 public:
     SessionRecorder(std::string scene, uint32_t seed);
@@ -26,4 +29,7 @@ private:
     std::vector<float> _steps;
     std::string _events;
     double _time = 0.0;
+    PointerState _pointer;
+    bool _pointerShown = false;
+    std::array<bool, static_cast<size_t>(Key::Count)> _keysHeld{};
 };

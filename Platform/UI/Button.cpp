@@ -14,6 +14,9 @@ void Button::Describe(FieldTable<Button>& t) {
     t.Field("normalColor", &Button::normalColor);
     t.Field("pressedColor", &Button::pressedColor);
     t.Field("disabledColor", &Button::disabledColor);
+    t.Field("hoverLighten", &Button::hoverLighten)
+        .Range(0.0, 1.0)
+        .Tooltip("How much lighter the button shows under the mouse");
     t.Field("onClickCalls", &Button::onClickCalls).Tooltip("Actions run on each click");
 }
 
@@ -53,6 +56,12 @@ void Button::Click() {
     onClick.Invoke();
 }
 
+void Button::SetHovered(bool hovered) {
+    if (_hovered == hovered) return;
+    _hovered = hovered;
+    RefreshTint();
+}
+
 void Button::SetPressed(bool pressed) {
     if (_pressed == pressed) return;
     _pressed = pressed;
@@ -69,9 +78,12 @@ void Button::RefreshTint() {
     if (!target) return;
     if (!isActiveAndEnabled()) {
         target->SetTint(Color::White());
+        target->SetLighten(0.0f);
         return;
     }
-    target->SetTint(!IsInteractable() ? disabledColor : _pressed ? pressedColor : normalColor);
+    const bool interactable = IsInteractable();
+    target->SetTint(!interactable ? disabledColor : _pressed ? pressedColor : normalColor);
+    target->SetLighten(interactable && _hovered && !_pressed ? hoverLighten : 0.0f);
 }
 
 void Button::OnEnable() {
@@ -80,7 +92,11 @@ void Button::OnEnable() {
 
 void Button::OnDisable() {
     _pressed = false;
-    if (Graphic* target = Target()) target->SetTint(Color::White());
+    _hovered = false;
+    if (Graphic* target = Target()) {
+        target->SetTint(Color::White());
+        target->SetLighten(0.0f);
+    }
 }
 
 // Catches changes of interactable made by code during the frame, before the frame is drawn.

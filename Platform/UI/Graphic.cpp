@@ -1,5 +1,8 @@
 #include "Platform/UI/Graphic.h"
 
 Color Graphic::TintedColor() const {
-    return {color.r * _tint.r, color.g * _tint.g, color.b * _tint.b, color.a * _tint.a};
+    const float l = _lighten;
+    auto lift = [l](float v) { return v + (1.0f - v) * l; };
+    return {lift(color.r * _tint.r), lift(color.g * _tint.g), lift(color.b * _tint.b),
+            color.a * _tint.a};
 }

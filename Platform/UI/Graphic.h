@@ -13,9 +13,13 @@ public:
     // A multiplier a button sets for its pressed and disabled looks; white otherwise.
     const Color& tint() const { return _tint; }
     void SetTint(const Color& tint) { _tint = tint; }
+    // How far the tinted colour is lifted towards white (0 to 1): a button's hover look.
+    void SetLighten(float amount) { _lighten = amount; }
+    float lighten() const { return _lighten; }
     // color × tint, before any canvas group's opacity.
     Color TintedColor() const;
 
 private:
     Color _tint = Color::White();
+    float _lighten = 0.0f;
 };

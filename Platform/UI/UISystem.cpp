@@ -72,6 +72,29 @@ void UISystem::InstallQuery() {
         UISystem* ui = UISystem::Find();
         return ui && ui->IsPointerOverUI(fingerId);
     });
+    Engine::Current().Input().SetPointOverUIQuery([](Vector2 point) {
+        UISystem* ui = UISystem::Find();
+        return ui && ui->IsPointOverUI(point);
+    });
+}
+
+bool UISystem::IsPointOverUI(Vector2 screenPoint) {
+    EnsureHits();
+    return Raycast(screenPoint) != nullptr;
+}
+
+void UISystem::UpdateHover(Engine& engine) {
+    // The mouse without a finger down: the button under it shows its hover tint. A finger on the
+    // screen (a touch, or the left button) is not hovering.
+    const PointerState& pointer = engine.Input().Pointer();
+    Button* under = nullptr;
+    if (pointer.present && !pointer.panHeld && engine.Input().TouchCount() == 0)
+        under = ButtonFor(Raycast(pointer.position));
+    Button* was = _hovered.Get();
+    if (was == under) return;
+    if (was) was->SetHovered(false);
+    _hovered = under;
+    if (under) under->SetHovered(true);
 }
 
 void UISystem::Register(Canvas* canvas) {
@@ -121,6 +144,33 @@ GameObject* UISystem::Raycast(Vector2 screenPoint) {
         Walk(canvas->gameObject(), canvas->CanvasRect(), WalkState{}, true, visit);
     }
     return top;
+}
+
+std::vector<Rect> UISystem::BlockingRects() {
+    std::vector<Rect> out;
+    if (const auto* builder = Engine::Current().FindService<DrawListBuilder>())
+        SetScreenSize(builder->ScreenWidth(), builder->ScreenHeight());
+    UpdateLayouts();
+    for (Canvas* canvas : SortedRoots()) {
+        const float scale = canvas->ScaleFactor();
+        auto visit = [&](GameObject* object, const Rect& rect, const WalkState& state) {
+            if (!state.blocksRaycasts || state.alpha <= 0.0f) return;
+            for (const auto& owned : object->Components())
+                if (auto* g = dynamic_cast<Graphic*>(owned.get());
+                    g && g->enabled() && g->raycastTarget) {
+                    const Rect pixels = rect.Scaled(scale);
+                    // A rectangle inside one already listed adds nothing.
+                    for (const Rect& r : out)
+                        if (r.min.x <= pixels.min.x && r.min.y <= pixels.min.y &&
+                            r.max.x >= pixels.max.x && r.max.y >= pixels.max.y)
+                            return;
+                    out.push_back(pixels);
+                    return;
+                }
+        };
+        Walk(canvas->gameObject(), canvas->CanvasRect(), WalkState{}, true, visit);
+    }
+    return out;
 }
 
 std::optional<Vector2> UISystem::ScreenPointOf(const std::string& name) {
@@ -180,6 +230,7 @@ void UISystem::ProcessInput() {
     if (_inputFrame == frame) return;
     _inputFrame = frame;
     EnsureHits();
+    UpdateHover(engine);
     const std::vector<Touch>& touches = engine.Input().Touches();
 
     // A finger that vanished without ending (a backend dropped it) clicks nothing.
@@ -285,4 +336,8 @@ void UISystem::Collect(DrawList& list) {
         };
         Walk(canvas->gameObject(), canvas->CanvasRect(), WalkState{}, true, visit);
     }
+}
+
+Button* UISystem::Hovered() const {
+    return _hovered.Get();
 }

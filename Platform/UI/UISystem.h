@@ -7,9 +7,11 @@
 
 #include "Platform/Core/Object.h"
 #include "Platform/Math/Vector2.h"
+#include "Platform/UI/Rect.h"
 
 class Button;
 class Canvas;
+class Engine;
 class GameObject;
 struct DrawList;
 
@@ -41,9 +43,16 @@ public:
     // Whether the finger's touch of this frame is over a raycast target; a negative id asks about
     // the first touch of the frame (the default pointer).
     bool IsPointerOverUI(int fingerId);
+    // Whether a screen point is over a raycast target (the wheel and the hover ask).
+    bool IsPointOverUI(Vector2 screenPoint);
+    // The button the mouse hovers over, or null.
+    Button* Hovered() const;
     // The topmost raycast target at a screen point, or null: the last one drawn whose rectangle
     // holds the point, under no canvas group that lets touches through.
     GameObject* Raycast(Vector2 screenPoint);
+    // Screen rectangles (pixels, origin at the bottom left) of every visible raycast target: the
+    // panels and buttons that would swallow a touch on the map.
+    std::vector<Rect> BlockingRects();
     // The button a touch on an object goes to: the nearest enabled one at or above it.
     static Button* ButtonFor(GameObject* hit);
 
@@ -69,6 +78,7 @@ private:
     const std::vector<Canvas*>& SortedRoots();
     GameObject* HitOf(int fingerId) const;
     void Release(Pointer& pointer);
+    void UpdateHover(Engine& engine);
 
     int _screenWidth = DEFAULT_WIDTH;
     int _screenHeight = DEFAULT_HEIGHT;
@@ -80,4 +90,5 @@ private:
     std::vector<Hit> _hits;
     std::vector<Pointer> _pointers;
     std::vector<Ref<Button>> _clicks;  // scratch
+    Ref<Button> _hovered;
 };

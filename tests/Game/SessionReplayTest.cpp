@@ -98,3 +98,44 @@ TEST(SessionReplay, AHandPlayedBattleWithVariableFrameTimesReplaysExactly) {
     EXPECT_EQ(level.State(), playedState);
     EXPECT_DOUBLE_EQ(level.engine().GetClock().unscaledTime, *replay.end);
 }
+
+// Keys, hover and pan drags are recorded too, and replay to the same input frame by frame.
+TEST(SessionReplay, KeysPointerAndPanDragsAreRecordedAndReplayed) {
+    InputScript hand;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse(R"(
+0.2 hover 700 300
+0.3 key space
+0.5 rdrag 600 300 400 350 0.2
+0.9 key left 0.2
+1.0 wheel 1 640 360
+1.3 key escape
+)",
+                                   "hand.txt", hand, error))
+        << error;
+    auto play = [](InputScript script, std::string* recording) {
+        Level level;
+        InputScriptPlayer player(std::move(script));
+        SessionRecorder recorder("Zarvel_01", 1);
+        std::string trace;
+        for (int i = 0; i < 100; ++i) {
+            player.BeforeStep(level.engine(), level.Dt());
+            level.Step();
+            recorder.AfterStep(level.engine());
+            const InputState& in = level.engine().Input();
+            trace += std::to_string(in.Pointer().position.x) + (in.Pointer().panHeld ? "h" : "") +
+                     (in.GetKeyDown(Key::Space) ? "S" : "") + (in.GetKey(Key::Left) ? "L" : "") +
+                     (in.GetKeyDown(Key::Escape) ? "E" : "") + std::to_string(in.ScrollDelta()) +
+                     " ";
+        }
+        if (recording) *recording = recorder.Text();
+        return trace;
+    };
+    std::string recording;
+    const std::string live = play(hand, &recording);
+    EXPECT_NE(recording.find("keydown space"), std::string::npos) << recording;
+    EXPECT_NE(recording.find("pointer 400 350 up"), std::string::npos) << recording;
+    InputScript replay;
+    ASSERT_TRUE(InputScript::Parse(recording, "rec.txt", replay, error)) << error;
+    EXPECT_EQ(play(replay, nullptr), live);
+}

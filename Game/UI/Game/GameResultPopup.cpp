@@ -4,10 +4,12 @@
 
 #include "Game/Over/AdvancedVictoryManager.h"
 #include "Game/Save/LevelManager.h"
+#include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Time.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/CanvasGroup.h"
+#include "Platform/UI/PopupRegistry.h"
 #include "Platform/UI/Text.h"
 
 void GameResultPopup::Describe(FieldTable<GameResultPopup>& t) {
@@ -24,7 +26,15 @@ void GameResultPopup::Describe(FieldTable<GameResultPopup>& t) {
     t.Field("fadeDuration", &GameResultPopup::fadeDuration).Tooltip("淡入时长（秒，真实时间）");
 }
 
+void GameResultPopup::OnDestroy() {
+    if (PopupRegistry* popups = Engine::Current().FindService<PopupRegistry>())
+        popups->Leave(_popupId);
+}
+
 void GameResultPopup::Start() {
+    // Modal: its own buttons lead on; no key resumes the clock under it.
+    _popupId = PopupRegistry::Current().Join(
+        {"ResultPopup", 50, true, false, [this] { return _ended; }, {}});
     if (AdvancedVictoryManager* victory = AdvancedVictoryManager::Instance.Get())
         victory->AddGameEndListener([this](bool isVictory) { OnGameEnd(isVictory); }, this);
     else

@@ -43,6 +43,7 @@ public:
 
 protected:
     void Start() override;
+    void OnDestroy() override;
 
 private:
     enum class Leave { Menu, Next, Restart };
@@ -56,4 +57,5 @@ private:
     void ShowLastLevelTexts();
     bool _ended = false;
     bool _left = false;
+    int _popupId = 0;  // in the scene's popup registry
 };

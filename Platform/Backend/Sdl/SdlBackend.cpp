@@ -27,6 +27,7 @@
 namespace {
 // A frame longer than this (a stall, a debugger) advances the game by this much only.
 constexpr float MAX_FRAME_SECONDS = 0.1f;
+constexpr float MIN_FRAME_SECONDS = 0.000001f;
 constexpr float TARGET_FRAME_SECONDS = 1.0f / 60.0f;
 
 // An SDL stream that writes into a string (at its position, so a seek back works too); closing
@@ -79,6 +80,7 @@ struct SdlBackend::Impl {
     bool vsync = false;
     std::unique_ptr<SdlDrawListRenderer> drawer;
     SdlInput input;
+    bool fullScreen = false;
     bool paused = false;
     int64_t frames = 0;
     Uint64 lastCounter = 0;
@@ -188,6 +190,23 @@ struct SdlBackend::Impl {
         engine->Input().QueueTouches(input.NextFrame());
         const float scroll = input.TakeScroll();
         if (scroll != 0.0f) engine->Input().QueueScroll(scroll);
+        // Only a live change: a scripted pointer stays until the mouse itself moves.
+        if (input.TakePointerChanged()) engine->Input().QueuePointer(input.Pointer());
+        for (Key k : input.TakeKeysDown())
+            engine->Input().QueueKeyDown(k);
+        for (Key k : input.TakeKeysUp())
+            engine->Input().QueueKeyUp(k);
+        ApplyFullScreen();
+    }
+
+    // Game code asks for full screen through the screen state (F11, Alt+Enter); the window
+    // follows it, on the desktop's resolution.
+    void ApplyFullScreen() {
+        const bool want = Screen::State().fullScreen;
+        if (want == fullScreen) return;
+        fullScreen = want;
+        if (SDL_SetWindowFullscreen(window, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            Log::Warning(std::string("cannot change full screen: ") + SDL_GetError());
     }
 
     bool SaveScreenshot() {
@@ -306,10 +325,13 @@ bool SdlBackend::Step(Engine& engine) {
     if (m.lastCounter == 0) m.lastCounter = now;
     const bool replay = m.nextStep < m.options.steps.size();
     const float dt =
-        replay  ? m.options.steps[m.nextStep++]
-        : fixed ? m.options.fixedDt
-                : std::min(static_cast<float>(static_cast<double>(now - m.lastCounter) / frequency),
-                           MAX_FRAME_SECONDS);
+        replay ? m.options.steps[m.nextStep++]
+        : fixed
+            ? m.options.fixedDt
+            // At least a microsecond: the first frame measures nothing, and a recorded step
+            // of 0 would not replay (a script's steps are above 0).
+            : std::clamp(static_cast<float>(static_cast<double>(now - m.lastCounter) / frequency),
+                         MIN_FRAME_SECONDS, MAX_FRAME_SECONDS);
     m.lastCounter = now;
     m.SyncScreen();
     if (m.options.beforeStep) m.options.beforeStep(engine, dt);

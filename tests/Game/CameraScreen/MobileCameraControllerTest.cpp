@@ -33,6 +33,7 @@ struct Rig {
         controller = go->AddComponent<MobileCameraController>();
         controller->minBounds = {-2000, -1000};
         controller->maxBounds = {2000, 1000};
+        controller->frameMapOnStart = false;  // the tests that frame ask for it
         if (setup) setup(*controller);
         world.engine().CommitBuild();
     }
@@ -262,4 +263,164 @@ TEST(ScreenOrientation, RotationComponentsSetTheAllowedShapes) {
         Screen::SetOrientation(ScreenOrientation::Portrait);
         EXPECT_FALSE(s.AllowsLandscape());
     }
+}
+
+// The goal moves exactly dragSpeed of the finger's travel, measured in world units of the view
+// as it stood when the drag began, however far the camera has eased in between.
+TEST(MobileCameraPan, TheGoalMovesDragSpeedOfTheFingersTravel) {
+    for (const float speed : {0.1f, 1.0f}) {
+        Rig r([speed](MobileCameraController& c) { c.dragSpeed = speed; });
+        r.world.Step();
+        const float unitsPerPixel = 2.0f * 200.0f / 720.0f;
+        r.Frame({{0, {600, 360}, {}, P::Began}});
+        for (int i = 1; i <= 10; ++i)
+            r.Frame({{0, {600.0f + 10.0f * static_cast<float>(i), 360}, {}, P::Moved}});
+        EXPECT_NEAR(r.controller->TargetPosition().x, -100 * unitsPerPixel * speed, 1e-3)
+            << "dragSpeed " << speed;
+        r.Frame({{0, {700, 360}, {}, P::Ended}});
+        r.world.AdvanceSeconds(2.0);
+        EXPECT_NEAR(r.Position().x, -100 * unitsPerPixel * speed, 0.05) << "dragSpeed " << speed;
+    }
+}
+
+namespace {
+void Pointer(Rig& r, Vector2 at, bool panHeld) {
+    r.world.engine().Input().QueuePointer({true, at, panHeld});
+    r.world.Step();
+}
+}  // namespace
+
+// The right or middle button pans from anywhere: on a tile, with a tile selected.
+TEST(MobileCameraPan, TheMouseButtonPansFromAnywhere) {
+    Rig r([](MobileCameraController& c) { c.dragSpeed = 1.0f; });
+    HexTile& tile = r.world.Tile({.faction = r.player, .position = {0, 0, 0}});
+    tile.gameObject()->AddComponent<Collider2D>()->radius = 57.735f;
+    auto* input = r.world.Create("Input")->AddComponent<MobileInputController>();
+    input->playerFaction = r.player;
+    r.world.Step();
+    input->ForceSelectTile(&tile);
+    const float unitsPerPixel = 2.0f * 200.0f / 720.0f;
+    Pointer(r, {640, 360}, true);  // down on the selected tile at the centre
+    for (int i = 1; i <= 5; ++i)
+        Pointer(r, {640.0f - 20.0f * static_cast<float>(i), 380}, true);
+    EXPECT_NEAR(r.controller->TargetPosition().x, 100 * unitsPerPixel, 1e-3);
+    EXPECT_NEAR(r.controller->TargetPosition().y, -20 * unitsPerPixel, 1e-3);
+    Pointer(r, {500, 380}, false);  // released: moving on pans no more
+    Pointer(r, {400, 380}, false);
+    EXPECT_NEAR(r.controller->TargetPosition().x, 100 * unitsPerPixel, 1e-3);
+    EXPECT_EQ(input->SelectedTile(), &tile);  // the pan commanded nothing
+}
+
+TEST(MobileCameraPan, TwoFingersDraggedTogetherPan) {
+    Rig r([](MobileCameraController& c) { c.dragSpeed = 1.0f; });
+    r.world.Step();
+    const float unitsPerPixel = 2.0f * 200.0f / 720.0f;
+    r.Frame({{0, {500, 360}, {}, P::Began}, {1, {700, 360}, {}, P::Began}});
+    for (int i = 1; i <= 4; ++i) {
+        const float dy = 10.0f * static_cast<float>(i);
+        r.Frame({{0, {500, 360 + dy}, {}, P::Moved}, {1, {700, 360 + dy}, {}, P::Moved}});
+    }
+    EXPECT_NEAR(r.controller->TargetPosition().x, 0, 1e-3);
+    EXPECT_NEAR(r.controller->TargetPosition().y, -40 * unitsPerPixel, 1e-3);
+    EXPECT_FLOAT_EQ(r.controller->TargetOrthoSize(), 200);  // the distance stayed: no zoom
+}
+
+// Arrow keys and WASD pan by keyPanSpeed view heights a second, also while paused.
+TEST(MobileCameraKeys, ArrowsAndWasdPan) {
+    const struct {
+        Key key;
+        Vector2 direction;
+    } cases[] = {{Key::Left, {-1, 0}}, {Key::A, {-1, 0}}, {Key::Right, {1, 0}}, {Key::D, {1, 0}},
+                 {Key::Up, {0, 1}},    {Key::W, {0, 1}},  {Key::Down, {0, -1}}, {Key::S, {0, -1}}};
+    for (const auto& c : cases) {
+        Rig r([](MobileCameraController& m) { m.keyPanSpeed = 1.0f; });
+        r.world.Step();
+        r.world.SetTimeScale(0.0f);
+        r.world.engine().Input().QueueKeyDown(c.key);
+        r.world.Step(30);  // held for half a second
+        r.world.engine().Input().QueueKeyUp(c.key);
+        r.world.Step(30);
+        const float expected = 400.0f * 30.0f * r.world.Dt();
+        EXPECT_NEAR(r.controller->TargetPosition().x, c.direction.x * expected, 0.5f)
+            << Keys::Name(c.key);
+        EXPECT_NEAR(r.controller->TargetPosition().y, c.direction.y * expected, 0.5f)
+            << Keys::Name(c.key);
+        EXPECT_NEAR(r.Position().x, r.controller->TargetPosition().x, 5.0f) << "eased while paused";
+    }
+}
+
+// The wheel zooms towards the pointer: the world point under it stays put. Over a panel it does
+// nothing; + and - zoom about the centre.
+TEST(MobileCameraZoom, TheWheelZoomsTowardsThePointerAndNotOverAPanel) {
+    Rig r([](MobileCameraController& c) {
+        c.minOrthoSize = 50;
+        c.maxOrthoSize = 400;
+    });
+    r.world.Step();
+    const Vector2 at{1000, 500};
+    auto worldUnder = [&](Vector2 screen) {
+        const float upp = 2.0f * r.controller->TargetOrthoSize() / 720.0f;
+        return Vector2{r.controller->TargetPosition().x + (screen.x - 640) * upp,
+                       r.controller->TargetPosition().y + (screen.y - 360) * upp};
+    };
+    r.controller->ZoomAt({640, 360}, 0.25f);  // start zoomed out, at 200
+    const Vector2 before = worldUnder(at);
+    r.world.engine().Input().QueuePointer({true, at, false});
+    r.world.engine().Input().QueueScroll(-2.0f);
+    r.world.Step();
+    EXPECT_NEAR(r.controller->TargetOrthoSize(), 200 * 1.1f * 1.1f, 1e-2);
+    EXPECT_NEAR(worldUnder(at).x, before.x, 1e-2);
+    EXPECT_NEAR(worldUnder(at).y, before.y, 1e-2);
+
+    r.world.engine().Input().SetPointOverUIQuery([](Vector2 p) { return p.x > 900; });
+    const float size = r.controller->TargetOrthoSize();
+    r.world.engine().Input().QueueScroll(3.0f);
+    r.world.Step();
+    EXPECT_FLOAT_EQ(r.controller->TargetOrthoSize(), size);
+
+    const Vector3 goal = r.controller->TargetPosition();
+    r.world.engine().Input().QueueKeyDown(Key::Plus);
+    r.world.Step();
+    EXPECT_NEAR(r.controller->TargetOrthoSize(), size / 1.1f, 1e-2);
+    EXPECT_NEAR(r.controller->TargetPosition().x, goal.x, 1e-3);  // about the centre
+    r.world.engine().Input().QueueKeyUp(Key::Plus);
+    r.world.engine().Input().QueueKeyDown(Key::Minus);
+    r.world.Step();
+    EXPECT_NEAR(r.controller->TargetOrthoSize(), size, 1e-2);
+}
+
+// The opening view, and Home, show every tile inside the screen's largest rectangle free of
+// panels.
+TEST(MobileCameraFraming, TheWholeMapShowsBesideThePanels) {
+    Rig r([](MobileCameraController& c) {
+        c.frameMapOnStart = true;
+        c.minOrthoSize = 50;
+        c.maxOrthoSize = 1000;
+    });
+    for (float x : {0.0f, 600.0f})
+        for (float y : {0.0f, 300.0f})
+            r.world.Tile({.faction = r.player, .position = {x, y, 0}});
+    r.world.Step();
+    const float size = r.controller->TargetOrthoSize();
+    const float upp = 2.0f * size / 720.0f;
+    EXPECT_FLOAT_EQ(r.camera->orthographicSize, size);  // at once, no easing
+    auto screenOf = [&](float x, float y) {
+        return Vector2{640 + (x - r.Position().x) / upp, 360 + (y - r.Position().y) / upp};
+    };
+    for (float x : {0.0f, 600.0f})
+        for (float y : {0.0f, 300.0f}) {
+            const Vector2 s = screenOf(x, y);
+            EXPECT_GE(s.x - 56 / upp, 0.0f);
+            EXPECT_LE(s.x + 56 / upp, 1280.0f);
+            EXPECT_GE(s.y - 64 / upp, 0.0f);
+            EXPECT_LE(s.y + 64 / upp, 720.0f);
+        }
+
+    // Home after a pan: the same view again.
+    const Vector3 framed = r.controller->TargetPosition();
+    r.controller->ZoomAt({100, 100}, 3.0f);
+    r.world.engine().Input().QueueKeyDown(Key::Home);
+    r.world.Step();
+    EXPECT_NEAR(r.controller->TargetPosition().x, framed.x, 1e-2);
+    EXPECT_NEAR(r.controller->TargetOrthoSize(), size, 1e-2);
 }

@@ -320,3 +320,77 @@ TEST(MobileInputRestore, ForceSelectAndResumeShowTheirLines) {
     EXPECT_EQ(b.input->SelectedTile(), nullptr);
     EXPECT_FALSE(outpost.IsSelected());
 }
+
+// A finger that lands in the frame another lifts takes a later place in the list (the smallest
+// free id is still held by the lifting one); the controller follows it all the same.
+TEST(MobileInputGestures, ANewFingerIsFollowedWhereverItStandsInTheList) {
+    Board b;
+    HexTile& home = b.Tile(b.player, {0, 0, 0}, 100);
+    HexTile& e1 = b.Tile(b.enemy, {100, 0, 0});
+    b.world.Step();
+    const Vector2 h = Board::Screen(home);
+    const Vector2 e = Board::Screen(e1);
+    b.Began(h);
+    b.Frame({{0, h, {}, TouchPhase::Ended}, {1, e, {}, TouchPhase::Began}});
+    EXPECT_EQ(b.input->SelectedTile(), &home);  // the first tap counted
+    b.Frame({{1, e, {}, TouchPhase::Ended}});
+    EXPECT_EQ(Ops(home), 1u);  // and so did the second: an attack on e1
+    // A second finger that lands while the first is down is not followed, even once first.
+    b.Began(h, 0);
+    b.Frame({{0, h, {}, TouchPhase::Stationary}, {1, e, {}, TouchPhase::Began}});
+    b.Frame({{0, h, {}, TouchPhase::Ended}, {1, e, {}, TouchPhase::Stationary}});
+    EXPECT_EQ(b.input->SelectedTile(), nullptr);  // the first finger's tap on home deselected
+    b.Frame({{1, e, {}, TouchPhase::Ended}});
+    EXPECT_EQ(b.input->SelectedTile(), nullptr);
+}
+
+// A disabled controller answers nothing: its long-press timer stops with it, so the selected
+// tile's operations are not cancelled later.
+TEST(MobileInputGestures, DisablingStopsTheLongPressTimer) {
+    Board b;
+    HexTile& home = b.Tile(b.player, {0, 0, 0}, 100);
+    HexTile& e1 = b.Tile(b.enemy, {100, 0, 0});
+    b.world.Step();
+    b.Tap(home);
+    b.Tap(e1);
+    ASSERT_EQ(Ops(home), 1u);
+    b.Began(Board::Screen(home));
+    b.input->SetEnabled(false);
+    b.Hold(Board::Screen(home), 80);  // past the long press
+    EXPECT_EQ(Ops(home), 1u);
+    b.input->SetEnabled(true);
+    b.Hold(Board::Screen(home), 80);
+    EXPECT_EQ(Ops(home), 1u);  // the old touch does not come back either
+}
+
+// The marks: an outline under the mouse, rims on the tiles within reach of the selection, and
+// "超出范围" beside a tapped tile beyond it for about a second.
+TEST(MobileInputMarks, HoverReachAndTheOutOfRangeNote) {
+    Board b;
+    HexTile& home = b.Tile(b.player, {0, 0, 0}, 100);
+    HexTile& near = b.Tile(b.enemy, {100, 0, 0});
+    HexTile& far = b.Tile(b.enemy, {450, 200, 0});
+    b.Tile(b.neutral, {0, 300, 0});
+    b.world.Step();
+    TileMarks* marks = b.input->Marks();
+    ASSERT_NE(marks, nullptr);
+    b.world.engine().Input().QueuePointer({true, Board::Screen(near), false});
+    b.world.Step();
+    EXPECT_EQ(marks->HoveredTile(), &near);
+    b.overUI = true;  // the pointer over a panel hovers nothing
+    b.world.engine().Input().SetPointOverUIQuery([&](Vector2) { return b.overUI; });
+    b.world.Step();
+    EXPECT_EQ(marks->HoveredTile(), nullptr);
+    b.overUI = false;
+
+    EXPECT_EQ(marks->ReachMarkCount(), 0);
+    b.Tap(home);
+    EXPECT_EQ(marks->ReachMarkCount(), 2);  // near and the neutral at 300; far is at 492
+    b.Tap(far);
+    EXPECT_TRUE(marks->NoteShowing());
+    EXPECT_NE(b.world.engine().FindGameObject("OutOfRangeNote"), nullptr);
+    b.world.AdvanceSeconds(1.1);
+    EXPECT_FALSE(marks->NoteShowing());
+    b.Tap(home);  // deselect
+    EXPECT_EQ(marks->ReachMarkCount(), 0);
+}

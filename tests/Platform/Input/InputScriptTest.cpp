@@ -222,3 +222,88 @@ TEST(InputScriptPlayer, UIElementsAreAddressedByName) {
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(ui.world.log().lines.empty());
 }
+
+TEST(InputScriptFormat, ReadsKeysHoverPanDragsAndAWheelAtAPoint) {
+    InputScript s = Parsed(R"(
+1 key escape
+2 key alt+enter 0.5
+3 hover "Field A"
+4 rdrag 100 100 300 100
+5 mdrag Home world 0 0 0.2
+6 wheel 2 640 360
+7 keydown left
+8 keyup left
+9 pointer 10 20 held
+)");
+    ASSERT_EQ(s.events.size(), 9u);
+    const auto& e = s.events;
+    EXPECT_EQ(e[0].action, A::Key);
+    EXPECT_EQ(e[0].keys, (std::vector<Key>{Key::Escape}));
+    EXPECT_FLOAT_EQ(e[0].duration, 0.0f);
+    EXPECT_EQ(e[1].keys, (std::vector<Key>{Key::Alt, Key::Enter}));
+    EXPECT_FLOAT_EQ(e[1].duration, 0.5f);
+    EXPECT_EQ(e[2].action, A::Pointer);
+    EXPECT_EQ(e[2].a.name, "Field A");
+    EXPECT_FALSE(e[2].panHeld);
+    EXPECT_EQ(e[3].action, A::PanDrag);
+    EXPECT_EQ(e[3].b.xy, (Vector2{300, 100}));
+    EXPECT_FLOAT_EQ(e[3].duration, InputScript::DEFAULT_DRAG_SECONDS);
+    EXPECT_EQ(e[4].action, A::PanDrag);
+    EXPECT_EQ(e[4].b.kind, K::World);
+    EXPECT_EQ(e[5].action, A::Wheel);
+    EXPECT_TRUE(e[5].hasPoint);
+    EXPECT_EQ(e[5].a.xy, (Vector2{640, 360}));
+    EXPECT_EQ(e[6].action, A::KeyDown);
+    EXPECT_EQ(e[7].action, A::KeyUp);
+    EXPECT_TRUE(e[8].panHeld);
+
+    const std::pair<const char*, const char*> faults[] = {
+        {"1 key", "s.txt:1: expected a key"},
+        {"1 key esc", "s.txt:1: unknown key 'esc'"},
+        {"1 key alt+", "s.txt:1: unknown key ''"},
+        {"1 pointer 1 2 down", "s.txt:1: unknown button state 'down' (up, held)"},
+        {"1 rdrag 1 2", "s.txt:1: expected a point"},
+    };
+    for (const auto& [text, message] : faults) {
+        InputScript bad;
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(text, "s.txt", bad, error)) << text;
+        EXPECT_EQ(error.rfind(message, 0), 0u) << text << "\n" << error;
+    }
+}
+
+TEST(InputScriptPlayer, KeysPointerAndPanDragsReachTheInput) {
+    Stage s;
+    InputScriptPlayer player(Parsed(R"(
+0.02 key space
+0.02 hover Home
+0.05 key right 0.05
+0.2 rdrag 0 0 64 0 0.03
+0.4 wheel -1 10 20
+)"));
+    const InputState& in = s.world.engine().Input();
+    std::string keys;
+    std::vector<PointerState> pointers;
+    for (int i = 0; i < 40; ++i) {
+        player.BeforeStep(s.world.engine(), s.world.Dt());
+        s.world.Step();
+        keys += in.GetKeyDown(Key::Space) ? 'S' : in.GetKey(Key::Right) ? 'r' : '.';
+        pointers.push_back(in.Pointer());
+    }
+    // Space down one frame (the frame ending at 2/64 s); right held from the frame ending at
+    // 4/64 s to the last before 0.1125 s.
+    EXPECT_EQ(keys.substr(0, 9), ".S.rrrr..");
+    EXPECT_TRUE(pointers[1].present);
+    EXPECT_NEAR(pointers[1].position.x, 740, 1e-3);  // Home, through the camera
+    EXPECT_NEAR(pointers[1].position.y, 410, 1e-3);
+    EXPECT_FALSE(pointers[1].panHeld);
+    // The pan drag: held from its first frame, along the line, released on its end.
+    EXPECT_TRUE(pointers[12].panHeld);
+    EXPECT_EQ(pointers[12].position, (Vector2{0, 0}));
+    EXPECT_TRUE(pointers[14].panHeld);
+    EXPECT_FALSE(pointers[15].panHeld);
+    EXPECT_EQ(pointers[15].position, (Vector2{64, 0}));
+    // The wheel moves the pointer to its point first.
+    EXPECT_EQ(pointers[25].position, (Vector2{10, 20}));
+    EXPECT_TRUE(player.Done());
+}
