@@ -26,7 +26,7 @@ public:
     // The battle file's operations.
     bool IsSaving() const { return _isSaving; }
     // Captures the battle and writes "game_save"; false (with "Save failed: ...") when it could
-    // not.
+    // not, and false without writing when the level's battle is already decided.
     bool SaveGame();
     void LoadGame();
     void LoadGame(const std::string& fileName);
