@@ -55,9 +55,19 @@ TEST(HeadlessRun, RunsASceneFileAndExitsCleanly) {
 
 TEST(HeadlessRun, PlaysTheBundledSkirmishQuietly) {
     TempDir dir;
-    RunResult r = Zarvel("--headless --seconds 2 --data-dir " + (dir.path / "data").string());
+    RunResult r = Zarvel("--headless --scene Skirmish --seconds 2 --data-dir " +
+                         (dir.path / "data").string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output, "");  // no warnings or errors
+}
+
+TEST(HeadlessRun, WithoutASceneTheGameOpensTheMainMenu) {
+    TempDir dir;
+    RunResult r =
+        Zarvel("--headless --seconds 0.5 --verbose --data-dir " + (dir.path / "data").string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("scene 'MainMenu'"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("UI更新完成"), std::string::npos) << r.output;
 }
 
 TEST(HeadlessRun, FailuresExitNonZeroWithOneMessage) {
@@ -182,8 +192,8 @@ TEST(CheckAssets, ShippedAssetsAreCleanAndABrokenCopySaysWhereWithExitOne) {
 TEST(HeadlessRun, DumpsTheLastFrameOfTheSkirmishAtTheGivenSize) {
     TempDir dir;
     const std::string dump = (dir.path / "frame.json").string();
-    RunResult r = Zarvel("--headless --seconds 0.5 --size 800x600 --dump-frame " + dump +
-                         " --data-dir " + (dir.path / "data").string());
+    RunResult r = Zarvel("--headless --scene Skirmish --seconds 0.5 --size 800x600 --dump-frame " +
+                         dump + " --data-dir " + (dir.path / "data").string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output, "");
     std::ifstream in(dump);

@@ -80,7 +80,9 @@ struct Game : LevelWorld {
         world.AdvanceSeconds(1.0);
     }
     bool SaveExists() { return Files::Exists(SaveSystem::GetSavePath("game_save")); }
-    void WriteSomeSave() { ASSERT_TRUE(Files::WriteText(SaveSystem::GetSavePath("game_save"), "{}")); }
+    void WriteSomeSave() {
+        ASSERT_TRUE(Files::WriteText(SaveSystem::GetSavePath("game_save"), "{}"));
+    }
     int Stored() { return Prefs::GetInt("CurrentLevel", -1); }
 };
 }  // namespace
