@@ -378,7 +378,7 @@ Routine HexTile::OperationProcess(int32_t targetID, OperationType type) {
     }
 }
 
-void HexTile::ExecuteOperationStep(HexTile& target, OperationType type) {
+int HexTile::StepTroops(OperationType type) const {
     int amount;
     if (type == OperationType::Transfer) {
         amount = std::min(transferPerStep, _currentTroops);
@@ -389,7 +389,11 @@ void HexTile::ExecuteOperationStep(HexTile& target, OperationType type) {
         amount =
             std::min(Mathf::RoundToInt(ratio * static_cast<float>(baseAttack)), _currentTroops);
     }
-    amount = std::max(amount, 0);  // a packet never creates troops
+    return std::max(amount, 0);  // a packet never creates troops
+}
+
+void HexTile::ExecuteOperationStep(HexTile& target, OperationType type) {
+    const int amount = StepTroops(type);
     ModifyTroops(-amount, true);
     const float distance =
         Vector3::Distance(gameObject()->GetPosition(), target.gameObject()->GetPosition());
