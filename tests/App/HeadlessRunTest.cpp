@@ -143,6 +143,26 @@ TEST(CheckAssets, ShippedAssetsAreCleanAndABrokenCopySaysWhereWithExitOne) {
               std::string::npos)
         << warned.output;
 
+    // A condition without a description is a warning naming it.
+    {
+        const fs::path file = assets / "Scenes/Zarvel_04.scene.json";
+        std::ifstream in(file);
+        const std::string level((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        const std::string words = R"(, "description": "坚守 160 秒")";
+        ASSERT_NE(level.find(words), std::string::npos);
+        std::string bare = level;
+        bare.erase(bare.find(words), words.size());
+        write("Scenes/Zarvel_04.scene.json", bare);
+        RunResult undescribed = Zarvel("--check-assets --assets-dir " + assets.string());
+        EXPECT_EQ(undescribed.exitCode, 0) << undescribed.output;
+        EXPECT_NE(undescribed.output.find("warning: Zarvel_04.scene.json: 胜利条件 '坚守' 第 1 条 "
+                                          "(SurvivalTime): no description"),
+                  std::string::npos)
+            << undescribed.output;
+        write("Scenes/Zarvel_04.scene.json", level);
+    }
+
     // A level scene that loads but cannot be played: the input looks at the wrong layer.
     {
         const fs::path file = assets / "Scenes/Zarvel_01.scene.json";
