@@ -250,7 +250,8 @@ void SdlDrawListRenderer::Draw(const DrawList& list) {
         const DrawItem& item = list.items[i];
         switch (item.kind) {
             case DrawItemKind::Mesh:
-                if (!world) break;
+                // Marks over the lines (packets, flashes): many, mostly off the screen.
+                if (!world || !SdlTileLayer::OnScreen(list.meshes[item.index], view)) break;
                 _batch.UseTexture(nullptr);
                 SdlTileLayer::AppendMesh(list.meshes[item.index], view, _batch);
                 break;
