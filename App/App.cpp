@@ -38,7 +38,7 @@
 namespace {
 // The project's version, from the build.
 constexpr const char* VERSION = ZARVEL_VERSION;
-constexpr const char* DEFAULT_SCENE = "Skirmish";
+constexpr const char* DEFAULT_SCENE = "MainMenu";  // as a player starting the game expects
 constexpr double DEFAULT_HEADLESS_SECONDS = 10.0;
 constexpr double DEFAULT_UNTIL_END_SECONDS = 3600.0;
 
@@ -96,7 +96,7 @@ int RunHeadlessGame(const AppOptions& o, Engine& engine, ScriptedSession& sessio
     engine.Step(firstDt);
     run.afterStep(engine);
     if (load->failed) return 1;
-    if (o.aiPlayer) HeadlessBattle::EnableAiPlayer(engine);
+    if (o.aiPlayer) HeadlessBattle::PlayEveryLevel(engine);
     run.seconds = seconds - firstDt;
     if (o.untilEnd) StopWhenDecided(engine);
     int64_t frames = 1 + RunHeadless(engine, run);
@@ -164,7 +164,7 @@ int RunWindowGame(const AppOptions& o, Engine& engine, const std::string& assets
     // The first frame loads the scene; a scene that cannot load ends the run at once.
     backend.Step(engine);
     if (load->failed) return 1;
-    if (o.aiPlayer) HeadlessBattle::EnableAiPlayer(engine);  // watch the computer play
+    if (o.aiPlayer) HeadlessBattle::PlayEveryLevel(engine);  // watch the computer play
     int code = backend.Run(engine);                          // the rest of the frames
     if (code != 0) std::fprintf(stderr, "zarvel: %s\n", backend.Error().c_str());
     if (!session.Finish(error)) {

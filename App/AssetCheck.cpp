@@ -12,6 +12,7 @@
 #include "Game/Core/LevelSceneCheck.h"
 #include "Game/Core/MobileInputController.h"
 #include "Game/GameComponents.h"
+#include "Game/Over/AdvancedVictoryManager.h"
 #include "Platform/Assets/AssetFileProvider.h"
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/PlatformTypes.h"
@@ -108,6 +109,10 @@ LoadResult CheckScene(Engine& engine, const std::string& assetsDir, const std::s
         const bool named = problem.starts_with(file + ": ");
         result.Error(file, "", named ? problem.substr(file.size() + 2) : problem);
     }
+    // The condition list speaks the level's words: a gap shows generated text.
+    for (AdvancedVictoryManager* victory : engine.FindObjectsOfType<AdvancedVictoryManager>(true))
+        for (const std::string& problem : victory->WordingProblems())
+            result.Warning(file, "", problem);
     return result;
 }
 

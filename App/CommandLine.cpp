@@ -47,6 +47,7 @@ std::string UsageText() {
            "  --headless            run without a window (simulation, tests)\n"
            "  --scene NAME|FILE     scene to start: a name under assets/Scenes or a "
            ".scene.json file\n"
+           "                        (default: the main menu, MainMenu)\n"
            "  --seconds S           seconds to run, 0 to 1e9 (headless: default 10, or 3600\n"
            "                        with --until-end; window: of real time, default until\n"
            "                        closed)\n"

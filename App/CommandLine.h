@@ -8,7 +8,7 @@
 // What the command line asks for.
 struct AppOptions {
     bool headless = false;
-    std::string scene;              // a scene name or a .scene.json file; empty: the default
+    std::string scene;              // a scene name or a .scene.json file; empty: the main menu
     std::optional<double> seconds;  // headless: how long to run; empty: the default
     float fixedDt = 1.0f / 60.0f;
     uint32_t seed = 0;

@@ -142,6 +142,14 @@ private:
         j["stretchTexture"] = l.stretchTexture;
         j["repeatTexture"] = l.repeatTexture;
         j["sortingOrder"] = l.sortingOrder;
+        if (l.edgeWidth > 0.0f) {
+            Json edge;
+            edge["color"] = Hex(l.edgeColor);
+            edge["width"] = Num(l.edgeWidth);
+            j["edge"] = std::move(edge);
+        } else {
+            j["edge"] = nullptr;
+        }
         return j;
     }
 

@@ -79,11 +79,13 @@ const char* OperationName(HexTile::OperationType type) {
 namespace HeadlessBattle {
 bool EnableAiPlayer(Engine& engine) {
     FactionConfig* player = nullptr;
-    for (HexTile* tile : TilesInOrder())
+    const std::vector<HexTile*> tiles = TilesInOrder();
+    for (HexTile* tile : tiles)
         if (tile->Faction() && tile->Faction()->isPlayerFaction) {
             player = tile->Faction();
             break;
         }
+    if (tiles.empty()) return false;  // the menu: nothing to play
     if (!player) {
         Log::Warning("--ai-player: the level has no tile of the player's faction; nobody plays it");
         return false;
@@ -93,6 +95,8 @@ bool EnableAiPlayer(Engine& engine) {
         for (const auto& go : engine.GameObjects())
             if (Component* c = input->get(*go)) c->SetEnabled(false);
 
+    Log::Info("--ai-player: the computer plays " + player->GetName() + " in " +
+              engine.ActiveSceneName());
     for (FactionAIController* ai : engine.FindObjectsOfType<FactionAIController>(true)) {
         if (ai->factionConfig.Get() != player) continue;
         ai->SetEnabled(true);
@@ -105,6 +109,12 @@ bool EnableAiPlayer(Engine& engine) {
     ai->factionConfig = player;
     engine.CommitBuild();
     return true;
+}
+
+void PlayEveryLevel(Engine& engine) {
+    EnableAiPlayer(engine);
+    // Levels reached later (from the menu, by the result popup) are played as they load.
+    engine.AddSceneLoadedListener([&engine](const std::string&) { EnableAiPlayer(engine); });
 }
 
 std::string SummaryText() {

@@ -76,13 +76,19 @@ void ScriptedSession::AfterStep(Engine& engine) {
 }
 
 bool ScriptedSession::Finish(std::string& error) {
-    if (!_recorder) return true;
-    FileResult r = _recordFile->Write(_recorder->Text());
-    if (!r.ok) {
-        error = "cannot write the recording: " + r.error;
+    if (_recorder) {
+        FileResult r = _recordFile->Write(_recorder->Text());
+        if (!r.ok) {
+            error = "cannot write the recording: " + r.error;
+            return false;
+        }
+        Log::Info("Recorded " + std::to_string(_recorder->Frames()) + " frames to " +
+                  _recordFile->Name());
+    }
+    if (_player && _player->Refused() > 0) {
+        error = "the input script named " + std::to_string(_player->Refused()) +
+                " inactive or hidden element(s); see the errors above";
         return false;
     }
-    Log::Info("Recorded " + std::to_string(_recorder->Frames()) + " frames to " +
-              _recordFile->Name());
     return true;
 }

@@ -725,8 +725,12 @@ Routine FactionAIController::MonitorAttackProgress(int32_t attackerID, int32_t t
         attacker = HexTile::GetHexTileByID(attackerID);
         target = HexTile::GetHexTileByID(targetID);
         if (!(Now() - start < estimatedDuration) || !target || IsOwn(*target)) break;
-        // An attacking tile keeps its reserve: the attack ends when it is reached.
-        if (!attacker || attacker->CurrentTroops() <= minReserveTroops) break;
+        // An attacking tile keeps its reserve: the attack ends before a step would take the
+        // tile below it (the first step, at the start, is the plan's).
+        if (!attacker ||
+            attacker->CurrentTroops() - attacker->StepTroops(HexTile::OperationType::Attack) <
+                minReserveTroops)
+            break;
         co_await NextFrame();
     }
     attacker = HexTile::GetHexTileByID(attackerID);

@@ -1,7 +1,9 @@
 // Frame cost of drawing a huge map through the SDL renderer on the offscreen driver (software
 // drawing, 1280x720): 10,000 tiles with troop labels and 500 flowing path lines, at the default
 // zoom and zoomed out so the whole map shows. Every frame the lines scroll, one tile changes
-// owner and a tenth of the labels count up, as in a battle.
+// owner and a tenth of the labels count up, as in a battle. The Packets cases add what a battle
+// shows besides: a dark edge under every line, a packet in flight on every line (a dark rim and
+// a dot, moving every frame) and capture flashes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -33,7 +35,10 @@ struct Map {
     std::mt19937 random{7};
     int frame = 0;
 
-    explicit Map(float orthographicSize) {
+    bool packets = false;
+    size_t firstMark = 0;  // the marks' meshes follow the tiles' in the mesh array
+
+    explicit Map(float orthographicSize, bool withPackets = false) : packets(withPackets) {
         list.screenWidth = 1280;
         list.screenHeight = 720;
         list.camera.found = true;
@@ -77,10 +82,38 @@ struct Map {
             list.linePoints.push_back(from.position +
                                       Vector3(std::cos(angle) * reach, std::sin(angle) * reach, 0));
             list.lineWidths.insert(list.lineWidths.end(), {10.0f, 10.0f});
+            if (packets) {
+                l.edgeColor = Color(0.04f, 0.06f, 0.09f, 0.85f);
+                l.edgeWidth = 2.5f;
+            }
             list.items.push_back({DrawItemKind::Line, static_cast<uint32_t>(list.lines.size())});
             list.lines.push_back(l);
         }
-        for (size_t i = 0; i < list.meshes.size(); ++i) {
+        firstMark = list.meshes.size();
+        if (packets) {
+            // As the path manager lays them out: flashes (sorting order 6), then a rim (7) and a
+            // dot (8) per packet.
+            for (int k = 0; k < 8; ++k) {
+                DrawMesh flash = list.meshes[random() % firstMark];
+                flash.color = Color(1.0f, 0.7f, 0.7f, 0.5f);
+                flash.objectId = 200000;
+                AddMark(flash);
+            }
+            for (int k = 0; k < LINES; ++k) {
+                DrawMesh rim;
+                rim.shape = MeshShape::Circle;
+                rim.size = 12.0f;
+                rim.color = Color(0.04f, 0.06f, 0.09f, 0.85f);
+                rim.objectId = 200000;
+                AddMark(rim);
+                DrawMesh dot = rim;
+                dot.size = 9.0f;
+                dot.color = FACTIONS[k % 4];
+                AddMark(dot);
+            }
+            PlacePackets();
+        }
+        for (size_t i = 0; i < firstMark; ++i) {  // a label on every tile
             DrawText t;
             t.text = &labels[i];
             t.position = list.meshes[i].position;
@@ -93,9 +126,29 @@ struct Map {
         }
     }
 
+    void AddMark(const DrawMesh& m) {
+        list.items.push_back({DrawItemKind::Mesh, static_cast<uint32_t>(list.meshes.size())});
+        list.meshes.push_back(m);
+    }
+
+    // Each packet a share of the way along its line; a packet takes 15 frames.
+    void PlacePackets() {
+        const size_t dots = firstMark + 8;
+        for (size_t k = 0; k < static_cast<size_t>(LINES); ++k) {
+            const DrawLine& l = list.lines[k];
+            const Vector3& a = list.linePoints[l.firstPoint];
+            const Vector3& b = list.linePoints[l.firstPoint + 1];
+            const float t = static_cast<float>((frame + static_cast<int>(k)) % 15) / 15.0f;
+            const Vector3 at = Vector3::LerpUnclamped(a, b, t);
+            list.meshes[dots + 2 * k].position = at;
+            list.meshes[dots + 2 * k + 1].position = at;
+        }
+    }
+
     // What changes from one frame of a battle to the next.
     void Advance() {
         ++frame;
+        if (packets) PlacePackets();
         for (DrawLine& l : list.lines)
             l.textureOffset.x -= 0.05f;
         list.meshes[random() % list.meshes.size()].color = FACTIONS[frame % 5];
@@ -106,14 +159,14 @@ struct Map {
 
 enum class Camera { Still, Panning, Zooming };
 
-void Draw(benchmark::State& state, float orthographicSize, Camera camera) {
+void Draw(benchmark::State& state, float orthographicSize, Camera camera, bool packets = false) {
     std::string error;
     auto canvas = SdlOffscreenCanvas::Open(1280, 720, error);
     if (!canvas) {
         state.SkipWithError(error.c_str());
         return;
     }
-    Map map(orthographicSize);
+    Map map(orthographicSize, packets);
     canvas->Draw(map.list);  // the first frame fills the caches
     const auto before = canvas->GetStats();
     for (auto _ : state) {
@@ -153,6 +206,12 @@ void DefaultZoomZooming(benchmark::State& state) {
 void WholeMapZooming(benchmark::State& state) {
     Draw(state, WHOLE_MAP, Camera::Zooming);
 }
+void DefaultZoomPackets(benchmark::State& state) {
+    Draw(state, DEFAULT_ZOOM, Camera::Still, true);
+}
+void WholeMapPackets(benchmark::State& state) {
+    Draw(state, WHOLE_MAP, Camera::Still, true);
+}
 }  // namespace
 
 BENCHMARK(DefaultZoom)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -161,5 +220,7 @@ BENCHMARK(DefaultZoomPanning)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(WholeMapPanning)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(DefaultZoomZooming)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(WholeMapZooming)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(DefaultZoomPackets)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(WholeMapPackets)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 BENCHMARK_MAIN();

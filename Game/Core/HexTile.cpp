@@ -378,7 +378,7 @@ Routine HexTile::OperationProcess(int32_t targetID, OperationType type) {
     }
 }
 
-void HexTile::ExecuteOperationStep(HexTile& target, OperationType type) {
+int HexTile::StepTroops(OperationType type) const {
     int amount;
     if (type == OperationType::Transfer) {
         amount = std::min(transferPerStep, _currentTroops);
@@ -389,10 +389,17 @@ void HexTile::ExecuteOperationStep(HexTile& target, OperationType type) {
         amount =
             std::min(Mathf::RoundToInt(ratio * static_cast<float>(baseAttack)), _currentTroops);
     }
-    amount = std::max(amount, 0);  // a packet never creates troops
+    return std::max(amount, 0);  // a packet never creates troops
+}
+
+void HexTile::ExecuteOperationStep(HexTile& target, OperationType type) {
+    const int amount = StepTroops(type);
     ModifyTroops(-amount, true);
     const float distance =
         Vector3::Distance(gameObject()->GetPosition(), target.gameObject()->GetPosition());
+    if (PathManager* paths = PathManager::Instance.Get(); paths && amount > 0 && Faction())
+        paths->ShowPacket(gameObject()->GetPosition(), target.gameObject()->GetPosition(),
+                          Faction()->factionColor, distance * delayTime);
     StartRoutine(
         TransferProcess(TransferSnapshot(amount, *this, target, type), distance * delayTime));
 }
@@ -575,6 +582,11 @@ void HexTile::ChangeFaction(const HexTile& newOwner) {
     UpdateFactionColor();
     const int old = _currentTroops;
     factionConfig = newOwner.factionConfig;
+    if (PathManager* paths = PathManager::Instance.Get(); paths && Faction()) {
+        const MeshRenderer* mesh = _meshRenderer.Get();
+        const float size = mesh ? mesh->size * std::fabs(gameObject()->localScale.x) : 50.0f;
+        paths->FlashCapture(gameObject()->GetPosition(), size, Faction()->factionColor);
+    }
     const int bonus = ClampToCap(std::abs(old) + _factionChangeBonus);
     ModifyTroops(bonus, true);
     CleanupAllOperations();

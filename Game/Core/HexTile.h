@@ -71,6 +71,8 @@ public:
     int CurrentTroops() const { return _currentTroops; }
     int DisplayedTroops() const { return _displayedTroops; }
     int BaseAttack() const { return baseAttack; }
+    // The troops the next step of an operation of that type would take from this tile now.
+    int StepTroops(OperationType type) const;
     FactionConfig* Faction() const { return factionConfig.Get(); }
     bool IsSelected() const { return _isSelected; }
     int FactionChangeBonus() const { return _factionChangeBonus; }

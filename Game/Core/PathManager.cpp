@@ -32,6 +32,15 @@ void PathManager::Describe(FieldTable<PathManager>& t) {
     t.Field("_autoCleanupInterval", &PathManager::_autoCleanupInterval)
         .Range(3.0, 10.0)
         .Tooltip("Seconds between sweeps of paths whose tiles are gone");
+    t.Group("Packets and captures");
+    t.Field("packetDotMinSeconds", &PathManager::packetDotMinSeconds)
+        .Range(0.0, 2.0)
+        .Tooltip("A packet's dot travels at least this long (drawing only)");
+    t.Field("packetDotRadius", &PathManager::packetDotRadius).Range(1.0, 40.0);
+    t.Field("captureFlashSeconds", &PathManager::captureFlashSeconds).Range(0.0, 3.0);
+    t.Field("lineEdgeColor", &PathManager::lineEdgeColor)
+        .Tooltip("Edge on both sides of a path line, so it reads on tiles of its own colour");
+    t.Field("lineEdgeWidth", &PathManager::lineEdgeWidth).Range(0.0, 10.0);
 }
 
 // ---- Start-up ------------------------------------------------------------------------------
@@ -43,7 +52,57 @@ void PathManager::Awake() {
     }
     Instance = this;
     Engine::Current().DontDestroyOnLoad(gameObject());
+    _marks = gameObject()->AddComponent<MarkRenderer>();
     InitializePool();
+}
+
+// ---- Packets in flight and capture flashes (drawing only) -----------------------------------
+
+void PathManager::ShowPacket(const Vector3& from, const Vector3& to, const Color& color,
+                             float flightSeconds) {
+    const Vector3 lift(0.0f, _heightOffset, 0.0f);
+    _packets.push_back({from + lift, to + lift, color, Time::time(),
+                        std::max(flightSeconds, packetDotMinSeconds)});
+}
+
+void PathManager::FlashCapture(const Vector3& position, float size, const Color& color) {
+    _flashes.push_back({position, size, color, Time::time()});
+}
+
+void PathManager::LateUpdate() {
+    MarkRenderer* marks = _marks.Get();
+    if (!marks) return;
+    marks->marks.clear();
+    const std::string& scene = Engine::Current().ActiveSceneName();
+    if (scene != _marksScene) {
+        _marksScene = scene;
+        _packets.clear();
+        _flashes.clear();
+    }
+    const double now = Time::time();
+    constexpr int FLASH_ORDER = 6, RIM_ORDER = 7, DOT_ORDER = 8;  // over lines, under numbers
+    std::erase_if(_flashes, [&](const CaptureFlash& f) {
+        return !(now - f.start < static_cast<double>(captureFlashSeconds));
+    });
+    for (const CaptureFlash& f : _flashes) {
+        const float t = static_cast<float>(now - f.start) / std::max(captureFlashSeconds, 1e-3f);
+        // The owner's colour, lightened, fading out as it swells a little.
+        Color c = Color::Lerp(f.color, Color::White(), 0.45f);
+        c.a = 0.85f * (1.0f - t);
+        marks->marks.push_back({MeshRenderer::Shape::Hexagon, f.position,
+                                f.size * (1.0f + 0.12f * t), c, FLASH_ORDER});
+    }
+    std::erase_if(_packets, [&](const PacketDot& p) {
+        return !(now - p.start < static_cast<double>(p.seconds));
+    });
+    for (const PacketDot& p : _packets) {
+        const float t = p.seconds > 0.0f ? static_cast<float>(now - p.start) / p.seconds : 1.0f;
+        const Vector3 at = Vector3::LerpUnclamped(p.from, p.to, std::clamp(t, 0.0f, 1.0f));
+        marks->marks.push_back(
+            {MeshRenderer::Shape::Circle, at, packetDotRadius + 3.0f, lineEdgeColor, RIM_ORDER});
+        marks->marks.push_back(
+            {MeshRenderer::Shape::Circle, at, packetDotRadius, p.color, DOT_ORDER});
+    }
 }
 
 void PathManager::Start() {
@@ -192,6 +251,10 @@ size_t PathManager::TotalLineCount() const {
 
 void PathManager::ApplyRenderSetup(LineRenderer& line) {
     line.useWorldSpace = true;
+    if (Instance) {
+        line.edgeColor = Instance->lineEdgeColor;
+        line.edgeWidth = Instance->lineEdgeWidth;
+    }
     line.castShadows = false;
     line.receiveShadows = false;
     line.useLightProbes = false;

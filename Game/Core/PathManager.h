@@ -11,6 +11,7 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
 #include "Platform/Render/LineRenderer.h"
+#include "Platform/Render/MarkRenderer.h"
 #include "Platform/Render/Material.h"
 #include "Platform/Render/Texture2D.h"
 
@@ -72,6 +73,24 @@ public:
     GameObject* PoolRoot() const { return _poolRoot.Get(); }
     size_t MaterialCount() const { return _materialCache.size(); }
 
+    // Drawing only: a dot in the colour travels from `from` to `to` over the packet's flight
+    // time, or packetDotMinSeconds when that is shorter (a packet that lands in the next frame
+    // is still seen). Rules and arrival times are the tile's; nothing here feeds back.
+    void ShowPacket(const Vector3& from, const Vector3& to, const Color& color,
+                    float flightSeconds);
+    // Drawing only: the tile's hexagon flashes in the colour of its new owner.
+    void FlashCapture(const Vector3& position, float size, const Color& color);
+    size_t PacketDotCount() const { return _packets.size(); }
+    const MarkRenderer* Marks() const { return _marks.Get(); }
+
+    // Settings of the packet dots and the capture flash.
+    float packetDotMinSeconds = 0.25f;
+    float packetDotRadius = 9.0f;  // world units; a dark rim of 3 units goes around it
+    float captureFlashSeconds = 0.6f;
+    // The dark edge on both sides of every path line (world units per side).
+    Color lineEdgeColor{0.04f, 0.06f, 0.09f, 0.85f};
+    float lineEdgeWidth = 2.5f;
+
     // The 128 x 1 texture of a gradient: pixel i is the gradient at i / 127.
     static Texture2D* CreateGradientTexture(const Gradient& gradient);
     // One pass of the sweep: paths whose source or target tile is gone, disabled or inactive.
@@ -80,6 +99,7 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void LateUpdate() override;
 
 private:
     static bool ValidatePath(const HexTile* source, const HexTile* target);
@@ -119,4 +139,21 @@ private:
     std::map<std::string, Ref<Material>> _materialCache;
     bool _warnedNoDefaultMaterial = false;
     std::map<int32_t, std::vector<PathRecord>> _activePaths;  // per source, in order of adding
+
+    struct PacketDot {
+        Vector3 from, to;
+        Color color;
+        double start = 0.0;  // game time
+        float seconds = 0.0f;
+    };
+    struct CaptureFlash {
+        Vector3 position;
+        float size = 0.0f;
+        Color color;
+        double start = 0.0;
+    };
+    Ref<MarkRenderer> _marks;
+    std::vector<PacketDot> _packets;
+    std::vector<CaptureFlash> _flashes;
+    std::string _marksScene;  // marks belong to the scene they were made in
 };

@@ -66,6 +66,13 @@ void VC::Describe(FieldTable<VictoryCondition>& t) {
     t.Group("特殊占领需求");
     VisibleWhenAttribute("conditionType", {CT::SpecialHexWithRequirements})
         .ApplyTo(t.Field("hexRequirement", &VC::hexRequirement));
+    t.Group("显示");
+    t.Field("description", &VC::description).Tooltip("条件列表中显示的说明：玩家要做什么");
+}
+
+void AdvancedVictoryManager::TagName::Describe(FieldTable<TagName>& t) {
+    t.Field("tag", &TagName::tag).Tooltip("地块标签");
+    t.Field("name", &TagName::name).Tooltip("玩家看到的名字");
 }
 
 void AdvancedVictoryManager::ConditionGroup::Describe(FieldTable<ConditionGroup>& t) {
@@ -79,6 +86,8 @@ void AdvancedVictoryManager::Describe(FieldTable<AdvancedVictoryManager>& t) {
     t.Field("victoryConditionGroups", &AdvancedVictoryManager::victoryConditionGroups);
     t.Group("失败条件");
     t.Field("failureConditionGroups", &AdvancedVictoryManager::failureConditionGroups);
+    t.Group("显示");
+    t.Field("tagNames", &AdvancedVictoryManager::tagNames).Tooltip("标签在界面上显示的名字");
     t.Group("调试设置");
     t.Field("checkInterval", &AdvancedVictoryManager::checkInterval)
         .Range(0.1, 5.0)
@@ -503,9 +512,39 @@ void AdvancedVictoryManager::HandleHexControlChange(HexTile*, FactionConfig*) {
 }
 
 float AdvancedVictoryManager::GetTroopsProgress(const HexTile& hex,
-                                                const VictoryCondition* related) {
+                                                const VictoryCondition* related) const {
     if (!related) return 0.0f;
+    // A foe's troops on the player's target are no progress of the player's.
+    const FactionConfig* owner = hex.Faction();
+    const FactionConfig* player = _playerFaction.Get();
+    const bool side = related->hexRequirement.requirementType == RequirementType::VictoryCondition
+                          ? owner && owner == player
+                          : owner && owner != player;
+    if (!side) return 0.0f;
     return Ratio(hex.CurrentTroops(), related->hexRequirement.requiredTroops);
+}
+
+std::string AdvancedVictoryManager::TagDisplayName(const std::string& tag) const {
+    for (const TagName& t : tagNames)
+        if (t.tag == tag) return t.name;
+    return {};
+}
+
+std::vector<std::string> AdvancedVictoryManager::WordingProblems() const {
+    std::vector<std::string> problems;
+    for (const VictoryCondition* c : AllConditions()) {
+        if (c->description.empty())
+            problems.push_back(DescribeCondition(*c) +
+                               ": no description: the condition list shows a text made from "
+                               "its fields; say what the player must do");
+        const bool tagged = c->conditionType == CT::SpecificHex ||
+                            c->conditionType == CT::KeyHexLost ||
+                            c->conditionType == CT::SpecialHexWithRequirements;
+        if (tagged && !c->hexTag.empty() && TagDisplayName(c->hexTag).empty())
+            problems.push_back(DescribeCondition(*c) + ": tag '" + c->hexTag +
+                               "' has no name in tagNames; the player would read it as it is");
+    }
+    return problems;
 }
 
 bool AdvancedVictoryManager::CheckSpecialHexRequirement(const VictoryCondition& condition) const {

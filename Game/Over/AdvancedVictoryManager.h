@@ -53,12 +53,23 @@ public:
         Ref<FactionConfig> targetFaction;
         std::string hexTag;
         HexRequirement hexRequirement;
+        // What the player must do, in the player's words ("守住 十字路口 120 秒，兵力不少于 40");
+        // the condition list shows it. Empty: a text made from the fields.
+        std::string description;
 
         static void Describe(FieldTable<VictoryCondition>& t);
     };
     using ConditionType = VictoryCondition::ConditionType;
     using LogicType = VictoryCondition::LogicType;
     using RequirementType = VictoryCondition::RequirementType;
+
+    // The name a level gives a tile tag, so the player never reads the tag itself.
+    struct TagName {
+        std::string tag;
+        std::string name;
+
+        static void Describe(FieldTable<TagName>& t);
+    };
 
     struct ConditionGroup {
         std::string groupName;  // shown by the condition list only
@@ -90,6 +101,7 @@ public:
     // AllConditions hand out pointers to these very records.
     std::vector<ConditionGroup> victoryConditionGroups;
     std::vector<ConditionGroup> failureConditionGroups;
+    std::vector<TagName> tagNames;
     float checkInterval = 1.0f;
     bool enableDebugLog = true;
 
@@ -104,6 +116,11 @@ public:
     const std::vector<std::string>& GetAllMonitoredHexTags() const { return _monitoredTags; }
 
     // The end of the game, for listeners that come late and for the run's summary.
+    // The level's name for a tag, or empty when it gives none.
+    std::string TagDisplayName(const std::string& tag) const;
+    // Set-up gaps that leave the player reading generated texts: conditions without a
+    // description, and tags the conditions name without a name from tagNames. One line each.
+    std::vector<std::string> WordingProblems() const;
     bool IsGameEnded() const { return _gameEnded; }
     Outcome GetOutcome() const { return _outcome; }
     double EndTime() const { return _endTime; }       // game time of the deciding check
@@ -155,7 +172,9 @@ private:
     void CheckTroopsChange(const HexTile& hex, HexOccupationStatus& status,
                            const VictoryCondition* related);
     void HandleHexControlChange(HexTile* changedHex, FactionConfig* newFaction);
-    static float GetTroopsProgress(const HexTile& hex, const VictoryCondition* related);
+    // The tile's troops against the requirement, while the side the requirement counts holds it
+    // (the player for a victory requirement, anyone else for a failure one); else 0.
+    float GetTroopsProgress(const HexTile& hex, const VictoryCondition* related) const;
     bool CheckSpecialHexRequirement(const VictoryCondition& condition) const;
     bool CheckHexRequirements(const HexTile& hex, const VictoryCondition& condition,
                               bool isVictoryCondition) const;

@@ -71,42 +71,67 @@ bool LevelManager::HasLevels() const {
     return false;
 }
 
-void LevelManager::StartNewGame() {
-    if (_isLoading || !HasLevels()) return;
+bool LevelManager::StartNewGame() {
+    if (_isLoading || !HasLevels()) return false;
     _currentLevelIndex = 0;
     SaveSystem::DeleteSave(SaveFileName());
     SaveLevelProgress();
-    LoadLevel(levelScenes[0], false);
+    return LoadLevel(levelScenes[0], false);
 }
 
-void LevelManager::ContinueGame() {
-    if (_isLoading) return;
+bool LevelManager::ContinueGame() {
+    if (_isLoading) return false;
     if (!IsValidLevelIndex(_currentLevelIndex)) {
         if (levelScenes.empty()) HasLevels();
-        return;
+        return false;
     }
     if (SaveSystem::SaveExists(SaveFileName()))
-        LoadLevel(levelScenes[_currentLevelIndex], true);
-    else
-        StartNewGame();
+        return LoadLevel(levelScenes[_currentLevelIndex], true);
+    // No battle to bring back: the level reached is played from its start.
+    return LoadLevel(levelScenes[_currentLevelIndex], false);
 }
 
-void LevelManager::RestartCurrentLevel() {
-    if (_isLoading || !IsValidLevelIndex(_currentLevelIndex)) return;
+bool LevelManager::RestartCurrentLevel() {
+    if (_isLoading) return false;
+    // In a level of the list that level is replayed, also when its victory has already moved
+    // the progress on; from the menu (or a scene outside the list), the level the player is on.
+    const int active = ActiveLevelIndex();
+    const int level = active >= 0 ? active : _currentLevelIndex;
+    if (!IsValidLevelIndex(level)) return false;
     SaveSystem::DeleteSave(SaveFileName());
-    LoadLevel(levelScenes[_currentLevelIndex], false);
+    return LoadLevel(levelScenes[level], false);
 }
 
-void LevelManager::CompleteCurrentLevel() {
-    if (_isLoading || !IsValidLevelIndex(_currentLevelIndex)) return;
-    _currentLevelIndex = std::min(_currentLevelIndex + 1, static_cast<int>(levelScenes.size()) - 1);
-    SaveLevelProgress();
-    LoadLevel(levelScenes[_currentLevelIndex], false);
+bool LevelManager::CompleteCurrentLevel() {
+    if (_isLoading || !IsValidLevelIndex(_currentLevelIndex)) return false;
+    // A victory has already counted (RecordGameEnd); a scene outside the list moves nothing.
+    // Only a level left undecided (a debug button) is completed here.
+    if (_wonLevelIndex < 0 && ActiveLevelIndex() >= 0) {
+        _currentLevelIndex =
+            std::min(_currentLevelIndex + 1, static_cast<int>(levelScenes.size()) - 1);
+        SaveLevelProgress();
+    }
+    return LoadLevel(levelScenes[_currentLevelIndex], false);
 }
 
-void LevelManager::ReturnToMenu() {
-    if (_isLoading) return;
+bool LevelManager::ReturnToMenu() {
+    if (_isLoading) return false;
+    _wonLevelIndex = -1;
     StartRoutine(ReturnToMenuRoutine());
+    return true;
+}
+
+void LevelManager::RecordGameEnd(bool isVictory) {
+    // Continue never offers a battle that is over; the save system also refuses to write it.
+    SaveSystem::DeleteSave(SaveFileName());
+    if (!isVictory || _wonLevelIndex >= 0) return;
+    const int won = ActiveLevelIndex();
+    if (won < 0) return;  // a scene outside the list changes no progress
+    _wonLevelIndex = won;
+    const int next = std::min(won + 1, static_cast<int>(levelScenes.size()) - 1);
+    _currentLevelIndex = std::max(_currentLevelIndex, next);
+    SaveLevelProgress();
+    Log::Info(Format("已保存关卡索引：{0}", _currentLevelIndex));
 }
 
 void LevelManager::HardResetToMainMenu() {
@@ -115,11 +140,24 @@ void LevelManager::HardResetToMainMenu() {
     if (auto saved = Prefs::Save(); !saved) Log::Error(saved.error);
     SaveSystem::DeleteSave(SaveFileName());
     _currentLevelIndex = -1;
+    _wonLevelIndex = -1;
     StartRoutine(ForceLoadMenuRoutine());
 }
 
 bool LevelManager::IsValidLevelIndex(int index) const {
     return index >= 0 && index < static_cast<int>(levelScenes.size());
+}
+
+bool LevelManager::HasProgress() const {
+    const bool saved = HasSavedProgress();
+    // Beyond the first level the index alone is progress: won levels leave no save behind.
+    return saved || (IsValidLevelIndex(_currentLevelIndex) && _currentLevelIndex > 0);
+}
+
+int LevelManager::ActiveLevelIndex() const {
+    const std::string& scene = Engine::Current().ActiveSceneName();
+    auto it = std::find(levelScenes.begin(), levelScenes.end(), scene);
+    return it == levelScenes.end() ? -1 : static_cast<int>(it - levelScenes.begin());
 }
 
 bool LevelManager::HasSavedProgress() const {
@@ -139,9 +177,11 @@ void LevelManager::SaveLevelProgress() const {
     if (auto saved = Prefs::Save(); !saved) Log::Error(saved.error);
 }
 
-void LevelManager::LoadLevel(const std::string& sceneName, bool restoreProgress) {
-    if (_isLoading) return;
+bool LevelManager::LoadLevel(const std::string& sceneName, bool restoreProgress) {
+    if (_isLoading) return false;
+    _wonLevelIndex = -1;
     StartRoutine(LoadLevelRoutine(sceneName, restoreProgress));
+    return true;
 }
 
 // ---- Loading routines ----------------------------------------------------------------------
@@ -149,7 +189,8 @@ void LevelManager::LoadLevel(const std::string& sceneName, bool restoreProgress)
 Routine LevelManager::LoadLevelRoutine(std::string sceneName, bool restoreProgress) {
     _isLoading = true;
     if (Engine::Current().ActiveSceneName() != menuSceneName) {
-        // The battle being left is written before it goes.
+        // The battle being left is written before it goes (a decided one is not: the save
+        // system refuses it).
         if (SaveSystem* save = SaveSystem::Instance.Get()) save->SaveGame();
         co_await WaitForSeconds(0.5f);
     }

@@ -23,16 +23,25 @@ public:
 
     static void Describe(FieldTable<LevelManager>& t);
 
-    void StartNewGame();
-    void ContinueGame();
-    void RestartCurrentLevel();
-    void CompleteCurrentLevel();
-    void ReturnToMenu();
+    // Each returns whether the request was taken: false while a load runs or when there is no
+    // level to go to.
+    bool StartNewGame();
+    bool ContinueGame();
+    bool RestartCurrentLevel();
+    bool CompleteCurrentLevel();
+    bool ReturnToMenu();
     void HardResetToMainMenu();
+
+    // The battle of the active scene is decided: its save goes, so it is never continued, and a
+    // victory counts at once (the stored index becomes at least the level after the one won).
+    void RecordGameEnd(bool isVictory);
 
     bool IsValidLevelIndex(int index) const;
     // A valid index and a save file; logs both answers.
     bool HasSavedProgress() const;
+    // What the menu offers to continue: a saved battle, or a level reached by winning the ones
+    // before it (whose battles are over and have no save).
+    bool HasProgress() const;
     std::string GetCurrentLevelName() const;
     // The save file's name: saveFileName when it is a bare name, else "game_save" (said once).
     std::string SaveFileName() const;
@@ -45,7 +54,9 @@ protected:
 
 private:
     void SaveLevelProgress() const;
-    void LoadLevel(const std::string& sceneName, bool restoreProgress);
+    bool LoadLevel(const std::string& sceneName, bool restoreProgress);
+    // The active scene's place in the level list, or -1.
+    int ActiveLevelIndex() const;
     bool HasLevels() const;
     Routine LoadLevelRoutine(std::string sceneName, bool restoreProgress);
     Routine ReturnToMenuRoutine();
@@ -55,4 +66,6 @@ private:
     int _currentLevelIndex = -1;
     bool _isLoading = false;
     mutable bool _warnedSaveFileName = false;
+    // The level won in the active scene (-1: none); cleared when the next scene loads.
+    int _wonLevelIndex = -1;
 };

@@ -48,7 +48,7 @@ void MainMenuController::OnSceneLoaded(const std::string& sceneName) {
 
 void MainMenuController::UpdateUI() {
     LevelManager* levels = Levels();
-    const bool progress = levels && levels->HasSavedProgress();
+    const bool progress = levels && levels->HasProgress();
     if (Text* t = levelText.Get())
         t->text =
             progress ? Format(PROGRESS_FORMAT, levels->CurrentLevelIndex() + 1) : NEW_GAME_TEXT;
@@ -71,7 +71,7 @@ void MainMenuController::OnNewGame() {
     Log::Info("[MainMenu] 新游戏按钮点击");
     LevelManager* levels = Levels();
     if (!levels) return;
-    if (levels->HasSavedProgress()) {
+    if (levels->HasProgress()) {
         Log::Info("重启当前关卡");
         levels->RestartCurrentLevel();
     } else {

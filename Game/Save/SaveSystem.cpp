@@ -13,6 +13,7 @@
 #include "Game/Core/HexTile.h"
 #include "Game/Core/MobileInputController.h"
 #include "Game/FactionAIController.h"
+#include "Game/Over/AdvancedVictoryManager.h"
 #include "Game/Save/LevelManager.h"
 #include "Game/Save/SaveJson.h"
 #include "Platform/Core/Engine.h"
@@ -207,6 +208,12 @@ void SaveSystem::Log(const std::string& message) const {
 // ---- Saving --------------------------------------------------------------------------------
 
 bool SaveSystem::SaveGame() {
+    // A decided battle is over: Continue must never bring it (and its result popup) back.
+    if (const AdvancedVictoryManager* victory = AdvancedVictoryManager::Instance.Get();
+        victory && victory->IsGameEnded()) {
+        Log("The battle is decided; it is not saved");
+        return false;
+    }
     _isSaving = true;
     const GameSaveData data = CaptureGameState();
     std::string text;

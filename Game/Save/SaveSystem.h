@@ -41,8 +41,9 @@ public:
 
     // The battle file's operations.
     bool IsSaving() const { return _isSaving; }
-    // Captures the battle and writes "game_save"; false when it could not. "Save failed: ..." is
-    // logged once per cause until a save works again, which is logged with the count of failures.
+    // Captures the battle and writes "game_save"; false when it could not, and false without
+    // writing when the level's battle is already decided. "Save failed: ..." is logged once per
+    // cause until a save works again, which is logged with the count of failures.
     bool SaveGame();
     void LoadGame();
     void LoadGame(const std::string& fileName);

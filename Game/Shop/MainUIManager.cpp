@@ -17,6 +17,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/CanvasGroup.h"
 #include "Platform/UI/PopupRegistry.h"
+#include "Platform/UI/RectTransform.h"
 #include "Platform/UI/Text.h"
 
 namespace {
@@ -54,6 +55,11 @@ void MainUIManager::Describe(FieldTable<MainUIManager>& t) {
     t.Field("maxGold", &MainUIManager::maxGold).Tooltip("最多获得金币（包含）");
     t.Field("countdownText", &MainUIManager::countdownText).Tooltip("恢复倒计时");
     t.Field("remainText", &MainUIManager::remainText).Tooltip("剩余次数");
+    t.Field("gainText", &MainUIManager::gainText).Tooltip("领取后在按钮上升起的“+N”");
+    t.Field("gainRiseSeconds", &MainUIManager::gainRiseSeconds)
+        .Range(0.1, 5.0)
+        .Tooltip("“+N”升起的时间（秒，真实时间）");
+    t.Field("gainRisePixels", &MainUIManager::gainRisePixels).Tooltip("“+N”升起的高度（像素）");
     t.Group("次数配置");
     t.Field("storageKey", &MainUIManager::storageKey);
     t.Field("timeStorageKey", &MainUIManager::timeStorageKey);
@@ -194,6 +200,38 @@ void MainUIManager::GrantFreeGold() {
     currentClickTimes = std::max(currentClickTimes - 1, 0);
     SaveClickData();
     UpdateDisplay();
+    ShowGain(amount);
+}
+
+void MainUIManager::ShowGain(int amount) {
+    Text* text = gainText.Get();
+    if (!text) return;
+    RectTransform* rect = text->GetComponent<RectTransform>();
+    if (rect && !_gainStartKnown) {
+        _gainStart = rect->anchoredPosition;
+        _gainStartKnown = true;
+    }
+    text->text = Format("+{0}", amount);
+    text->gameObject()->SetActive(true);
+    if (_gainRoutine) StopRoutine(_gainRoutine);
+    _gainRoutine = StartRoutine(RiseGain());
+}
+
+Routine MainUIManager::RiseGain() {
+    float elapsed = 0.0f;
+    while (true) {
+        Text* text = gainText.Get();
+        if (!text) co_return;
+        const float t = std::clamp(elapsed / std::max(gainRiseSeconds, 0.01f), 0.0f, 1.0f);
+        if (RectTransform* rect = text->GetComponent<RectTransform>())
+            rect->anchoredPosition = {_gainStart.x, _gainStart.y + t * gainRisePixels};
+        // Fully there for the first half, then fading out.
+        text->color.a = t < 0.5f ? 1.0f : 1.0f - (t - 0.5f) * 2.0f;
+        if (t >= 1.0f) break;
+        elapsed += Time::unscaledDeltaTime();
+        co_await NextFrame();
+    }
+    if (Text* text = gainText.Get()) text->gameObject()->SetActive(false);
 }
 
 void MainUIManager::ResetStorageData() {

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Platform/Core/Component.h"
+#include "Platform/Math/Vector2.h"
+#include "Platform/Routines/Routine.h"
 
 template <class T>
 class FieldTable;
@@ -29,6 +31,10 @@ public:
     int maxGold = 100;
     Ref<Text> countdownText;
     Ref<Text> remainText;
+    // "+N" over the button after a grant, rising and fading (empty: not shown).
+    Ref<Text> gainText;
+    float gainRiseSeconds = 1.0f;  // real time
+    float gainRisePixels = 40.0f;
     // 次数配置
     std::string storageKey = "GoldClickData";
     std::string timeStorageKey = "RecoveryProgress";
@@ -73,8 +79,13 @@ private:
     Routine RecoveryMonitor();
     Routine FadeIn();
     Routine FadeOut();
+    void ShowGain(int amount);
+    Routine RiseGain();
 
     int64_t _lastStoredSecond = -1;
     int64_t _recoveryFlushes = 0;
     int _popupId = 0;  // in the scene's popup registry
+    RoutineHandle _gainRoutine;
+    Vector2 _gainStart;
+    bool _gainStartKnown = false;
 };

@@ -17,4 +17,7 @@ void ShopItem::Describe(FieldTable<ShopItem>& t) {
     t.Field("effect", &ShopItem::effect)
         .Names({"None", "RaiseFreeGoldMax"})
         .Tooltip("购买后的效果（None：无）");
+    t.Field("freeGoldMaxCap", &ShopItem::freeGoldMaxCap)
+        .Range(1, 1000)
+        .Tooltip("RaiseFreeGoldMax：免费金币次数上限最多提升到此值");
 }

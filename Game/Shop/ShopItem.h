@@ -28,6 +28,9 @@ public:
     int maxPurchaseCount = 5;  // 0 or less: unlimited
     int resetCooldownHours = 24;
     Effect effect = Effect::None;
+    // RaiseFreeGoldMax only: the free-gold maximum it raises to at most; at the cap the item is
+    // sold out and takes no gold.
+    int freeGoldMaxCap = 10;
 
     static void Describe(FieldTable<ShopItem>& t);
 

@@ -33,6 +33,7 @@ void ShopItemUI::Describe(FieldTable<ShopItemUI>& t) {
     t.Field("countText", &ShopItemUI::countText);
     t.Field("cooldownText", &ShopItemUI::cooldownText);
     t.Field("buyButton", &ShopItemUI::buyButton);
+    t.Field("noticeText", &ShopItemUI::noticeText).Tooltip("购买被拒绝时显示原因");
 }
 
 std::string ShopItemUI::Key(const char* suffix) const {
@@ -53,7 +54,10 @@ void ShopItemUI::Initialize(ShopItem* item) {
         itemIcon->sprite = item->icon;
         itemNameText->text = item->itemName;
     }
-    if (Button* b = buyButton.Get()) b->onClick.AddListener([this] { TryPurchase(); }, this);
+    if (Button* b = buyButton.Get()) {
+        b->onClick.AddListener([this] { TryPurchase(); }, this);
+        b->onRefusedClick.AddListener([this] { ShowRefusal(); }, this);
+    }
     isInitialized = true;
     if (gameObject()->activeInHierarchy()) {
         CheckRestock();
@@ -85,9 +89,47 @@ void ShopItemUI::SaveData() {
     Prefs::SetString(Key(RESET_TIME_SUFFIX), DateTimeText::Format(lastResetTime));
 }
 
-bool ShopItemUI::IsSoldOut() const {
+bool ShopItemUI::IsSoldOutByCount() const {
     const ShopItem* item = itemData.Get();
     return item && item->IsSoldOut(purchasedCount);
+}
+
+bool ShopItemUI::IsAtEffectCap() const {
+    const ShopItem* item = itemData.Get();
+    if (!item || item->effect != ShopItem::Effect::RaiseFreeGoldMax) return false;
+    const MainUIManager* ui = Engine::Current().FindObjectOfType<MainUIManager>();
+    return ui && ui->maxClickTimes >= item->freeGoldMaxCap;
+}
+
+bool ShopItemUI::IsSoldOut() const {
+    return IsSoldOutByCount() || IsAtEffectCap();
+}
+
+std::string ShopItemUI::RefusalReason() const {
+    const ShopItem* item = itemData.Get();
+    if (!isInitialized || !item) return {};
+    if (IsAtEffectCap()) return Format(CAP_NOTICE_FORMAT, item->freeGoldMaxCap);
+    if (IsSoldOutByCount()) return SOLD_OUT_NOTICE;
+    const GoldManager* gold = GoldManager::Instance.Get();
+    if (gold && gold->GetCurrentGold() < item->price)
+        return Format(NOT_ENOUGH_GOLD_FORMAT, item->price - gold->GetCurrentGold());
+    return {};
+}
+
+void ShopItemUI::ShowRefusal() {
+    const std::string reason = RefusalReason();
+    if (reason.empty()) return;
+    Log::Info("无法购买 " + itemData->itemName + "：" + reason);
+    Text* t = noticeText.Get();
+    if (!t) return;
+    t->text = reason;
+    if (_noticeRoutine) StopRoutine(_noticeRoutine);
+    _noticeRoutine = StartRoutine(ClearNotice());
+}
+
+Routine ShopItemUI::ClearNotice() {
+    co_await WaitForSecondsRealtime(NOTICE_SECONDS);
+    if (Text* t = noticeText.Get()) t->text.clear();
 }
 
 int64_t ShopItemUI::ElapsedTicks() {
@@ -102,7 +144,7 @@ int64_t ShopItemUI::ElapsedTicks() {
 
 void ShopItemUI::CheckRestock() {
     const ShopItem* item = itemData.Get();
-    if (!isInitialized || !item || !IsSoldOut()) return;
+    if (!isInitialized || !item || !IsSoldOutByCount()) return;
     if (ElapsedTicks() >= CooldownTicks(*item)) Restock();
 }
 
@@ -116,14 +158,14 @@ void ShopItemUI::Restock() {
 }
 
 void ShopItemUI::StartCooldown() {
-    if (cooldownRoutine.IsRunning() || !IsSoldOut()) return;
+    if (cooldownRoutine.IsRunning() || !IsSoldOutByCount()) return;
     cooldownRoutine = StartRoutine(CooldownRoutine());
 }
 
 Routine ShopItemUI::CooldownRoutine() {
     while (true) {
         const ShopItem* item = itemData.Get();
-        if (!item || !IsSoldOut()) co_return;
+        if (!item || !IsSoldOutByCount()) co_return;
         const int64_t remaining = CooldownTicks(*item) - ElapsedTicks();
         if (remaining <= 0) {
             Restock();
@@ -146,7 +188,10 @@ bool ShopItemUI::CanPurchase() const {
 }
 
 void ShopItemUI::TryPurchase() {
-    if (!CanPurchase()) return;
+    if (!CanPurchase()) {
+        ShowRefusal();
+        return;
+    }
     ShopItem* item = itemData.Get();
     if (item->price <= 0) return;
     // The item's keys go into the store before the payment, so that the payment's flush writes
@@ -156,7 +201,7 @@ void ShopItemUI::TryPurchase() {
     const bool hadKeys = Prefs::HasKey(Key(PURCHASES_SUFFIX));
     purchasedCount =
         purchasedCount == std::numeric_limits<int>::max() ? purchasedCount : purchasedCount + 1;
-    const bool soldOutNow = IsSoldOut();
+    const bool soldOutNow = IsSoldOutByCount();
     if (soldOutNow) lastResetTime = Time::LocalNowTicks();
     SaveData();
     if (!GoldManager::Instance->TrySpendGold(item->price)) {

@@ -26,6 +26,8 @@ public:
     Ref<Text> countText;
     Ref<Text> cooldownText;
     Ref<Button> buyButton;
+    // Why a purchase was refused, for a moment after the tap (empty: not said).
+    Ref<Text> noticeText;
 
     Ref<ShopItem> itemData;
     int purchasedCount = 0;
@@ -38,7 +40,17 @@ public:
     void Initialize(ShopItem* item);
     bool CanPurchase() const;
     void TryPurchase();
+    // Sold out by the purchase limit, or an effect that has reached its cap.
     bool IsSoldOut() const;
+    // RaiseFreeGoldMax at its cap: nothing left to raise.
+    bool IsAtEffectCap() const;
+    // Why a purchase cannot be made now, or empty when it can.
+    std::string RefusalReason() const;
+
+    static constexpr const char* NOT_ENOUGH_GOLD_FORMAT = "金币不足，还差 {0}G";
+    static constexpr const char* SOLD_OUT_NOTICE = "已售罄，等待补货";
+    static constexpr const char* CAP_NOTICE_FORMAT = "已售罄：免费金币次数上限为 {0}";
+    static constexpr float NOTICE_SECONDS = 2.0f;  // real time
 
     // Test commands: "模拟购买" (sold out without a restock wait) and "重置状态" (restock now).
     void SimulatePurchase();
@@ -57,6 +69,10 @@ private:
     // The wait so far; a clock set back restarts the wait from now rather than lengthen it.
     int64_t ElapsedTicks();
     void ApplyEffect(const ShopItem& item);
+    bool IsSoldOutByCount() const;
+    void ShowRefusal();
+    Routine ClearNotice();
+    RoutineHandle _noticeRoutine;
     void UpdateUIState();
     Routine CooldownRoutine();
     std::string Key(const char* suffix) const;

@@ -31,6 +31,11 @@ bool InputScriptPlayer::Done() const {
            _heldKeys.empty();
 }
 
+void InputScriptPlayer::Refuse(const std::string& message) const {
+    Log::Error(message);
+    ++_refused;
+}
+
 std::optional<Vector2> InputScriptPlayer::Resolve(const InputScript::Point& p, Engine& engine,
                                                   int line) const {
     const std::string where = _script.file + ":" + std::to_string(line) + ": ";
@@ -38,8 +43,25 @@ std::optional<Vector2> InputScriptPlayer::Resolve(const InputScript::Point& p, E
     if (p.kind == InputScript::Point::Kind::Named) {
         if (const ScriptPointResolvers* resolvers = engine.FindService<ScriptPointResolvers>())
             if (auto at = resolvers->Resolve(p.name)) return at;
-        if (UISystem* ui = engine.FindService<UISystem>())
-            if (auto at = ui->ScreenPointOf(p.name)) return at;
+        bool hidden = false;
+        if (UISystem* ui = engine.FindService<UISystem>()) {
+            const UISystem::Element element = ui->FindElement(p.name);
+            if (element.at) return element.at;
+            hidden = element.hidden;
+        }
+        // A tap on what the player cannot see or reach would land on whatever lies there.
+        if (hidden) {
+            Refuse(where + "the UI element '" + p.name +
+                   "' is hidden (transparent, or not catching touches); the event is refused");
+            return std::nullopt;
+        }
+        if (!engine.FindGameObject(p.name)) {
+            for (const auto& go : engine.GameObjects())
+                if (go && !go->IsDestroyRequested() && go->GetName() == p.name) {
+                    Refuse(where + "'" + p.name + "' is inactive; the event is refused");
+                    return std::nullopt;
+                }
+        }
     }
     Camera* camera = Camera::main();
     Vector3 world{p.xy.x, p.xy.y, 0.0f};

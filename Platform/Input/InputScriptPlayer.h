@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Platform/Input/Input.h"
@@ -20,7 +21,8 @@ class Engine;
 // ends in the first frame at least its duration after it began; a drag and a pinch move in a
 // straight line, reach their end point in the first frame at least their duration after they
 // began, and are lifted in the frame after. Named points are resolved when the gesture begins; a
-// name that nothing answers to skips the gesture with a warning.
+// name that nothing answers to skips the gesture with a warning, and an inactive or hidden object
+// of that name is refused with an error (the run then fails, see Refused).
 class InputScriptPlayer {
 public:
     explicit InputScriptPlayer(InputScript script);
@@ -43,6 +45,8 @@ public:
 
     // Every event has been played.
     bool Done() const;
+    // Events refused because they named an inactive or hidden element.
+    int Refused() const { return _refused; }
     const InputScript& Script() const { return _script; }
 
 private:
@@ -61,6 +65,7 @@ private:
     bool Continue(Gesture& g, double time, std::vector<Touch>& out);
     std::optional<Vector2> Resolve(const InputScript::Point& p, Engine& engine, int line) const;
     static Touch Make(Gesture& g, int finger, Vector2 at, TouchPhase phase);
+    void Refuse(const std::string& message) const;
 
     struct HeldKey {
         Key key;
@@ -77,4 +82,5 @@ private:
     size_t _nextGesture = 0;
     size_t _nextInstant = 0;
     std::optional<Gesture> _active;
+    mutable int _refused = 0;
 };

@@ -57,6 +57,9 @@ struct DrawLine {
     // otherwise the texture's own wrap mode applies.
     bool repeatTexture = false;
     int sortingOrder = 0;
+    // Drawn beneath the line, edgeWidth world units wider on each side; alpha 0: no edge.
+    Color edgeColor = Color::Clear();
+    float edgeWidth = 0.0f;
 };
 
 enum class TextAlign : uint8_t {

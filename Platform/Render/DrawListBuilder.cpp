@@ -7,6 +7,7 @@
 #include "Platform/Core/GameObject.h"
 #include "Platform/Render/Camera.h"
 #include "Platform/Render/LineRenderer.h"
+#include "Platform/Render/MarkRenderer.h"
 #include "Platform/Render/MeshRenderer.h"
 #include "Platform/Render/TextLabel.h"
 #include "Platform/UI/UIDraw.h"
@@ -118,6 +119,20 @@ void DrawListBuilder::Visit(const GameObject& object, Vector2 parentScale, DrawL
                  {DrawItemKind::Mesh, static_cast<uint32_t>(list.meshes.size() - 1)}});
         } else if (const auto* line = dynamic_cast<const LineRenderer*>(c)) {
             AddLine(*line, list);
+        } else if (const auto* marks = dynamic_cast<const MarkRenderer*>(c)) {
+            for (const MarkRenderer::Mark& mark : marks->marks) {
+                DrawMesh& m = list.meshes.emplace_back();
+                m.shape = ShapeOf(mark.shape);
+                m.position = mark.position;
+                m.size = mark.size;
+                m.color = mark.color;
+                m.objectId = object.GetInstanceID();
+                m.sortingOrder = mark.sortingOrder;
+                _entries.push_back(
+                    {mark.sortingOrder,
+                     _sequence++,
+                     {DrawItemKind::Mesh, static_cast<uint32_t>(list.meshes.size() - 1)}});
+            }
         } else if (const auto* label = dynamic_cast<const TextLabel*>(c)) {
             if (label->text.empty()) continue;
             DrawText& t = list.texts.emplace_back();
@@ -194,6 +209,10 @@ void DrawListBuilder::AddLine(const LineRenderer& line, DrawList& list) {
     }
     d.objectId = object.GetInstanceID();
     d.sortingOrder = line.sortingOrder;
+    if (line.edgeWidth > 0.0f && line.edgeColor.a > 0.0f) {
+        d.edgeColor = line.edgeColor;
+        d.edgeWidth = line.edgeWidth;
+    }
     _entries.push_back({line.sortingOrder,
                         _sequence++,
                         {DrawItemKind::Line, static_cast<uint32_t>(list.lines.size() - 1)}});

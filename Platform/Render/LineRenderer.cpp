@@ -15,6 +15,8 @@ void LineRenderer::Describe(FieldTable<LineRenderer>& t) {
     t.Field("receiveShadows", &LineRenderer::receiveShadows);
     t.Field("useLightProbes", &LineRenderer::useLightProbes);
     t.Field("sortingOrder", &LineRenderer::sortingOrder);
+    t.Field("edgeColor", &LineRenderer::edgeColor).Tooltip("Colour of the edge on both sides");
+    t.Field("edgeWidth", &LineRenderer::edgeWidth).Min(0).Tooltip("World units per side; 0: none");
 }
 
 void LineRenderer::SetPositionCount(int count) {

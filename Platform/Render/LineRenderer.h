@@ -32,6 +32,10 @@ public:
     bool receiveShadows = false;
     bool useLightProbes = false;
     int sortingOrder = 5;
+    // A dark edge on both sides, so the line reads on a ground of its own colour; edgeWidth is
+    // in world units per side (0: no edge).
+    Color edgeColor = Color::Clear();
+    float edgeWidth = 0.0f;
 
     static void Describe(FieldTable<LineRenderer>& t);
 

@@ -2,7 +2,7 @@
 
 #include "Platform/Core/Engine.h"
 
-float FixedAdvanceFont::MeasureWidth(std::string_view text, float pixelSize) const {
+float FixedAdvanceFont::MeasureWidth(std::string_view text, float pixelSize, bool) const {
     int codePoints = 0;
     for (unsigned char c : text)
         if ((c & 0xC0) != 0x80) ++codePoints;  // count lead bytes only

@@ -9,8 +9,12 @@
 class FontService {
 public:
     virtual ~FontService() = default;
-    // Width in pixels of one line of UTF-8 text at a pixel size.
-    virtual float MeasureWidth(std::string_view text, float pixelSize) const = 0;
+    // Width in pixels of one line of UTF-8 text at a pixel size, with the face that draws it
+    // (bold advances are wider than regular ones).
+    virtual float MeasureWidth(std::string_view text, float pixelSize, bool bold) const = 0;
+    float MeasureWidth(std::string_view text, float pixelSize) const {
+        return MeasureWidth(text, pixelSize, false);
+    }
     // Distance between two baselines at a pixel size.
     virtual float LineHeight(float pixelSize) const = 0;
 };
@@ -20,7 +24,9 @@ class FixedAdvanceFont final : public FontService {
 public:
     explicit FixedAdvanceFont(float advance = 0.5f, float lineHeight = 1.25f)
         : _advance(advance), _lineHeight(lineHeight) {}
-    float MeasureWidth(std::string_view text, float pixelSize) const override;
+    using FontService::MeasureWidth;
+    // Bold or not, the same advances.
+    float MeasureWidth(std::string_view text, float pixelSize, bool bold) const override;
     float LineHeight(float pixelSize) const override { return _lineHeight * pixelSize; }
 
 private:

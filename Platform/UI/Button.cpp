@@ -44,7 +44,11 @@ void Button::SetInteractable(bool value) {
 }
 
 void Button::Click() {
-    if (!isActiveAndEnabled() || !IsInteractable()) return;
+    if (!isActiveAndEnabled()) return;
+    if (!IsInteractable()) {
+        onRefusedClick.Invoke();
+        return;
+    }
     // A copy: an action may change the list (a row rebuilt under the button's panel).
     const std::vector<ButtonCall> calls = onClickCalls;
     for (const ButtonCall& call : calls) {

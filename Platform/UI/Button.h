@@ -31,6 +31,9 @@ public:
 
     // Called on each click, in subscription order.
     Event<> onClick;
+    // Called on a click that lands while the button is not interactable, so that its owner can
+    // say why nothing happened.
+    Event<> onRefusedClick;
 
     static void Describe(FieldTable<Button>& t);
 
@@ -39,7 +42,7 @@ public:
     void SetInteractable(bool value);
     bool IsPressed() const { return _pressed; }
     bool IsHovered() const { return _hovered; }
-    // Clicks as a finger would (nothing when not interactable).
+    // Clicks as a finger would (only onRefusedClick when not interactable).
     void Click();
 
     // Called by the UI's touch handling.

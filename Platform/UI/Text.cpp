@@ -26,10 +26,10 @@ void Text::Describe(FieldTable<Text>& t) {
 
 Vector2 Text::PreferredSize() const {
     const std::string plain = richText ? RichText::Strip(text) : text;
-    return TextLayout::Measure(plain, fontSize, false, 0.0f, Fonts::Current());
+    return TextLayout::Measure(plain, fontSize, false, 0.0f, Fonts::Current(), bold);
 }
 
 float Text::PreferredHeight(float width) const {
     const std::string plain = richText ? RichText::Strip(text) : text;
-    return TextLayout::Measure(plain, fontSize, wrap, width, Fonts::Current()).y;
+    return TextLayout::Measure(plain, fontSize, wrap, width, Fonts::Current(), bold).y;
 }

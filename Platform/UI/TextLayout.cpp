@@ -46,15 +46,16 @@ bool NoLineStart(char32_t c) {
 }
 
 void Push(std::string_view text, size_t begin, size_t end, float pixelSize, const FontService& font,
-          std::vector<TextLayout::Line>& out) {
+          bool bold, std::vector<TextLayout::Line>& out) {
     while (end > begin && text[end - 1] == ' ')
         --end;
-    out.push_back({begin, end, font.MeasureWidth(text.substr(begin, end - begin), pixelSize)});
+    out.push_back(
+        {begin, end, font.MeasureWidth(text.substr(begin, end - begin), pixelSize, bold)});
 }
 }  // namespace
 
 void TextLayout::BreakLines(std::string_view text, float pixelSize, bool wrap, float maxWidth,
-                            const FontService& font, std::vector<Line>& out) {
+                            const FontService& font, std::vector<Line>& out, bool bold) {
     out.clear();
     if (text.empty()) return;
     constexpr size_t NONE = static_cast<size_t>(-1);
@@ -66,7 +67,7 @@ void TextLayout::BreakLines(std::string_view text, float pixelSize, bool wrap, f
         size_t length = 1;
         const char32_t c = Decode(text, i, length);
         if (c == '\n') {
-            Push(text, lineStart, i, pixelSize, font, out);
+            Push(text, lineStart, i, pixelSize, font, bold, out);
             lineStart = i + 1;
             breakAt = NONE;
             previous = NONE;
@@ -75,14 +76,14 @@ void TextLayout::BreakLines(std::string_view text, float pixelSize, bool wrap, f
         }
         const size_t next = i + length;
         if (wrap && c != ' ' && i > lineStart &&
-            font.MeasureWidth(text.substr(lineStart, next - lineStart), pixelSize) >
+            font.MeasureWidth(text.substr(lineStart, next - lineStart), pixelSize, bold) >
                 maxWidth + 0.001f) {
             size_t cut = i;
             if (NoLineStart(c) && previous != NONE && previous > lineStart)
                 cut = previous;
             else if (!BreaksAnywhere(c) && breakAt != NONE && breakAt > lineStart)
                 cut = breakAt;
-            Push(text, lineStart, cut, pixelSize, font, out);
+            Push(text, lineStart, cut, pixelSize, font, bold, out);
             lineStart = cut;
             while (lineStart < i && text[lineStart] == ' ')
                 ++lineStart;
@@ -93,13 +94,13 @@ void TextLayout::BreakLines(std::string_view text, float pixelSize, bool wrap, f
         previous = i;
         i = next;
     }
-    Push(text, lineStart, text.size(), pixelSize, font, out);
+    Push(text, lineStart, text.size(), pixelSize, font, bold, out);
 }
 
 Vector2 TextLayout::Measure(std::string_view text, float pixelSize, bool wrap, float maxWidth,
-                            const FontService& font) {
+                            const FontService& font, bool bold) {
     std::vector<Line> lines;
-    BreakLines(text, pixelSize, wrap, maxWidth, font, lines);
+    BreakLines(text, pixelSize, wrap, maxWidth, font, lines, bold);
     float width = 0.0f;
     for (const Line& l : lines)
         width = std::max(width, l.width);

@@ -21,9 +21,10 @@ public:
     };
 
     // Plain text only (strip rich-text tags first). An empty text has no lines.
+    // `bold`: the text is drawn bold, and measured with the bold face.
     static void BreakLines(std::string_view text, float pixelSize, bool wrap, float maxWidth,
-                           const FontService& font, std::vector<Line>& out);
+                           const FontService& font, std::vector<Line>& out, bool bold = false);
     // Size of the plain text's lines: the widest line by the number of lines × line height.
     static Vector2 Measure(std::string_view text, float pixelSize, bool wrap, float maxWidth,
-                           const FontService& font);
+                           const FontService& font, bool bold = false);
 };

@@ -186,6 +186,23 @@ std::optional<Vector2> UISystem::ScreenPointOf(const std::string& name) {
     return std::nullopt;
 }
 
+UISystem::Element UISystem::FindElement(const std::string& name) {
+    UpdateLayouts();
+    Element element;
+    for (Canvas* canvas : SortedRoots()) {
+        auto visit = [&](GameObject* object, const Rect& rect, const WalkState& state) {
+            if (element.at || object->GetName() != name) return;
+            if (state.alpha <= 0.0f || !state.blocksRaycasts)
+                element.hidden = true;
+            else
+                element.at = rect.center() * canvas->ScaleFactor();
+        };
+        Walk(canvas->gameObject(), canvas->CanvasRect(), WalkState{}, true, visit);
+        if (element.at) return element;
+    }
+    return element;
+}
+
 Button* UISystem::ButtonFor(GameObject* hit) {
     for (GameObject* g = hit; g; g = g->GetParent())
         for (const auto& owned : g->Components())

@@ -59,6 +59,14 @@ public:
     // The screen centre of the active UI object of that name under a canvas (the first in
     // drawing order), or nothing: where a scripted or recorded tap on a named button lands.
     std::optional<Vector2> ScreenPointOf(const std::string& name);
+    // The first active UI object of that name that can be seen and touched (its canvas groups
+    // neither transparent nor letting touches through), and whether an active one that cannot
+    // was passed over: a script refuses to tap a hidden panel's button.
+    struct Element {
+        std::optional<Vector2> at;  // screen pixels of the usable one
+        bool hidden = false;        // an active one exists but is transparent or untouchable
+    };
+    Element FindElement(const std::string& name);
 
     void UpdateLayouts();
     // Adds the UI items of every canvas to the list, after what it holds.

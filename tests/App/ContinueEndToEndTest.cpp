@@ -78,3 +78,36 @@ end 12
     const nlohmann::json continued = ReadJson(data + "/game_save.json");
     EXPECT_EQ(Tiles(continued), Tiles(left));
 }
+
+// A level won and the game closed at the result popup: the win is kept, the battle is gone, and
+// the next start's menu offers the level after it.
+TEST(ContinueEndToEnd, AWinCountsAtOnceAndIsNeverContinued) {
+    TempDir dir;
+    const std::string data = dir / "data";
+    RunResult won = Zarvel("--headless --scene Zarvel_05 --until-end --data-dir " + data);
+    ASSERT_EQ(won.exitCode, 0) << won.output;
+    ASSERT_NE(won.output.find("victory at"), std::string::npos) << won.output;
+    EXPECT_FALSE(std::ifstream(data + "/game_save.json")) << "a decided battle was saved";
+    const nlohmann::json prefs = ReadJson(data + "/prefs.json");
+    EXPECT_EQ(prefs["CurrentLevel"], 5) << prefs.dump();  // Zarvel_05 is index 4
+
+    RunResult menu = Zarvel("--headless --seconds 0.5 --verbose --data-dir " + data);
+    ASSERT_EQ(menu.exitCode, 0) << menu.output;
+    EXPECT_NE(menu.output.find("scene 'MainMenu'"), std::string::npos) << menu.output;
+    EXPECT_NE(menu.output.find("存档存在: False"), std::string::npos) << menu.output;
+    EXPECT_NE(menu.output.find("UI更新完成 - 存档状态: True"), std::string::npos) << menu.output;
+}
+
+// Started on the menu, the computer plays the level the menu leads to.
+TEST(ContinueEndToEnd, TheAiPlayerPlaysTheLevelsReachedFromTheMenu) {
+    TempDir dir;
+    const std::string play =
+        Write(dir, "play.txt", "0.1 tap Accept\n0.3 tap NewGameButton\nend 3\n");
+    RunResult r = Zarvel("--headless --scene MainMenu --ai-player --verbose --input-script " +
+                         play + " --data-dir " + (dir / "data"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("--ai-player: the computer plays Player in Zarvel_01"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("nobody plays it"), std::string::npos) << r.output;
+}

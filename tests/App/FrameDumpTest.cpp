@@ -93,15 +93,18 @@ TEST(FrameDump, TheBundledSkirmishWithARunningAttackShowsEveryTileAndTheLine) {
     s.world.AdvanceSeconds(0.5);
     const DrawList& list = DrawListBuilder::Of(s.world.engine()).LastFrame();
     ASSERT_TRUE(list.camera.found);
-    EXPECT_EQ(list.meshes.size(), 6u);
     EXPECT_EQ(list.texts.size(), 6u);
     ASSERT_EQ(list.lines.size(), 1u);
-    // Tiles underneath, then the line, then the labels on top.
-    ASSERT_EQ(list.items.size(), 13u);
+    // Tiles underneath, then the line, then the marks of packets in flight (a dark rim and a
+    // dot each) and of captures, then the labels on top.
+    const size_t marks = list.meshes.size() - 6;
+    EXPECT_GE(marks, 2u);
+    ASSERT_EQ(list.items.size(), 13u + marks);
     for (size_t i = 0; i < list.items.size(); ++i) {
-        const DrawItemKind want = i < 6    ? DrawItemKind::Mesh
-                                  : i == 6 ? DrawItemKind::Line
-                                           : DrawItemKind::Text;
+        const DrawItemKind want = i < 6           ? DrawItemKind::Mesh
+                                  : i == 6        ? DrawItemKind::Line
+                                  : i < 7 + marks ? DrawItemKind::Mesh
+                                                  : DrawItemKind::Text;
         EXPECT_EQ(list.items[i].kind, want) << i;
     }
     const DrawLine& line = list.lines[0];

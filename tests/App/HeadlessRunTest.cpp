@@ -57,9 +57,19 @@ TEST(HeadlessRun, RunsASceneFileAndExitsCleanly) {
 
 TEST(HeadlessRun, PlaysTheBundledSkirmishQuietly) {
     TempDir dir;
-    RunResult r = Zarvel("--headless --seconds 2 --data-dir " + (dir.path / "data").string());
+    RunResult r = Zarvel("--headless --scene Skirmish --seconds 2 --data-dir " +
+                         (dir.path / "data").string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output, "");  // no warnings or errors
+}
+
+TEST(HeadlessRun, WithoutASceneTheGameOpensTheMainMenu) {
+    TempDir dir;
+    RunResult r =
+        Zarvel("--headless --seconds 0.5 --verbose --data-dir " + (dir.path / "data").string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("scene 'MainMenu'"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("UI更新完成"), std::string::npos) << r.output;
 }
 
 TEST(HeadlessRun, FailuresExitNonZeroWithOneMessage) {
@@ -134,6 +144,26 @@ TEST(CheckAssets, ShippedAssetsAreCleanAndABrokenCopySaysWhereWithExitOne) {
                                  "above its maximum 2; using 2\n"),
               std::string::npos)
         << warned.output;
+
+    // A condition without a description is a warning naming it.
+    {
+        const fs::path file = assets / "Scenes/Zarvel_04.scene.json";
+        std::ifstream in(file);
+        const std::string level((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        const std::string words = R"(, "description": "坚守 160 秒")";
+        ASSERT_NE(level.find(words), std::string::npos);
+        std::string bare = level;
+        bare.erase(bare.find(words), words.size());
+        write("Scenes/Zarvel_04.scene.json", bare);
+        RunResult undescribed = Zarvel("--check-assets --assets-dir " + assets.string());
+        EXPECT_EQ(undescribed.exitCode, 0) << undescribed.output;
+        EXPECT_NE(undescribed.output.find("warning: Zarvel_04.scene.json: 胜利条件 '坚守' 第 1 条 "
+                                          "(SurvivalTime): no description"),
+                  std::string::npos)
+            << undescribed.output;
+        write("Scenes/Zarvel_04.scene.json", level);
+    }
 
     // A level scene that loads but cannot be played: the input looks at the wrong layer.
     {
@@ -266,8 +296,8 @@ TEST(HeadlessRun, ARunInWhichEverySaveFailedExitsWithOne) {
 TEST(HeadlessRun, DumpsTheLastFrameOfTheSkirmishAtTheGivenSize) {
     TempDir dir;
     const std::string dump = (dir.path / "frame.json").string();
-    RunResult r = Zarvel("--headless --seconds 0.5 --size 800x600 --dump-frame " + dump +
-                         " --data-dir " + (dir.path / "data").string());
+    RunResult r = Zarvel("--headless --scene Skirmish --seconds 0.5 --size 800x600 --dump-frame " +
+                         dump + " --data-dir " + (dir.path / "data").string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output, "");
     std::ifstream in(dump);

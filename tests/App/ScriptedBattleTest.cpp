@@ -137,3 +137,22 @@ TEST(ScriptedBattle, ABadScriptIsOneMessageNamingTheFileAndLine) {
     EXPECT_EQ(LinesWith(unwritable.output, "").size(), 1u) << unwritable.output;
     EXPECT_FALSE(Has(unwritable.output, "Ran ")) << unwritable.output;
 }
+
+// A tap on what the player cannot see is refused by name, and the run fails: on the defeat
+// popup, the victory panel's NextButton lies transparent where 重新开始 is.
+TEST(ScriptedBattle, InactiveOrHiddenElementsAreRefusedByName) {
+    TempDir dir;
+    const std::string defeat = Write(dir, "defeat.txt", "80 tap NextButton\nend 82\n");
+    RunResult r = Zarvel("--headless --scene Zarvel_01 --input-script " + defeat + " --data-dir " +
+                         (dir / "data"));
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_TRUE(Has(r.output, "defeat.txt:1: the UI element 'NextButton' is hidden")) << r.output;
+
+    const std::string menu =
+        Write(dir, "menu.txt", "0.1 tap Accept\n0.3 tap ContinueButton\nend 1\n");
+    RunResult m = Zarvel("--headless --scene MainMenu --input-script " + menu + " --data-dir " +
+                         (dir / "fresh"));
+    EXPECT_EQ(m.exitCode, 1) << m.output;
+    EXPECT_TRUE(Has(m.output, "menu.txt:2: 'ContinueButton' is inactive")) << m.output;
+    EXPECT_TRUE(Has(m.output, "inactive or hidden element")) << m.output;
+}

@@ -512,25 +512,39 @@ TEST(FactionAIOffence, OnlySixOfMoreCandidatesArePlannedWeakestFirst) {
     EXPECT_TRUE(b.world.log().Contains("攻击计划:\n无有效攻击计划"));
 }
 
+// The attack starts as planned, then stops before a step (3 troops) would take the attacker below
+// its reserve: it is never left under it.
 TEST(FactionAIOffence, PlanAtExactlyTheConfidenceIsCarriedOutAndTheMonitorKeepsTheReserve) {
-    AiBattle b;
-    HexTile& target = b.Tile(b.blue, 25, {0, 0, 0});
-    HexTile& attacker = b.Tile(b.red, 20, {100, 0, 0});
-    AI& ai = b.Ai(b.red, [](AI& a) { a.perTargetSkipChance = 0.0f; });
-    b.world.Step();  // the tiles take their start troops
-    std::vector<HexTile*> cache = {&target};
-    ai.RestoreState(&cache, nullptr);
-    ai.minAttackConfidence = ai.CalculateFeasibility(target, {&attacker});
-    EXPECT_NEAR(ai.minAttackConfidence, 0.4f, 1e-5f);  // 0.6 x 10 against 25 x 0.6
-    ASSERT_TRUE(b.StepUntil([&] { return Attacks(attacker, target); }, 6.0));
-    EXPECT_TRUE(ai.IsRegistered(attacker.GetInstanceID()));
-    ASSERT_TRUE(b.StepUntil([&] { return !Attacks(attacker, target); }, 5.0));
-    b.world.Step(2);  // the last packet lands
-    // Stopped at its reserve, not emptied: 20 -> 17 -> 14 -> 11 -> 8.
-    EXPECT_EQ(attacker.CurrentTroops(), 8);
-    EXPECT_EQ(target.CurrentTroops(), 13);
-    EXPECT_EQ(target.Faction(), b.blue);
-    EXPECT_EQ(ai.GetStats().attacks, 1);
+    struct Case {
+        int troops, reserve, attackerLeft, targetLeft;
+    };
+    for (const Case& c : {Case{20, 10, 11, 16},     // 20 -> 17 -> 14 -> 11; 8 would be below
+                          Case{31, 12, 13, 7},      // six steps, stopped at 13, not 10
+                          Case{22, 10, 10, 13}}) {  // the reserve itself may be reached
+        SCOPED_TRACE(c.troops);
+        AiBattle b;
+        HexTile& target = b.Tile(b.blue, 25, {0, 0, 0});
+        HexTile& attacker = b.Tile(b.red, c.troops, {100, 0, 0});
+        AI& ai = b.Ai(b.red, [&](AI& a) {
+            a.perTargetSkipChance = 0.0f;
+            a.minReserveTroops = c.reserve;
+        });
+        b.world.Step();  // the tiles take their start troops
+        std::vector<HexTile*> cache = {&target};
+        ai.RestoreState(&cache, nullptr);
+        ai.minAttackConfidence = ai.CalculateFeasibility(target, {&attacker});
+        if (c.troops == 20) {
+            EXPECT_NEAR(ai.minAttackConfidence, 0.4f, 1e-5f);  // 0.6 x 10 against 25 x 0.6
+        }
+        ASSERT_TRUE(b.StepUntil([&] { return Attacks(attacker, target); }, 6.0));
+        EXPECT_TRUE(ai.IsRegistered(attacker.GetInstanceID()));
+        ASSERT_TRUE(b.StepUntil([&] { return !Attacks(attacker, target); }, 5.0));
+        b.world.Step(2);  // the last packet lands
+        EXPECT_EQ(attacker.CurrentTroops(), c.attackerLeft);
+        EXPECT_EQ(target.CurrentTroops(), c.targetLeft);
+        EXPECT_EQ(target.Faction(), b.blue);
+        EXPECT_EQ(ai.GetStats().attacks, 1);
+    }
 }
 
 TEST(FactionAIOffence, TileInTwoPlansOfOneCycleAttacksOnlyInTheFirst) {
@@ -548,8 +562,16 @@ TEST(FactionAIOffence, TileInTwoPlansOfOneCycleAttacksOnlyInTheFirst) {
     std::vector<HexTile*> cache = {&second, &first};
     ai.RestoreState(&cache, nullptr);
     bool strongHitSecond = false, weakHitSecond = false, strongHitFirst = false;
-    // Until the cycle ends and clears its registrations.
-    for (int i = 0; i < 8 * 60 && !b.world.log().Contains("决策报告"); ++i) {
+    // Until the first cycle ends and clears its registrations (a later cycle, overlapping it,
+    // may report first; only the first cycle targets the tile "first").
+    auto firstCycleReported = [&] {
+        for (const std::string& line : b.world.log().Texts())
+            if (line.find("决策报告") != std::string::npos &&
+                line.find("→ first") != std::string::npos)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 8 * 60 && !firstCycleReported(); ++i) {
         b.world.Step();
         strongHitFirst |= Attacks(strong, first);
         strongHitSecond |= Attacks(strong, second);
@@ -563,7 +585,8 @@ TEST(FactionAIOffence, TileInTwoPlansOfOneCycleAttacksOnlyInTheFirst) {
     // Equal feasibilities (both 1): carried out in priority order, the weaker target first.
     std::string report;
     for (const std::string& line : b.world.log().Texts())
-        if (line.find("决策报告") != std::string::npos) report = line;
+        if (line.find("决策报告") != std::string::npos && line.find("→ first") != std::string::npos)
+            report = line;
     const size_t a = report.find("→ first"), c = report.find("→ second");
     ASSERT_NE(a, std::string::npos) << report;
     ASSERT_NE(c, std::string::npos) << report;

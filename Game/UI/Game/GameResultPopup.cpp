@@ -65,6 +65,8 @@ void GameResultPopup::OnGameEnd(bool isVictory) {
     }
     _ended = true;
     Time::SetTimeScale(0.0f);
+    // However the popup is then left (or the game closed), the result has counted.
+    LevelManager::Instance->RecordGameEnd(isVictory);
     if (GameObject* blocker = touchBlocker.Get()) {
         blocker->SetActive(true);
         blocker->SetAsLastSibling();
@@ -76,8 +78,9 @@ void GameResultPopup::OnGameEnd(bool isVictory) {
 
 void GameResultPopup::ShowLastLevelTexts() {
     LevelManager* levels = LevelManager::Instance.Get();
+    // The level won is the active scene: the progress may already stand elsewhere.
     if (!levels || levels->levelScenes.empty() ||
-        levels->CurrentLevelIndex() != static_cast<int>(levels->levelScenes.size()) - 1)
+        Engine::Current().ActiveSceneName() != levels->levelScenes.back())
         return;
     if (Text* t = victoryText.Get()) t->text = ALL_LEVELS_DONE_TEXT;
     if (Button* next = nextLevelButton.Get())
@@ -128,25 +131,39 @@ void GameResultPopup::SetButtonsInteractable(bool value) {
 }
 
 // The first click leads on; the buttons go dead so a second click cannot start another load.
+// A request the level manager refuses leaves the popup as it was: clock stopped, buttons live.
 void GameResultPopup::OnButton(Leave where) {
     if (_left) return;
-    _left = true;
-    SetButtonsInteractable(false);
-    Time::SetTimeScale(1.0f);
     LevelManager* levels = LevelManager::Instance.Get();
     if (!levels) {
         Log::Error("GameResultPopup: no LevelManager to lead on");
         return;
     }
+    _left = true;
+    SetButtonsInteractable(false);
+    // The loads wait on game time, so the clock runs again before the request; a refusal stops
+    // it once more in the same frame.
+    Time::SetTimeScale(1.0f);
+    bool accepted = false;
+    const char* what = "";
     switch (where) {
         case Leave::Menu:
-            levels->ReturnToMenu();
+            accepted = levels->ReturnToMenu();
+            what = "return to the menu";
             break;
         case Leave::Next:
-            levels->CompleteCurrentLevel();
+            accepted = levels->CompleteCurrentLevel();
+            what = "go on to the next level";
             break;
         case Leave::Restart:
-            levels->RestartCurrentLevel();
+            accepted = levels->RestartCurrentLevel();
+            what = "restart the level";
             break;
     }
+    if (accepted) return;
+    Time::SetTimeScale(0.0f);
+    _left = false;
+    SetButtonsInteractable(true);
+    Log::Warning(std::string("GameResultPopup: the level manager refused to ") + what +
+                 " (no such level in the list, or a load is running); the popup stays");
 }

@@ -1,5 +1,6 @@
 #include "Game/UI/Game/InGameConditionHUD.h"
 
+#include <cmath>
 #include <vector>
 
 #include "Game/FactionConfig.h"
@@ -7,6 +8,7 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Text/Format.h"
 
 namespace {
 using CT = AdvancedVictoryManager::ConditionType;
@@ -31,6 +33,13 @@ std::string TypeName(CT type) {
             return "SpecialHexWithRequirements";
     }
     return std::to_string(static_cast<int>(type));
+}
+
+// The level's name of a tag; a tag the level leaves unnamed is never shown as it is.
+std::string TagWord(const std::string& tag, const char* unnamed) {
+    const AdvancedVictoryManager* manager = AdvancedVictoryManager::Instance.Get();
+    std::string name = manager ? manager->TagDisplayName(tag) : std::string();
+    return name.empty() ? std::string(unnamed) : name;
 }
 
 std::string WithAmount(const char* before, int amount, const char* after) {
@@ -147,11 +156,12 @@ ConditionEntry* InGameConditionHUD::EntryFor(const VictoryCondition* condition) 
 std::string InGameConditionHUD::GetConditionText(const VictoryCondition* condition) {
     if (!condition) return "无效条件";
     const VictoryCondition& c = *condition;
+    if (!c.description.empty()) return c.description;
     switch (c.conditionType) {
         case CT::TotalConquest:
             return WithAmount("占领目标区域 (", c.requiredAmount, "个)");
         case CT::SpecificHex:
-            return "控制 [" + c.hexTag + "] 区域";
+            return "控制 " + TagWord(c.hexTag, "目标区域");
         case CT::SurvivalTime:
             return WithAmount("生存时间: ", c.requiredAmount, "秒");
         case CT::DestroyFaction: {
@@ -162,8 +172,20 @@ std::string InGameConditionHUD::GetConditionText(const VictoryCondition* conditi
             return "玩家阵营被消灭";
         case CT::TimeExpired:
             return WithAmount("时间耗尽: ", c.requiredAmount, "秒内未完成目标");
-        case CT::KeyHexLost:
-            return "关键区域 [" + c.hexTag + "] 失守";
+        case CT::KeyHexLost: {
+            const std::string name = TagWord(c.hexTag, "");
+            return name.empty() ? std::string("关键区域失守") : "关键区域 " + name + " 失守";
+        }
+        case CT::SpecialHexWithRequirements: {
+            const auto& r = c.hexRequirement;
+            const std::string where = TagWord(c.hexTag, "要地");
+            const std::string seconds =
+                Format("{0}", static_cast<int>(std::ceil(r.requiredDuration)));
+            if (r.requirementType == AdvancedVictoryManager::RequirementType::FailureCondition)
+                return "别让敌方守住 " + where + " " + seconds + " 秒";
+            return "守住 " + where + " " + seconds + " 秒，兵力不少于 " +
+                   std::to_string(r.requiredTroops);
+        }
         default:
             return TypeName(c.conditionType);
     }

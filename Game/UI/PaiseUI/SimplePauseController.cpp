@@ -17,19 +17,35 @@ void SimplePauseController::Describe(FieldTable<SimplePauseController>& t) {
     t.Field("uiAudio", &SimplePauseController::uiAudio);
     t.Field("pauseSound", &SimplePauseController::pauseSound);
     t.Field("resumeSound", &SimplePauseController::resumeSound);
+    t.Group("暂停遮罩");
+    t.Field("pauseOverlay", &SimplePauseController::pauseOverlay)
+        .Tooltip("暂停时显示：变暗的地图、“已暂停”和继续按钮");
+    t.Field("resumeButton", &SimplePauseController::resumeButton).Tooltip("遮罩上的继续按钮");
 }
 
 void SimplePauseController::Start() {
     if (Button* b = pauseButton.Get()) b->onClick.AddListener([this] { TogglePause(); }, this);
+    if (Button* b = resumeButton.Get()) b->onClick.AddListener([this] { SetPaused(false); }, this);
     UpdateIcon();
+    UpdateOverlay();
 }
 
 void SimplePauseController::TogglePause() {
-    _isPaused = !_isPaused;
+    SetPaused(!_isPaused);
+}
+
+void SimplePauseController::SetPaused(bool paused) {
+    if (paused == _isPaused) return;
+    _isPaused = paused;
     Time::SetTimeScale(_isPaused ? 0.0f : 1.0f);
     Audio::SetPaused(_isPaused);
     PlayFeedbackSound();
     UpdateIcon();
+    UpdateOverlay();
+}
+
+void SimplePauseController::UpdateOverlay() {
+    if (GameObject* overlay = pauseOverlay.Get()) overlay->SetActive(_isPaused);
 }
 
 void SimplePauseController::PlayFeedbackSound() {
@@ -50,6 +66,7 @@ void SimplePauseController::LiftPause() {
     Time::SetTimeScale(1.0f);
     Audio::SetPaused(false);
     UpdateIcon();
+    UpdateOverlay();
 }
 
 void SimplePauseController::OnDisable() {

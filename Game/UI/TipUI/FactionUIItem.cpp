@@ -57,11 +57,12 @@ std::string FactionUIItem::GetTrendSymbol(int32_t territoryDiff, int32_t troopsD
     // Magnitudes in 64 bits: the negation of the smallest int would overflow.
     const int64_t tiles = territoryDiff;
     const int64_t troops = troopsDiff;
+    // The marks are drawn larger than the numbers: they are what the eye looks for.
     std::string s;
-    if (tiles > 0) s += Format("▲{0} ", tiles);
-    if (tiles < 0) s += Format("▼{0} ", -tiles);
-    if (troops > 0) s += Format("▲{0:N0}", troops);
-    if (troops < 0) s += Format("▼{0:N0}", -troops);
+    if (tiles > 0) s += UP_MARK + Format("{0} ", tiles);
+    if (tiles < 0) s += DOWN_MARK + Format("{0} ", -tiles);
+    if (troops > 0) s += UP_MARK + Format("{0:N0}", troops);
+    if (troops < 0) s += DOWN_MARK + Format("{0:N0}", -troops);
     return s;
 }
 

@@ -33,7 +33,10 @@ public:
     void Initialize(FactionConfig* config, const FactionData& data);
     void UpdateVisuals(const FactionData& newData);
     void UpdateTrendDisplay(int32_t territoryDiff, int32_t troopsDiff);
+    // "▲2 ▼1,500": the tiles' change, then the troops'; the marks in rich text, larger.
     static std::string GetTrendSymbol(int32_t territoryDiff, int32_t troopsDiff);
+    static constexpr const char* UP_MARK = "<size=26>▲</size>";
+    static constexpr const char* DOWN_MARK = "<size=26>▼</size>";
     static Color GetTrendColor(int32_t territoryDiff, int32_t troopsDiff);
 
 private:

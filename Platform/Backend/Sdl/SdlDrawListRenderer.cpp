@@ -58,7 +58,7 @@ float SdlDrawListRenderer::TexturePeriod(const DrawList& list, const DrawLine& l
 
 void SdlDrawListRenderer::AppendLine(const DrawList& list, const DrawLine& line, const Color& tint,
                                      const SdlScreenView& view, SDL_Texture* texture, bool repeat,
-                                     SdlGeometryBatch& batch) {
+                                     SdlGeometryBatch& batch, float widen) {
     const size_t first = line.firstPoint;
     const size_t count = line.pointCount;
     if (count < 2 || first + count > list.linePoints.size()) return;
@@ -92,7 +92,7 @@ void SdlDrawListRenderer::AppendLine(const DrawList& list, const DrawLine& line,
     for (size_t k = 0; k < count; ++k) {
         const Vector3& q = list.linePoints[first + k];
         p[k] = Point{view.X(q.x), view.Y(q.y)};
-        w[k] = widthAt(k) * view.pixelsPerUnit;
+        w[k] = (widthAt(k) + 2.0f * widen) * view.pixelsPerUnit;
         if (k > 0) {
             const Vector3& prev = list.linePoints[first + k - 1];
             const float seg = std::hypot(q.x - prev.x, q.y - prev.y);
@@ -250,7 +250,8 @@ void SdlDrawListRenderer::Draw(const DrawList& list) {
         const DrawItem& item = list.items[i];
         switch (item.kind) {
             case DrawItemKind::Mesh:
-                if (!world) break;
+                // Marks over the lines (packets, flashes): many, mostly off the screen.
+                if (!world || !SdlTileLayer::OnScreen(list.meshes[item.index], view)) break;
                 _batch.UseTexture(nullptr);
                 SdlTileLayer::AppendMesh(list.meshes[item.index], view, _batch);
                 break;
@@ -270,6 +271,14 @@ void SdlDrawListRenderer::Draw(const DrawList& list) {
                 std::stable_sort(
                     _lineRun.begin(), _lineRun.end(),
                     [](const LineRef& a, const LineRef& b) { return a.texture < b.texture; });
+                // The dark edges first, all in one flat batch, under every line of the run.
+                _batch.UseTexture(nullptr);
+                for (const LineRef& ref : _lineRun) {
+                    const DrawLine& line = list.lines[ref.index];
+                    if (line.edgeWidth > 0.0f && line.edgeColor.a > 0.0f)
+                        AppendLine(list, line, line.edgeColor, view, nullptr, false, _batch,
+                                   line.edgeWidth);
+                }
                 for (const LineRef& ref : _lineRun) {
                     const DrawLine& line = list.lines[ref.index];
                     if (!ref.texture) {

@@ -45,7 +45,7 @@ public:
     // SDL takes coordinates in 0..1 only.
     static void AppendLine(const DrawList& list, const DrawLine& line, const Color& tint,
                            const SdlScreenView& view, SDL_Texture* texture, bool repeat,
-                           SdlGeometryBatch& batch);
+                           SdlGeometryBatch& batch, float widen = 0.0f);
     // Pixels along the line between two repeats of its texture.
     static float TexturePeriod(const DrawList& list, const DrawLine& line,
                                const SdlScreenView& view);

@@ -50,7 +50,8 @@ void SdlTextDrawer::Layout(const DrawText& text, float pixelSize, float wrapWidt
     }
     // Lines break where the UI's own layout breaks them, with the same font, so the text fills
     // exactly the box the UI measured for it.
-    TextLayout::BreakLines(_plain, pixelSize, wrapWidth > 0.0f, wrapWidth, _font, _breaks);
+    TextLayout::BreakLines(_plain, pixelSize, wrapWidth > 0.0f, wrapWidth, _font, _breaks,
+                           text.bold);
     size_t k = 0;
     for (const TextLayout::Line& b : _breaks) {
         while (k < _glyphs.size() && _offsets[k] < b.begin)

@@ -65,6 +65,15 @@ SdlTileLayer::~SdlTileLayer() {
     if (_back) SDL_DestroyTexture(_back);
 }
 
+bool SdlTileLayer::OnScreen(const DrawMesh& mesh, const SdlScreenView& view) {
+    const float cx = view.X(mesh.position.x);
+    const float cy = view.Y(mesh.position.y);
+    const float r = mesh.size * std::max(std::fabs(mesh.scale.x), std::fabs(mesh.scale.y)) *
+                        view.pixelsPerUnit +
+                    1.0f;
+    return cx + r >= 0.0f && cx - r <= view.width && cy + r >= 0.0f && cy - r <= view.height;
+}
+
 void SdlTileLayer::AppendMesh(const DrawMesh& mesh, const SdlScreenView& view,
                               SdlGeometryBatch& batch) {
     const UnitShape& shape = ShapeOf(mesh.shape);

@@ -36,6 +36,8 @@ public:
     const Stats& GetStats() const { return _stats; }
 
     // Adds a tile's outline and fill to a batch, in SDL pixels.
+    // Whether any of the mesh can show on the screen.
+    static bool OnScreen(const DrawMesh& mesh, const SdlScreenView& view);
     static void AppendMesh(const DrawMesh& mesh, const SdlScreenView& view,
                            SdlGeometryBatch& batch);
     // The pixel box a mesh covers, with a pixel to spare for rounding.

@@ -143,11 +143,11 @@ float TtfFont::Advance(char32_t codePoint, bool bold, int bucket) const {
     return perPixel;
 }
 
-float TtfFont::MeasureWidth(std::string_view text, float pixelSize) const {
+float TtfFont::MeasureWidth(std::string_view text, float pixelSize, bool bold) const {
     const int bucket = BucketFor(pixelSize);
     float width = 0.0f;
     for (size_t i = 0; i < text.size();)
-        width += Advance(NextCodePoint(text, i), false, bucket);
+        width += Advance(NextCodePoint(text, i), bold, bucket);
     return width * pixelSize;
 }
 

@@ -31,7 +31,8 @@ public:
     TtfFont(const TtfFont&) = delete;
     TtfFont& operator=(const TtfFont&) = delete;
 
-    float MeasureWidth(std::string_view text, float pixelSize) const override;
+    using FontService::MeasureWidth;
+    float MeasureWidth(std::string_view text, float pixelSize, bool bold) const override;
     float LineHeight(float pixelSize) const override;
     // From the top of a line to its baseline, at a pixel size.
     float Ascent(float pixelSize) const;

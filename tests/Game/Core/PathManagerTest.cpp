@@ -4,6 +4,7 @@
 
 #include "Platform/Core/Time.h"
 #include "Platform/Render/LineRenderer.h"
+#include "Platform/Render/MarkRenderer.h"
 #include "tests/support/GameWorld.h"
 
 namespace {
@@ -281,4 +282,52 @@ TEST(PathManagerInstance, TheFirstStaysAndALaterOneRemovesItself) {
     EXPECT_EQ(PathManager::Instance.Get(), &p.paths);
     EXPECT_EQ(p.world.engine().FindGameObject("PathManager 2"), nullptr);
     EXPECT_TRUE(p.paths.gameObject()->IsPersistent());
+}
+
+// Drawing only: every packet shows as a dot in its faction's colour that travels from the source
+// to the target (at least packetDotMinSeconds, since packets may land in the next frame); a
+// capture flashes the tile in its new owner's colour; path lines carry a dark edge.
+TEST(PacketMarks, DotsTravelCapturesFlashAndLinesHaveAnEdge) {
+    Paths p;
+    p.world.Hostile(p.red, p.blue);
+    p.red->factionColor = Color(1, 0, 0, 1);
+    HexTile& a = p.world.Tile({.faction = p.red, .startTroops = 30, .enableAutoGrowth = false});
+    HexTile& b = p.world.Tile(
+        {.faction = p.blue, .startTroops = 2, .enableAutoGrowth = false, .position = {100, 0, 0}});
+    p.world.Step();
+    a.StartOperation(&b, Op::Attack);
+    p.world.Step();
+    ASSERT_TRUE(p.paths.FindPath(a.GetInstanceID(), b.GetInstanceID()) || b.Faction() == p.red);
+    const MarkRenderer& marks = *p.paths.Marks();
+    auto dots = [&] {
+        std::vector<MarkRenderer::Mark> out;
+        for (const auto& m : marks.marks)
+            if (m.shape == MeshRenderer::Shape::Circle && m.color == p.red->factionColor)
+                out.push_back(m);
+        return out;
+    };
+    ASSERT_EQ(dots().size(), 1u);
+    const float firstX = dots()[0].position.x;
+    EXPECT_GE(firstX, 0.0f);
+    EXPECT_LT(firstX, 100.0f);
+    p.world.AdvanceSeconds(0.1);
+    ASSERT_EQ(dots().size(), 1u);
+    EXPECT_NEAR(dots()[0].position.x, firstX + 40.0f, 8.0f);  // 0.1 s of 0.25 s: on its way
+    // The first packet (3 troops) took the tile: its hexagon flashes in red, lightened.
+    EXPECT_EQ(b.Faction(), p.red);
+    bool flash = false;
+    for (const auto& m : marks.marks)
+        flash |= m.shape == MeshRenderer::Shape::Hexagon && m.position.x == 100.0f &&
+                 m.color.r > 0.9f && m.color.g > 0.3f && m.color.a > 0.0f;
+    EXPECT_TRUE(flash);
+    p.world.AdvanceSeconds(1.0);
+    EXPECT_TRUE(marks.marks.empty());
+    EXPECT_EQ(p.paths.PacketDotCount(), 0u);
+
+    // Every pooled line carries the edge.
+    HexTile& c = p.Tile(p.blue, {0, 100, 0});
+    p.paths.AddPath(&a, &c, Op::Attack, p.red);
+    const LineRenderer* line = p.Record(a, c).Line();
+    EXPECT_EQ(line->edgeWidth, p.paths.lineEdgeWidth);
+    EXPECT_GT(line->edgeColor.a, 0.5f);
 }

@@ -344,7 +344,8 @@ TEST(VictoryFields, ConditionFieldsAreShownOnlyForTheTypesThatReadThem) {
         W::Condition condition = W::Make(c.type);
         std::vector<std::string> shown;
         for (const auto& e : table.Entries()) {
-            if (e.info.name == "conditionType" || e.info.name == "groupLogic") {
+            if (e.info.name == "conditionType" || e.info.name == "groupLogic" ||
+                e.info.name == "description") {
                 EXPECT_TRUE(table.IsShown(condition, e.info.name));
                 continue;
             }

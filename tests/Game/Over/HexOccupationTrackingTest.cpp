@@ -114,10 +114,8 @@ TEST(HexOccupation, TroopChangesReportProgressOnlyForSpecialConditions) {
     // special condition, never to the key-tile row.
     t.world.Victory(
         {W::MakeGroup({W::Make(Type::SurvivalTime, 1000)})},
-        {W::MakeGroup({W::Make(Type::KeyHexLost, 1, "Key"),
-                       W::Special("Key", 10.0f, 40, Logic::MustAll, Side::FailureCondition),
-                       W::Special("Key", 10.0f, 10, Logic::MustAll, Side::FailureCondition),
-                       W::Make(Type::SpecificHex, 1, "Gate")})});
+        {W::MakeGroup({W::Make(Type::KeyHexLost, 1, "Key"), W::Special("Key", 10.0f, 40),
+                       W::Special("Key", 10.0f, 10), W::Make(Type::SpecificHex, 1, "Gate")})});
     t.world.Step();
     const auto& keyLost = t.Manager().failureConditionGroups[0].conditions[0];
     const auto& special = t.Manager().failureConditionGroups[0].conditions[1];
@@ -133,6 +131,37 @@ TEST(HexOccupation, TroopChangesReportProgressOnlyForSpecialConditions) {
     EXPECT_EQ(t.world.progress[1].progress, 0.0f);
     EXPECT_EQ(t.world.progress[2].condition, nullptr);
     EXPECT_TRUE(t.world.ProgressOf(keyLost).empty());
+}
+
+// Troops count as progress only on the side the requirement counts: the player's own tiles for a
+// victory requirement (a foe's full citadel is not 100 %), anyone else's for a failure one.
+TEST(HexOccupation, TroopProgressOnlyWhileTheCountedSideHoldsTheTile) {
+    Tracking t;
+    HexTile& citadel = t.world.Held(t.enemy, 30, "Citadel");
+    HexTile& home = t.world.Held(t.player, 30, "Home");
+    auto& m = t.world.Victory(
+        {W::MakeGroup({W::Special("Citadel", 30.0f, 20)})},
+        {W::MakeGroup({W::Special("Home", 30.0f, 40, Logic::MustAll, Side::FailureCondition)})});
+    t.world.Step();
+    const auto& take = m.victoryConditionGroups[0].conditions[0];
+    const auto& keep = m.failureConditionGroups[0].conditions[0];
+    t.world.progress.clear();
+    citadel.ModifyTroops(1, true);
+    home.ModifyTroops(2, true);
+    t.world.Step();
+    ASSERT_EQ(t.world.ProgressOf(take).size(), 1u);
+    EXPECT_EQ(t.world.ProgressOf(take)[0], 0.0f);  // the enemy's troops
+    ASSERT_EQ(t.world.ProgressOf(keep).size(), 1u);
+    EXPECT_EQ(t.world.ProgressOf(keep)[0], 0.0f);  // the player's own
+
+    citadel.SetFactionDirect(t.player);
+    home.SetFactionDirect(t.enemy);
+    t.world.progress.clear();
+    citadel.ModifyTroops(-21, true);
+    home.ModifyTroops(-12, true);
+    t.world.Step();
+    EXPECT_FLOAT_EQ(t.world.ProgressOf(take).front(), 0.5f);  // 10 of 20
+    EXPECT_FLOAT_EQ(t.world.ProgressOf(keep).front(), 0.5f);  // 20 of 40
 }
 
 TEST(HexOccupation, NoTroopEventsWithoutListenersAndNoneForUnchangedTiles) {

@@ -143,16 +143,30 @@ TEST(MainMenu, ProgressWithASaveContinuesOrRestartsTheStoredLevel) {
     EXPECT_EQ(g.Levels().CurrentLevelIndex(), 2);
 }
 
-TEST(MainMenu, ProgressWithoutASaveLooksLikeAFirstStart) {
+// The first level without a save is no progress; a later one was reached by winning, and its
+// victory left no save behind: it is offered and played from its start.
+TEST(MainMenu, ProgressWithoutASave) {
+    {
+        Game g;
+        Prefs::SetInt("CurrentLevel", 0);
+        ASSERT_TRUE(g.OpenMenu());
+        EXPECT_EQ(g.ProgressText()->text, "新游戏");
+        EXPECT_FALSE(g.ContinueShown());
+        g.ClickNewGame();
+        g.Settle();
+        EXPECT_EQ(g.SceneName(), "Zarvel_A");
+        EXPECT_EQ(g.Levels().CurrentLevelIndex(), 0);
+    }
     Game g;
     Prefs::SetInt("CurrentLevel", 2);
     ASSERT_TRUE(g.OpenMenu());
-    EXPECT_EQ(g.ProgressText()->text, "新游戏");
-    EXPECT_FALSE(g.ContinueShown());
-    g.ClickNewGame();
+    EXPECT_EQ(g.ProgressText()->text, "当前进度：第 3 关");
+    EXPECT_TRUE(g.ContinueShown());
+    g.ClickContinue();
     g.Settle();
-    EXPECT_EQ(g.SceneName(), "Zarvel_A");
-    EXPECT_EQ(g.Levels().CurrentLevelIndex(), 0);
+    EXPECT_EQ(g.SceneName(), "Zarvel_C");
+    EXPECT_EQ(g.HomeTroops(), 33);
+    EXPECT_EQ(g.Levels().CurrentLevelIndex(), 2);
 }
 
 TEST(LevelManagerProgress, AStoredLevelBeyondTheListIsNoProgress) {

@@ -8,6 +8,7 @@
 #include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Storage/Prefs.h"
 #include "Platform/Text/Format.h"
+#include "Platform/UI/RectTransform.h"
 #include "Platform/UI/Text.h"
 #include "Platform/UI/UISystem.h"
 #include "tests/support/TestWorld.h"
@@ -54,6 +55,14 @@ TEST(GoldShopUI, TheMenuShowsGoldFreeGoldAndTheShop) {
     EXPECT_EQ(m.TextOf("Remain"), "0/3");
     const int gold = GoldManager::Instance->GetCurrentGold();
     EXPECT_GT(gold, 1000);
+    // The grant rises from the button as "+N" and is gone a second later.
+    EXPECT_EQ(m.TextOf("FreeGoldGain"), Format("+{0}", gold - 1000));
+    auto* gain = m.w.engine().FindGameObject("FreeGoldGain")->GetComponent<RectTransform>();
+    const float startY = gain->anchoredPosition.y;
+    m.w.AdvanceSeconds(0.5);
+    EXPECT_GT(gain->anchoredPosition.y, startY + 10.0f);
+    m.w.AdvanceSeconds(0.6);
+    EXPECT_EQ(m.w.engine().FindGameObject("FreeGoldGain"), nullptr);
 
     m.Tap("ShopButton");
     m.w.AdvanceSeconds(0.5);

@@ -297,6 +297,53 @@ TEST_F(Shop, AnItemCanRaiseTheFreeGoldMaximum) {
     EXPECT_EQ(Prefs::GetString("GoldClickData"), "0|4");
 }
 
+// The free-gold maximum grows only up to the item's cap; there the item is sold out, takes no
+// gold and says why when tapped.
+TEST_F(Shop, RaisingTheFreeGoldMaximumStopsAtTheItemsCap) {
+    Make();
+    auto* ui = w->Create("MainUI")->AddComponent<MainUIManager>();
+    w->Step();
+    ShopItem* slot = Item("slot", 200, 0);  // unlimited purchases: only the cap stops it
+    slot->effect = ShopItem::Effect::RaiseFreeGoldMax;
+    slot->freeGoldMaxCap = 5;
+    Open();
+    ShopItemUI* row = Row(0);
+    for (int i = 0; i < 4; ++i)
+        row->buyButton->Click();
+    EXPECT_EQ(ui->maxClickTimes, 5);
+    EXPECT_EQ(gold->GetCurrentGold(), 1000 - 2 * 200);
+    EXPECT_EQ(Price(row), "售罄");
+    EXPECT_FALSE(CanPress(row));
+    EXPECT_EQ(row->noticeText->text, "已售罄：免费金币次数上限为 5");
+    row->TryPurchase();
+    EXPECT_EQ(gold->GetCurrentGold(), 600);
+    EXPECT_EQ(ui->maxClickTimes, 5);
+
+    // A maximum already beyond the cap (bought before there was one) stays, and buys nothing.
+    ui->UpgradeMaxTimes(3);
+    panel->OpenShop();
+    Open();
+    EXPECT_EQ(Price(Row(0)), "售罄");
+    EXPECT_EQ(ui->maxClickTimes, 8);
+}
+
+TEST_F(Shop, ARefusedPurchaseSaysWhyForAMoment) {
+    Make();
+    Item("dear", 1500, 3);
+    Item("rare", 100, 1);
+    Open();
+    Row(0)->buyButton->Click();
+    EXPECT_EQ(Row(0)->noticeText->text, "金币不足，还差 500G");
+    EXPECT_EQ(gold->GetCurrentGold(), 1000);
+    Row(1)->buyButton->Click();
+    EXPECT_TRUE(Row(1)->noticeText->text.empty());  // bought
+    Row(1)->buyButton->Click();
+    EXPECT_EQ(Row(1)->noticeText->text, "已售罄，等待补货");
+    w->AdvanceSeconds(ShopItemUI::NOTICE_SECONDS + 0.1);
+    EXPECT_TRUE(Row(0)->noticeText->text.empty());
+    EXPECT_TRUE(Row(1)->noticeText->text.empty());
+}
+
 TEST(ShippedShop, FourItemsWithTheirOwnIconsAndOneRaisesTheFreeGoldMaximum) {
     TestWorld w;
     RegisterPlatformTypes();
@@ -313,7 +360,10 @@ TEST(ShippedShop, FourItemsWithTheirOwnIconsAndOneRaisesTheFreeGoldMaximum) {
         icons.insert(i->icon.Get());
         ids.insert(i->itemID);
         EXPECT_FALSE(i->itemName.empty());
-        if (i->effect == ShopItem::Effect::RaiseFreeGoldMax) ++raising;
+        if (i->effect == ShopItem::Effect::RaiseFreeGoldMax) {
+            ++raising;
+            EXPECT_EQ(i->freeGoldMaxCap, 10);
+        }
     }
     EXPECT_EQ(icons.size(), items.size());
     EXPECT_EQ(ids.size(), items.size());

@@ -8,6 +8,7 @@
 #include "Game/UI/TipUI/FactionUIItem.h"
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/PlatformTypes.h"
+#include "Platform/Text/RichText.h"
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/Text.h"
 #include "tests/support/GameWorld.h"
@@ -54,7 +55,10 @@ protected:
                     names.push_back(row->factionName->text);
         return names;
     }
-    std::string Trend(FactionConfig* f) { return dash->RowOf(f)->trendIndicator->text; }
+    // The text as read: the marks' size tags left out.
+    std::string Trend(FactionConfig* f) {
+        return RichText::Strip(dash->RowOf(f)->trendIndicator->text);
+    }
     Color TrendColor(FactionConfig* f) { return dash->RowOf(f)->trendIndicator->color; }
 };
 }  // namespace
@@ -129,7 +133,12 @@ TEST(FactionTrend, SymbolsAndColours) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.symbol);
-        EXPECT_EQ(FactionUIItem::GetTrendSymbol(c.tiles, c.troops), c.symbol);
+        const std::string symbol = FactionUIItem::GetTrendSymbol(c.tiles, c.troops);
+        EXPECT_EQ(RichText::Strip(symbol), c.symbol);
+        // The marks are drawn larger than the numbers beside them.
+        if (c.tiles != 0 || c.troops != 0) {
+            EXPECT_NE(symbol.find("<size=26>"), std::string::npos);
+        }
         const Color col = FactionUIItem::GetTrendColor(c.tiles, c.troops);
         EXPECT_EQ(col.g > 0.9f ? 'g' : (col.r > 0.9f ? 'r' : 'n'), c.colour);
     }

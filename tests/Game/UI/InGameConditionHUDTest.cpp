@@ -81,19 +81,52 @@ TEST(ConditionHud, ConditionTexts) {
     };
     const std::vector<Case> cases = {
         {W::Make(Type::TotalConquest, 12), "占领目标区域 (12个)"},
-        {W::Make(Type::SpecificHex, 1, "Castle"), "控制 [Castle] 区域"},
+        {W::Make(Type::SpecificHex, 1, "Castle"), "控制 目标区域"},
         {W::Make(Type::SurvivalTime, 300), "生存时间: 300秒"},
         {W::Make(Type::DestroyFaction, 1, "", level.enemy), "消灭 赤焰军 阵营"},
         {W::Make(Type::DestroyFaction), "消灭 未知 阵营"},
         {W::Make(Type::PlayerEliminated), "玩家阵营被消灭"},
         {W::Make(Type::TimeExpired, 90), "时间耗尽: 90秒内未完成目标"},
-        {W::Make(Type::KeyHexLost, 1, "Home"), "关键区域 [Home] 失守"},
-        {W::Special("Gate", 10, 5), "SpecialHexWithRequirements"},
+        {W::Make(Type::KeyHexLost, 1, "Home"), "关键区域失守"},
+        {W::Special("Gate", 10, 5), "守住 要地 10 秒，兵力不少于 5"},
+        {W::Special("Gate", 9.5f, 5, W::Logic::MustAll,
+                    W::Condition::RequirementType::FailureCondition),
+         "别让敌方守住 要地 10 秒"},
         {W::Make(static_cast<Type>(42)), "42"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HUD::GetConditionText(&c.condition), c.text);
     EXPECT_EQ(HUD::GetConditionText(nullptr), "无效条件");
+}
+
+// A level's own words come first; tags are shown by the names the level gives them, never as
+// they are.
+TEST(ConditionHud, DescriptionsAndTagNames) {
+    Level level;
+    W::Condition described = W::Special("Key", 120, 40);
+    described.description = "守住 十字路口 120 秒，兵力不少于 40";
+    auto& m = level.world.Victory({W::MakeGroup({described})});
+    m.tagNames = {{"Key", "十字路口"}, {"Capital", "主城"}};
+    EXPECT_EQ(HUD::GetConditionText(&m.victoryConditionGroups[0].conditions[0]),
+              "守住 十字路口 120 秒，兵力不少于 40");
+    const W::Condition special = W::Special("Key", 60, 30);
+    const W::Condition lost = W::Make(Type::KeyHexLost, 1, "Capital");
+    const W::Condition control = W::Make(Type::SpecificHex, 1, "Capital");
+    EXPECT_EQ(HUD::GetConditionText(&special), "守住 十字路口 60 秒，兵力不少于 30");
+    EXPECT_EQ(HUD::GetConditionText(&lost), "关键区域 主城 失守");
+    EXPECT_EQ(HUD::GetConditionText(&control), "控制 主城");
+    // The set-up check names every gap: here the manager's own condition has words, the tag
+    // has a name; a condition without a description is reported.
+    EXPECT_TRUE(m.WordingProblems().empty());
+    m.victoryConditionGroups[0].conditions[0].description.clear();
+    m.victoryConditionGroups[0].conditions[0].hexTag = "Gate";
+    const auto problems = m.WordingProblems();
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("第 1 条 (SpecialHexWithRequirements): no description"),
+              std::string::npos)
+        << problems[0];
+    EXPECT_NE(problems[1].find("tag 'Gate' has no name in tagNames"), std::string::npos)
+        << problems[1];
 }
 
 TEST(ConditionHud, Percentages) {
@@ -125,7 +158,7 @@ TEST(ConditionHud, OneRowPerConditionVictoryFirstAndEventsUpdateThem) {
     ASSERT_EQ(rows.size(), 4u);  // the hand-placed child is gone, the template is not a row
     EXPECT_EQ(rows[0]->titleText->text, "<color=green>Castle</color>\n占领目标区域 (8个)");
     EXPECT_EQ(rows[1]->titleText->text, "<color=red>⚠失败条件⚠</color>\n生存时间: 100秒");
-    EXPECT_EQ(rows[2]->titleText->text, "<color=red>⚠失败条件⚠</color>\n关键区域 [Castle] 失守");
+    EXPECT_EQ(rows[2]->titleText->text, "<color=red>⚠失败条件⚠</color>\n关键区域失守");
     for (ConditionEntry* row : rows)
         EXPECT_TRUE(row->gameObject()->activeInHierarchy());
     EXPECT_FALSE(hud.conditionPrefab->gameObject()->activeSelf());

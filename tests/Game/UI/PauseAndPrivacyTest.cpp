@@ -17,6 +17,7 @@
 #include "Platform/Storage/Prefs.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Image.h"
+#include "Platform/UI/Text.h"
 #include "Platform/UI/UISystem.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
@@ -71,6 +72,32 @@ protected:
     Texture2D* Icon() { return pause->pauseIcon->sprite.Get(); }
 };
 }  // namespace
+
+// The overlay dims the map and says so for as long as the game is paused, by whichever path;
+// its button resumes, and the pause button above it still works.
+TEST_F(Pause, TheOverlayShowsWhilePausedAndItsButtonResumes) {
+    GameObject* overlay = lw.w.engine().FindGameObject("PauseOverlay");
+    EXPECT_EQ(overlay, nullptr);  // inactive while running
+    lw.Tap("Pause");
+    overlay = lw.w.engine().FindGameObject("PauseOverlay");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->FindChild("PausedText")->GetComponent<Text>()->text, "已暂停");
+    // The overlay catches taps on the map beneath it.
+    EXPECT_EQ(UISystem::Current().Raycast({100, 100}), overlay);
+    lw.Tap("ResumeButton");
+    EXPECT_FALSE(pause->IsPaused());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(overlay->activeSelf());
+
+    pause->SetPaused(true);  // a key, or any other way
+    EXPECT_TRUE(overlay->activeSelf());
+    lw.Tap("Pause");
+    EXPECT_FALSE(overlay->activeSelf());
+    pause->SetPaused(true);
+    pause->gameObject()->SetActive(false);  // the level is left while paused
+    EXPECT_FALSE(overlay->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+}
 
 TEST_F(Pause, TheButtonStopsTimeAndSoundAndSwapsItsIcon) {
     Texture2D* running = Resources::Load<Texture2D>("Icons/Pause");

@@ -1,9 +1,12 @@
 #include "Platform/Backend/Sdl/TtfFont.h"
 
+#include "Platform/UI/TextLayout.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 constexpr char32_t WARNING = U'\u26A0';  // ⚠, which the main font lacks
@@ -44,4 +47,23 @@ TEST(TtfFont, WithoutTheFallbackFontEverythingIsTheMainFonts) {
     EXPECT_EQ(&font->SourceOf(WARNING), font.get());
     EXPECT_FALSE(font->UsesFallback("⚠失败条件⚠"));
     EXPECT_GT(font->MeasureWidth("⚠", 32.0f), 0.0f);  // the box still takes its place
+}
+
+// Bold labels are measured with the bold face that draws them, so the box the layout gives them
+// is as wide as the glyphs drawn (the drawer advances by the same bold advances).
+TEST(TtfFont, BoldTextIsMeasuredWithTheBoldFace) {
+    auto font = OpenOrSkip(TtfFont::FALLBACK_PATH);
+    if (!font) GTEST_SKIP() << "no main font";
+    const std::string label = "免费金币";
+    const int bucket = TtfFont::BucketFor(22.0f);
+    float drawn = 0.0f;
+    for (char32_t c : {U'免', U'费', U'金', U'币'})
+        drawn += font->Advance(c, true, bucket) * 22.0f;
+    EXPECT_FLOAT_EQ(font->MeasureWidth(label, 22.0f, true), drawn);
+    EXPECT_FLOAT_EQ(TextLayout::Measure(label, 22.0f, false, 0.0f, *font, true).x, drawn);
+    EXPECT_GE(drawn, font->MeasureWidth(label, 22.0f));
+    // A bold line wraps where its bold width passes the box, not its regular one.
+    std::vector<TextLayout::Line> lines;
+    TextLayout::BreakLines(label, 22.0f, true, drawn - 1.0f, *font, lines, true);
+    EXPECT_EQ(lines.size(), 2u);
 }
