@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "Game/RandomMap/RandomMapBattle.h"
+
 namespace {
 // Bounds that keep the frame count of a run a whole number a 64-bit counter holds, and a step
 // the float clock can add (a step that rounds to zero or to a subnormal float would never end).
@@ -46,6 +48,10 @@ std::string UsageText() {
            "  --seconds S           seconds to run, 0 to 1e9 (headless: default 10, or 3600\n"
            "                        with --until-end; window: of real time, default until\n"
            "                        closed)\n"
+           "  --random-map SPEC     a battle on a map made from SPEC, such as\n"
+           "                        size=medium,factions=3,difficulty=normal,map-seed=42\n"
+           "                        (size small|medium|large, factions 1-5, difficulty\n"
+           "                        easy|normal|hard, map-seed 0-4294967295; each optional)\n"
            "  --until-end           headless: stop when the game is won or lost and print\n"
            "                        'victory at T s', 'defeat at T s' or 'undecided after T s'\n"
            "  --fixed-dt DT         seconds per frame, 0.000001 to 1 (default 1/60)\n"
@@ -113,6 +119,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 r.error = "option --scene needs a scene name or file";
                 return r;
             }
+        } else if (a == "--random-map") {
+            if (!value(v)) return r;
+            RandomMapSettings settings;
+            std::string why;
+            if (!ParseRandomMapSpec(v, settings, why)) {
+                r.error = "option --random-map: " + why;
+                return r;
+            }
+            o.randomMap = settings;
         } else if (a == "--frames") {
             if (!value(v)) return r;
             auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), o.frames);
@@ -192,5 +207,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.headless && !o.screenshot.empty())
         r.error = "--screenshot draws a window; leave out --headless";
+    if (o.randomMap) {
+        if (!o.scene.empty())
+            r.error = "--random-map makes its own scene; leave out --scene";
+        else
+            o.scene = RandomMapBattle::SCENE_NAME;
+    }
     return r;
 }

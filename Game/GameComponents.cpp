@@ -12,6 +12,7 @@
 #include "Game/FactionPathConfig.h"
 #include "Game/FactionRelationshipConfig.h"
 #include "Game/Over/AdvancedVictoryManager.h"
+#include "Game/RandomMap/RandomMapBattle.h"
 #include "Game/Save/LevelManager.h"
 #include "Game/Save/MainMenuController.h"
 #include "Game/Save/SaveSystem.h"
@@ -77,4 +78,6 @@ void RegisterGameComponents() {
     UIActions::Register("GameResultPopup.ReturnToMenu", &GameResultPopup::ReturnToMenu);
     UIActions::Register("GameResultPopup.NextLevel", &GameResultPopup::NextLevel);
     UIActions::Register("GameResultPopup.Restart", &GameResultPopup::Restart);
+    TypeRegistry::RegisterComponent<RandomMapBattle>("RandomMapBattle");
+    RandomMapBattle::RegisterScene();
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Game/Core/FactionManager.h"
+#include "Game/RandomMap/RandomMapBattle.h"
 #include "Game/Save/MainMenuController.h"
 #include "Game/Save/SaveSystem.h"
 #include "Platform/Core/Engine.h"
@@ -78,12 +79,17 @@ void LevelManager::ContinueGame() {
 }
 
 void LevelManager::RestartCurrentLevel() {
+    // A random-map battle plays its own map again; the level progress stays as it is.
+    if (RandomMapBattle* map = RandomMapBattle::Instance.Get(); map && RandomMapBattle::IsActive())
+        return map->Restart();
     if (_isLoading || !IsValidLevelIndex(_currentLevelIndex)) return;
     SaveSystem::DeleteSave(saveFileName);
     LoadLevel(levelScenes[_currentLevelIndex], false);
 }
 
 void LevelManager::CompleteCurrentLevel() {
+    if (RandomMapBattle* map = RandomMapBattle::Instance.Get(); map && RandomMapBattle::IsActive())
+        return map->NextMap();
     if (_isLoading || !IsValidLevelIndex(_currentLevelIndex)) return;
     _currentLevelIndex = std::min(_currentLevelIndex + 1, static_cast<int>(levelScenes.size()) - 1);
     SaveLevelProgress();
@@ -135,8 +141,13 @@ void LevelManager::LoadLevel(const std::string& sceneName, bool restoreProgress)
 Routine LevelManager::LoadLevelRoutine(std::string sceneName, bool restoreProgress) {
     _isLoading = true;
     if (Engine::Current().ActiveSceneName() != menuSceneName) {
-        // The battle being left is written before it goes.
-        if (SaveSystem* save = SaveSystem::Instance.Get()) save->SaveGame();
+        // The battle being left is written before it goes (a level's only: the random-map
+        // battle keeps its own file).
+        RandomMapBattle* map = RandomMapBattle::Instance.Get();
+        if (map && RandomMapBattle::IsActive())
+            map->SaveBattle();
+        else if (SaveSystem* save = SaveSystem::Instance.Get())
+            save->SaveGame();
         co_await WaitForSeconds(0.5f);
     }
     // From here until the level runs fresh or restored, nothing saves on its own.
@@ -165,7 +176,9 @@ Routine LevelManager::LoadLevelRoutine(std::string sceneName, bool restoreProgre
 
 Routine LevelManager::ReturnToMenuRoutine() {
     _isLoading = true;
-    if (IsValidLevelIndex(_currentLevelIndex)) {
+    if (RandomMapBattle* map = RandomMapBattle::Instance.Get(); map && RandomMapBattle::IsActive())
+        map->SaveBattle();
+    else if (IsValidLevelIndex(_currentLevelIndex)) {
         if (SaveSystem* save = SaveSystem::Instance.Get()) save->SaveGame();
         SaveLevelProgress();
         while (SaveSystem::Instance && SaveSystem::Instance->IsSaving())

@@ -56,6 +56,11 @@ public:
 
     static bool IsLevelScene(const std::string& sceneName);
 
+    // The running battle as a record, and a record put back into the battle of the active
+    // scene; the random-map battle keeps its own file with them.
+    GameSaveData CaptureGameState() const;
+    void ApplySave(const GameSaveData& data);
+
 protected:
     void Awake() override;
     void Update() override;
@@ -64,11 +69,9 @@ protected:
     void OnApplicationPause(bool paused) override;
 
 private:
-    GameSaveData CaptureGameState() const;
     void AutoSave();
     void StartRestore(std::string path);
     Routine RestoreGameState(GameSaveData data);
-    void ApplySave(const GameSaveData& data);
     void Log(const std::string& message) const;
 
     bool _enableAutoSave = true;
