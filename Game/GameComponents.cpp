@@ -13,6 +13,7 @@
 #include "Game/FactionRelationshipConfig.h"
 #include "Game/Over/AdvancedVictoryManager.h"
 #include "Game/RandomMap/RandomMapBattle.h"
+#include "Game/RandomMap/RandomMapSetupPanel.h"
 #include "Game/Save/LevelManager.h"
 #include "Game/Save/MainMenuController.h"
 #include "Game/Save/SaveSystem.h"
@@ -80,4 +81,7 @@ void RegisterGameComponents() {
     UIActions::Register("GameResultPopup.Restart", &GameResultPopup::Restart);
     TypeRegistry::RegisterComponent<RandomMapBattle>("RandomMapBattle");
     RandomMapBattle::RegisterScene();
+    TypeRegistry::RegisterComponent<RandomMapSetupPanel>("RandomMapSetupPanel");
+    UIActions::Register("RandomMapSetupPanel.Open", &RandomMapSetupPanel::Open);
+    UIActions::Register("RandomMapSetupPanel.Close", &RandomMapSetupPanel::Close);
 }

@@ -66,12 +66,20 @@ bool ParseRandomMapSpec(const std::string& text, RandomMapSettings& out, std::st
     RandomMapSettings s;
     std::set<std::string> seen;
     std::string_view rest(text);
+    if (rest.empty()) {
+        error = "needs KEY=VALUE settings, such as size=medium,factions=3";
+        return false;
+    }
     while (!rest.empty()) {
         const size_t comma = rest.find(',');
         const std::string_view item = rest.substr(0, comma);
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
         if (comma != std::string_view::npos && rest.empty()) {
             error = "a key is missing after the last ','";
+            return false;
+        }
+        if (item.empty()) {
+            error = "an empty setting between two ','";
             return false;
         }
         const size_t eq = item.find('=');
