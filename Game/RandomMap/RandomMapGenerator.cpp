@@ -434,7 +434,7 @@ std::string FactionOf(int side) {
 std::string SceneText(const RandomMap& map) {
     // The camera as the level tools frame a map: bounds around the tiles with a margin, widened
     // until a 16:9 view of 1.15 times the closest zoom fits.
-    constexpr double MIN_ORTHO = 240.0, MARGIN = 80.0, ROOM = 1.15, ASPECT = 16.0 / 9.0;
+    constexpr double MIN_ORTHO = 360.0, MARGIN = 80.0, ROOM = 1.15, ASPECT = 16.0 / 9.0;
     constexpr double HALF_WIDTH = 50.0, RADIUS = 57.735;
     double loX = 1e9, hiX = -1e9, loY = 1e9, hiY = -1e9;
     for (const RandomMapTile& t : map.tiles) {
@@ -453,7 +453,7 @@ std::string SceneText(const RandomMap& map) {
     const double boundLoX = std::floor(cx - w / 2), boundLoY = std::floor(cy - h / 2);
     const double boundHiX = std::ceil(cx + w / 2), boundHiY = std::ceil(cy + h / 2);
     // Zooming out may show the whole map; the view starts on the player's home.
-    const double maxOrtho = std::max(320.0, std::ceil(h / 2));
+    const double maxOrtho = std::max(440.0, std::ceil(h / 2));
     const RandomMapTile& home = map.tiles[map.starts[0]];
     const double halfW = MIN_ORTHO * ASPECT, halfH = MIN_ORTHO;
     const double camX =

@@ -14,7 +14,7 @@ class Text;
 // (shown; one step down or up, or a new one), then a fresh battle, or the saved one continued.
 class RandomMapSetupPanel final : public Component {
 public:
-    static constexpr const char* SEED_LABEL = "种子 ";
+    static constexpr const char* SEED_LABEL = "";
 
     // Designer settings.
     Ref<GameObject> window;                      // shown by Open, hidden by Close

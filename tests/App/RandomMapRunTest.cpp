@@ -59,3 +59,38 @@ TEST(RandomMapCommandLine, PlaysOneBattleToItsEndHeadless) {
     EXPECT_THAT(wrong.output, HasSubstr("zarvel: option --random-map: key 'difficulty' needs "
                                         "easy, normal or hard, not 'insane'"));
 }
+
+// From the menu as a player meets it: the set-up panel starts a small map against one computer
+// faction; the game is closed mid-battle, and the next start offers the battle again in the
+// panel, which continues it. The level battle's save is never written.
+TEST(RandomMapMenu, TheSetUpPanelStartsABattleAndContinuesItAfterAClose) {
+    TempDir dir;
+    const std::string data = dir / "data";
+    {
+        std::ofstream(dir / "start.txt") << "0.1 tap Accept\n0.3 tap RandomMapButton\n"
+                                            "0.6 tap SizeSmall\n0.8 tap Factions1\n"
+                                            "1.0 tap DifficultyHard\n1.2 tap RandomMapStart\n"
+                                            "end 8\n";
+        std::ofstream(dir / "continue.txt")
+            << "0.2 tap RandomMapButton\n0.5 tap RandomMapContinue\n"
+               "end 1.5\n";
+    }
+    const RunResult first = RunZarvel("--headless --scene MainMenu --input-script " +
+                                      dir / "start.txt" + " --data-dir " + data + " --verbose");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    std::ifstream saved(data + "/random_map_save.json");
+    const nlohmann::json save = nlohmann::json::parse(saved, nullptr, false);
+    ASSERT_TRUE(save.is_object()) << first.output;
+    EXPECT_EQ(save["randomMap"], nlohmann::json::parse(R"({"size": "small", "factions": 1,
+        "difficulty": "hard", "mapSeed": 1})"));
+    EXPECT_EQ(save["battle"]["global"]["sceneName"], "RandomMap");
+    EXPECT_EQ(save["battle"]["hexTiles"].size(), 30u);
+    EXPECT_FALSE(std::ifstream(data + "/game_save.json").good());
+
+    const RunResult second = RunZarvel("--headless --scene MainMenu --input-script " +
+                                       dir / "continue.txt" + " --data-dir " + data + " --verbose");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_THAT(second.output, HasSubstr("继续自由对战：size=small,factions=1,difficulty=hard"));
+    EXPECT_THAT(second.output, HasSubstr("已恢复自由对战的存档数据"));
+    EXPECT_FALSE(std::ifstream(data + "/game_save.json").good());
+}

@@ -173,7 +173,7 @@ TEST(RandomMapScene, LoadsAsAPlayableLevelWithTheDifficultysComputers) {
         for (FactionAIController* ai : g.world.engine().FindObjectsOfType<FactionAIController>()) {
             ++computers;
             EXPECT_FLOAT_EQ(ai->globalOperationChance,
-                            difficulty == RandomMapDifficulty::Easy ? 0.55f : 1.0f);
+                            difficulty == RandomMapDifficulty::Easy ? 0.35f : 1.0f);
         }
         EXPECT_EQ(computers, factions);  // the player's own one waits switched off
         ASSERT_NE(RandomMapBattle::Instance.Get(), nullptr);
@@ -245,6 +245,27 @@ TEST(RandomMapSave, ADecidedBattleLeavesNoSaveAndLeavingForTheMenuKeepsTheLevelS
     g.world.engine().ApplicationQuit();
     EXPECT_FALSE(RandomMapSave::Exists());
     EXPECT_FALSE(RandomMapBattle::ContinueSaved());
+    EXPECT_EQ(Files::ReadText(g.data / "game_save.json").text, levelSave);
+
+    // The popup's buttons: the same map again, then the next map seed; progress stays.
+    const int level = LevelManager::Instance->CurrentLevelIndex();
+    const auto fresh = [&] {
+        return AdvancedVictoryManager::Instance &&
+               !AdvancedVictoryManager::Instance->IsGameEnded() && RandomMapBattle::Instance &&
+               g.Tile("Home") &&
+               g.Tile("Home")->CurrentTroops() == RandomMapGenerator::START_TROOPS;
+    };
+    LevelManager::Instance->RestartCurrentLevel();
+    g.world.Step(3);
+    EXPECT_TRUE(fresh());
+    EXPECT_EQ(RandomMapBattle::NextSettings().mapSeed, 3u);
+    LevelManager::Instance->CompleteCurrentLevel();
+    g.world.Step(3);
+    EXPECT_TRUE(fresh());
+    EXPECT_EQ(RandomMapBattle::NextSettings().mapSeed, 4u);
+    EXPECT_EQ(RandomMapBattle::Instance->settings,
+              RandomMapSpecText(RandomMapBattle::NextSettings()));
+    EXPECT_EQ(LevelManager::Instance->CurrentLevelIndex(), level);
     EXPECT_EQ(Files::ReadText(g.data / "game_save.json").text, levelSave);
 }
 
