@@ -96,12 +96,18 @@ bool RandomMapBattle::ContinueSaved() {
     return true;
 }
 
+RandomMapSettings RandomMapBattle::MapSettings() const {
+    RandomMapSettings own;
+    std::string error;
+    return ParseRandomMapSpec(settings, own, error) ? own : Session().next;
+}
+
 void RandomMapBattle::Restart() {
-    StartNew(Session().next);
+    StartNew(MapSettings());
 }
 
 void RandomMapBattle::NextMap() {
-    RandomMapSettings next = Session().next;
+    RandomMapSettings next = MapSettings();
     ++next.mapSeed;
     StartNew(next);
 }
@@ -164,7 +170,7 @@ bool RandomMapBattle::SaveBattle() {
         Log::Error("Save failed: no save system in the random-map battle");
         return false;
     }
-    FileResult written = RandomMapSave::Write(Session().next, system->CaptureGameState());
+    FileResult written = RandomMapSave::Write(MapSettings(), system->CaptureGameState());
     if (!written) {
         Log::Error("Save failed: " + written.error);
         return false;

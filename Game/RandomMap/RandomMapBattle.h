@@ -48,6 +48,8 @@ public:
     // Writes the battle to its file unless it is decided or still being restored.
     bool SaveBattle();
     bool IsDecided() const { return _decided; }
+    // The settings this map was made from (its `settings`).
+    RandomMapSettings MapSettings() const;
     bool IsRestoring() const { return _restore.IsRunning(); }
 
 protected:
