@@ -2,7 +2,7 @@
 
 #include "Game/RandomMap/RandomMapBattle.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Core/Time.h"
+#include "Platform/Core/Random.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Text.h"
@@ -71,10 +71,9 @@ void RandomMapSetupPanel::Start() {
         ++_choice.mapSeed;
         Refresh();
     });
-    // A new seed from the wall clock: the battle's own random numbers are left alone.
+    // A new seed from the game's seeded random numbers, so a recorded session replays it.
     listen(seedNewButton, [this] {
-        const uint64_t ticks = static_cast<uint64_t>(Time::LocalNowTicks());
-        _choice.mapSeed = static_cast<uint32_t>((ticks / 10000) * 2654435761u % 1000000u);
+        _choice.mapSeed = static_cast<uint32_t>(Random::Range(0, NEW_SEED_LIMIT));
         Refresh();
     });
     listen(startButton, [this] { StartBattle(); });

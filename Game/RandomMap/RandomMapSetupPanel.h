@@ -15,6 +15,7 @@ class Text;
 class RandomMapSetupPanel final : public Component {
 public:
     static constexpr const char* SEED_LABEL = "";
+    static constexpr int NEW_SEED_LIMIT = 1000000;  // "换一个" picks below this
 
     // Designer settings.
     Ref<GameObject> window;                      // shown by Open, hidden by Close

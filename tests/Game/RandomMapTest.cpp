@@ -14,11 +14,15 @@
 #include "Game/Over/AdvancedVictoryManager.h"
 #include "Game/RandomMap/RandomMapBattle.h"
 #include "Game/RandomMap/RandomMapGenerator.h"
+#include "Game/RandomMap/RandomMapSetupPanel.h"
 #include "Game/Save/LevelManager.h"
 #include "Game/Save/RandomMapSave.h"
 #include "Game/Save/SaveSystem.h"
 #include "Platform/Core/Time.h"
 #include "Platform/Storage/Files.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/Text.h"
 #include "tests/support/LevelWorld.h"
 
 using ::testing::HasSubstr;
@@ -301,4 +305,53 @@ TEST(RandomMapSave, ABrokenFileIsRefusedNamingTheMember) {
             "battle": {"hexTiles": [{"position": {"x": 1}}]}})",
         "save.json", s, data, error));
     EXPECT_THAT(error, HasSubstr("hexTiles[0].position"));
+}
+
+// The menu's set-up panel: hidden until opened, one choice per row marked, the seed shown and
+// stepped (wrapping at 0), Continue only while a battle is saved, and Start makes the map chosen.
+TEST(RandomMapSetupPanel, ChoosesShowsAndStartsTheMapChosen) {
+    LevelWorld g;
+    ASSERT_TRUE(g.Load("MainMenu"));
+    g.world.Step();
+    RandomMapSetupPanel* panel = g.world.engine().FindObjectOfType<RandomMapSetupPanel>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->window.Get(), nullptr);
+    EXPECT_FALSE(panel->window->activeSelf());
+    g.Find("RandomMapButton")->GetComponent<Button>()->Click();
+    g.world.Step();
+    ASSERT_TRUE(panel->window->activeSelf());
+    EXPECT_FALSE(panel->continueButton->gameObject()->activeSelf()) << "nothing is saved";
+
+    auto click = [&](const char* name) {
+        GameObject* go = g.Find(name);
+        ASSERT_NE(go, nullptr) << name;
+        go->GetComponent<Button>()->Click();
+        g.world.Step();
+    };
+    click("SizeSmall");
+    click("Factions5");
+    click("DifficultyEasy");
+    click("SeedDown");  // from 1 to 0
+    click("SeedDown");  // and round to the largest
+    EXPECT_EQ(panel->Choice(),
+              Settings(RandomMapSize::Small, 5, RandomMapDifficulty::Easy, 4294967295u));
+    EXPECT_EQ(panel->seedText->text, "4294967295");
+    click("SeedUp");
+    click("SeedUp");
+    click("SeedUp");
+    EXPECT_EQ(panel->Choice().mapSeed, 2u);
+    EXPECT_EQ(panel->factionButtons[4]->GetComponent<Image>()->color,
+              panel->sizeButtons[0]->GetComponent<Image>()->color);
+    EXPECT_NE(panel->factionButtons[0]->GetComponent<Image>()->color,
+              panel->factionButtons[4]->GetComponent<Image>()->color);
+    click("SeedNew");
+    EXPECT_LT(panel->Choice().mapSeed, static_cast<uint32_t>(RandomMapSetupPanel::NEW_SEED_LIMIT));
+
+    const RandomMapSettings chosen = panel->Choice();
+    click("RandomMapStart");
+    g.world.Step(2);
+    ASSERT_EQ(g.SceneName(), RandomMapBattle::SCENE_NAME);
+    ASSERT_NE(RandomMapBattle::Instance.Get(), nullptr);
+    EXPECT_EQ(RandomMapBattle::Instance->MapSettings(), chosen);
+    EXPECT_EQ(g.world.engine().FindObjectsOfType<HexTile>().size(), 30u);
 }
