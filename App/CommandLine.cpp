@@ -48,7 +48,7 @@ std::string UsageText() {
            "  --seconds S           seconds to run, 0 to 1e9 (headless: default 10, or 3600\n"
            "                        with --until-end; window: of real time, default until\n"
            "                        closed)\n"
-           "  --random-map SPEC     a battle on a map made from SPEC, such as\n"
+           "  --random-map CHOICES  a battle on a map made from CHOICES, such as\n"
            "                        size=medium,factions=3,difficulty=normal,map-seed=42\n"
            "                        (size small|medium|large, factions 1-5, difficulty\n"
            "                        easy|normal|hard, map-seed 0-4294967295; each optional)\n"
@@ -123,7 +123,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v)) return r;
             RandomMapSettings settings;
             std::string why;
-            if (!ParseRandomMapSpec(v, settings, why)) {
+            if (!ParseRandomMapChoices(v, settings, why)) {
                 r.error = "option --random-map: " + why;
                 return r;
             }

@@ -68,7 +68,7 @@ void RandomMapBattle::StartNew(const RandomMapSettings& settings) {
         Log::Error("Delete failed: " + deleted.error);
     Session().next = settings;
     Session().pendingBattle.reset();
-    Log::Info("自由对战：" + RandomMapSpecText(settings));
+    Log::Info("自由对战：" + RandomMapChoicesText(settings));
     LoadScene();
 }
 
@@ -91,7 +91,7 @@ bool RandomMapBattle::ContinueSaved() {
     }
     Session().next = settings;
     Session().pendingBattle = std::move(battle);
-    Log::Info("继续自由对战：" + RandomMapSpecText(settings));
+    Log::Info("继续自由对战：" + RandomMapChoicesText(settings));
     LoadScene();
     return true;
 }
@@ -99,7 +99,7 @@ bool RandomMapBattle::ContinueSaved() {
 RandomMapSettings RandomMapBattle::MapSettings() const {
     RandomMapSettings own;
     std::string error;
-    return ParseRandomMapSpec(settings, own, error) ? own : Session().next;
+    return ParseRandomMapChoices(settings, own, error) ? own : Session().next;
 }
 
 void RandomMapBattle::Restart() {

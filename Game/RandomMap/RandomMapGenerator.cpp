@@ -516,7 +516,7 @@ std::string SceneText(const RandomMap& map) {
     objects.push_back(R"({"id": "resultPopup", "prefab": "ResultPopup"})");
     objects.push_back(
         R"({"id": "randomMapBattle", "name": "RandomMapBattle", "components": [{"type": "RandomMapBattle", "fields": {"settings": ")" +
-        RandomMapSpecText(map.settings) + "\"}}]}");
+        RandomMapChoicesText(map.settings) + "\"}}]}");
     std::string text = "{\"objects\": [\n";
     for (size_t i = 0; i < objects.size(); ++i)
         text += "  " + objects[i] + (i + 1 < objects.size() ? ",\n" : "\n");

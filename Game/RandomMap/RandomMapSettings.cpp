@@ -62,7 +62,7 @@ bool RandomMapNames::Parse(const std::string& text, RandomMapDifficulty& out) {
     return false;
 }
 
-bool ParseRandomMapSpec(const std::string& text, RandomMapSettings& out, std::string& error) {
+bool ParseRandomMapChoices(const std::string& text, RandomMapSettings& out, std::string& error) {
     RandomMapSettings s;
     std::set<std::string> seen;
     std::string_view rest(text);
@@ -126,7 +126,7 @@ bool ParseRandomMapSpec(const std::string& text, RandomMapSettings& out, std::st
     return true;
 }
 
-std::string RandomMapSpecText(const RandomMapSettings& s) {
+std::string RandomMapChoicesText(const RandomMapSettings& s) {
     return std::string("size=") + RandomMapNames::Of(s.size) +
            ",factions=" + std::to_string(s.factions) +
            ",difficulty=" + RandomMapNames::Of(s.difficulty) +

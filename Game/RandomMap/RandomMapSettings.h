@@ -37,6 +37,6 @@ const char* PresetPrefab(RandomMapDifficulty difficulty);
 
 // "size=medium,factions=3,difficulty=normal,map-seed=42": every key optional, each at most once.
 // False with a message naming the key when a key or a value is wrong.
-bool ParseRandomMapSpec(const std::string& text, RandomMapSettings& out, std::string& error);
+bool ParseRandomMapChoices(const std::string& text, RandomMapSettings& out, std::string& error);
 // The same text back, every key written.
-std::string RandomMapSpecText(const RandomMapSettings& settings);
+std::string RandomMapChoicesText(const RandomMapSettings& settings);

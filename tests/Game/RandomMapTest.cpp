@@ -125,14 +125,14 @@ TEST(RandomMapGenerator, CheckFindsABrokenMap) {
     EXPECT_EQ(RandomMapGenerator::Check(crowded), "two starts are 1 steps apart");
 }
 
-TEST(RandomMapSettings, SpecReadsEveryKeyAndNamesTheWrongOne) {
+TEST(RandomMapSettings, ChoicesTextReadsEveryKeyAndNamesTheWrongOne) {
     RandomMapSettings s;
     std::string error;
-    ASSERT_TRUE(
-        ParseRandomMapSpec("size=large,factions=5,difficulty=hard,map-seed=4294967295", s, error));
+    ASSERT_TRUE(ParseRandomMapChoices("size=large,factions=5,difficulty=hard,map-seed=4294967295",
+                                      s, error));
     EXPECT_EQ(s, Settings(RandomMapSize::Large, 5, RandomMapDifficulty::Hard, 4294967295u));
-    EXPECT_EQ(RandomMapSpecText(s), "size=large,factions=5,difficulty=hard,map-seed=4294967295");
-    ASSERT_TRUE(ParseRandomMapSpec("factions=1", s, error));
+    EXPECT_EQ(RandomMapChoicesText(s), "size=large,factions=5,difficulty=hard,map-seed=4294967295");
+    ASSERT_TRUE(ParseRandomMapChoices("factions=1", s, error));
     EXPECT_EQ(s, Settings(RandomMapSize::Medium, 1, RandomMapDifficulty::Normal, 1));
 
     const std::pair<const char*, const char*> bad[] = {
@@ -150,11 +150,11 @@ TEST(RandomMapSettings, SpecReadsEveryKeyAndNamesTheWrongOne) {
         {"size=small,,factions=2", "an empty setting between two ','"},
         {"", "needs KEY=VALUE settings, such as size=medium,factions=3"},
     };
-    for (const auto& [spec, message] : bad) {
+    for (const auto& [text, message] : bad) {
         s = RandomMapSettings{};
-        EXPECT_FALSE(ParseRandomMapSpec(spec, s, error)) << spec;
-        EXPECT_EQ(error, message) << spec;
-        EXPECT_EQ(s, RandomMapSettings{}) << "a bad spec changes nothing: " << spec;
+        EXPECT_FALSE(ParseRandomMapChoices(text, s, error)) << text;
+        EXPECT_EQ(error, message) << text;
+        EXPECT_EQ(s, RandomMapSettings{}) << "bad choices change nothing: " << text;
     }
 }
 
@@ -181,7 +181,7 @@ TEST(RandomMapScene, LoadsAsAPlayableLevelWithTheDifficultysComputers) {
         }
         EXPECT_EQ(computers, factions);  // the player's own one waits switched off
         ASSERT_NE(RandomMapBattle::Instance.Get(), nullptr);
-        EXPECT_EQ(RandomMapBattle::Instance->settings, RandomMapSpecText(s));
+        EXPECT_EQ(RandomMapBattle::Instance->settings, RandomMapChoicesText(s));
         g.world.AdvanceSeconds(5);
         ASSERT_NE(AdvancedVictoryManager::Instance.Get(), nullptr);
         EXPECT_FALSE(AdvancedVictoryManager::Instance->IsGameEnded());
@@ -268,7 +268,7 @@ TEST(RandomMapSave, ADecidedBattleLeavesNoSaveAndLeavingForTheMenuKeepsTheLevelS
     EXPECT_TRUE(fresh());
     EXPECT_EQ(RandomMapBattle::NextSettings().mapSeed, 4u);
     EXPECT_EQ(RandomMapBattle::Instance->settings,
-              RandomMapSpecText(RandomMapBattle::NextSettings()));
+              RandomMapChoicesText(RandomMapBattle::NextSettings()));
     EXPECT_EQ(LevelManager::Instance->CurrentLevelIndex(), level);
     EXPECT_EQ(Files::ReadText(g.data / "game_save.json").text, levelSave);
 }
