@@ -17,6 +17,7 @@
 #include "App/ScriptedSession.h"
 #include "Game/GameComponents.h"
 #include "Game/Over/AdvancedVictoryManager.h"
+#include "Game/RandomMap/RandomMapBattle.h"
 #include "Game/Save/SaveSystem.h"
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/PlatformTypes.h"
@@ -237,6 +238,7 @@ int RunApp(int argc, char** argv) {
     Prefs::Open(DataDirectory::Combine(Prefs::FILE_NAME));
     RegisterPlatformTypes();
     RegisterGameComponents();
+    if (o.randomMap) RandomMapBattle::SetNextSettings(*o.randomMap);
     InstallAssetServices(engine, assetsDir);
     DrawListBuilder::Install(engine);
     DrawListBuilder::Of(engine).SetScreenSize(o.screenWidth, o.screenHeight);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 #include "Platform/Input/InputScript.h"
+#include "Game/RandomMap/RandomMapBattle.h"
 
 namespace {
 // Bounds that keep the frame count of a run a whole number a 64-bit counter holds, and a step
@@ -51,6 +52,10 @@ std::string UsageText() {
            "  --seconds S           seconds to run, 0 to 1e9 (headless: default 10, or 3600\n"
            "                        with --until-end; window: of real time, default until\n"
            "                        closed)\n"
+           "  --random-map CHOICES  a battle on a map made from CHOICES, such as\n"
+           "                        size=medium,factions=3,difficulty=normal,map-seed=42\n"
+           "                        (size small|medium|large, factions 1-5, difficulty\n"
+           "                        easy|normal|hard, map-seed 0-4294967295; each optional)\n"
            "  --until-end           headless: stop when the game is won or lost and print\n"
            "                        'victory at T s', 'defeat at T s' or 'undecided after T s'\n"
            "  --fixed-dt DT         seconds per frame, 0.000001 to 1 (default 1/60)\n"
@@ -120,6 +125,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 r.error = "option --scene needs a scene name or file";
                 return r;
             }
+        } else if (a == "--random-map") {
+            if (!value(v)) return r;
+            RandomMapSettings settings;
+            std::string why;
+            if (!ParseRandomMapChoices(v, settings, why)) {
+                r.error = "option --random-map: " + why;
+                return r;
+            }
+            o.randomMap = settings;
         } else if (a == "--frames") {
             if (!value(v)) return r;
             auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), o.frames);
@@ -214,6 +228,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (toStandardOutput.size() == 1 && (o.summary || o.untilEnd)) {
         r.error = toStandardOutput[0] + " - would write to standard output, where " +
                   (o.summary ? "--summary" : "--until-end") + " prints; give it a file";
+    }
+    if (!r.error.empty()) return r;
+    if (o.randomMap) {
+        if (!o.scene.empty())
+            r.error = "--random-map makes its own scene; leave out --scene";
+        else
+            o.scene = RandomMapBattle::SCENE_NAME;
     }
     return r;
 }

@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "Game/RandomMap/RandomMapSettings.h"
+
 // What the command line asks for.
 struct AppOptions {
     bool headless = false;
-    std::string scene;              // a scene name or a .scene.json file; empty: the main menu
+    std::string scene;  // a scene name or a .scene.json file; empty: the main menu
+    // --random-map: a battle on a map made from these settings (the scene "RandomMap").
+    std::optional<RandomMapSettings> randomMap;
     std::optional<double> seconds;  // headless: how long to run; empty: the default
     float fixedDt = 1.0f / 60.0f;
     uint32_t seed = 0;

@@ -12,6 +12,8 @@
 #include "Game/FactionPathConfig.h"
 #include "Game/FactionRelationshipConfig.h"
 #include "Game/Over/AdvancedVictoryManager.h"
+#include "Game/RandomMap/RandomMapBattle.h"
+#include "Game/RandomMap/RandomMapSetupPanel.h"
 #include "Game/Save/LevelManager.h"
 #include "Game/Save/MainMenuController.h"
 #include "Game/Save/SaveSystem.h"
@@ -79,4 +81,9 @@ void RegisterGameComponents() {
     UIActions::Register("GameResultPopup.ReturnToMenu", &GameResultPopup::ReturnToMenu);
     UIActions::Register("GameResultPopup.NextLevel", &GameResultPopup::NextLevel);
     UIActions::Register("GameResultPopup.Restart", &GameResultPopup::Restart);
+    TypeRegistry::RegisterComponent<RandomMapBattle>("RandomMapBattle");
+    RandomMapBattle::RegisterScene();
+    TypeRegistry::RegisterComponent<RandomMapSetupPanel>("RandomMapSetupPanel");
+    UIActions::Register("RandomMapSetupPanel.Open", &RandomMapSetupPanel::Open);
+    UIActions::Register("RandomMapSetupPanel.Close", &RandomMapSetupPanel::Close);
 }

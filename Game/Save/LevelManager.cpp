@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Game/Core/FactionManager.h"
+#include "Game/RandomMap/RandomMapBattle.h"
 #include "Game/Save/MainMenuController.h"
 #include "Game/Save/SaveSystem.h"
 #include "Platform/Core/Engine.h"
@@ -92,6 +93,11 @@ bool LevelManager::ContinueGame() {
 }
 
 bool LevelManager::RestartCurrentLevel() {
+    // A random-map battle plays its own map again; the level progress stays as it is.
+    if (RandomMapBattle* map = RandomMapBattle::Instance.Get(); map && RandomMapBattle::IsActive()) {
+        map->Restart();
+        return true;
+    }
     if (_isLoading) return false;
     // In a level of the list that level is replayed, also when its victory has already moved
     // the progress on; from the menu (or a scene outside the list), the level the player is on.
@@ -103,6 +109,10 @@ bool LevelManager::RestartCurrentLevel() {
 }
 
 bool LevelManager::CompleteCurrentLevel() {
+    if (RandomMapBattle* map = RandomMapBattle::Instance.Get(); map && RandomMapBattle::IsActive()) {
+        map->NextMap();
+        return true;
+    }
     if (_isLoading || !IsValidLevelIndex(_currentLevelIndex)) return false;
     // A victory has already counted (RecordGameEnd); a scene outside the list moves nothing.
     // Only a level left undecided (a debug button) is completed here.
@@ -122,6 +132,9 @@ bool LevelManager::ReturnToMenu() {
 }
 
 void LevelManager::RecordGameEnd(bool isVictory) {
+    // A random-map battle keeps its own file and moves no level progress.
+    if (RandomMapBattle* map = RandomMapBattle::Instance.Get(); map && RandomMapBattle::IsActive())
+        return;
     // Continue never offers a battle that is over; the save system also refuses to write it.
     SaveSystem::DeleteSave(SaveFileName());
     if (!isVictory || _wonLevelIndex >= 0) return;
@@ -189,9 +202,13 @@ bool LevelManager::LoadLevel(const std::string& sceneName, bool restoreProgress)
 Routine LevelManager::LoadLevelRoutine(std::string sceneName, bool restoreProgress) {
     _isLoading = true;
     if (Engine::Current().ActiveSceneName() != menuSceneName) {
-        // The battle being left is written before it goes (a decided one is not: the save
-        // system refuses it).
-        if (SaveSystem* save = SaveSystem::Instance.Get()) save->SaveGame();
+        // The battle being left is written before it goes (a level's only: the random-map
+        // battle keeps its own file; a decided one is not written).
+        RandomMapBattle* map = RandomMapBattle::Instance.Get();
+        if (map && RandomMapBattle::IsActive())
+            map->SaveBattle();
+        else if (SaveSystem* save = SaveSystem::Instance.Get())
+            save->SaveGame();
         co_await WaitForSeconds(0.5f);
     }
     // From here until the level runs fresh or restored, nothing saves on its own.
@@ -220,7 +237,9 @@ Routine LevelManager::LoadLevelRoutine(std::string sceneName, bool restoreProgre
 
 Routine LevelManager::ReturnToMenuRoutine() {
     _isLoading = true;
-    if (IsValidLevelIndex(_currentLevelIndex)) {
+    if (RandomMapBattle* map = RandomMapBattle::Instance.Get(); map && RandomMapBattle::IsActive())
+        map->SaveBattle();
+    else if (IsValidLevelIndex(_currentLevelIndex)) {
         if (SaveSystem* save = SaveSystem::Instance.Get()) save->SaveGame();
         SaveLevelProgress();
         while (SaveSystem::Instance && SaveSystem::Instance->IsSaving())

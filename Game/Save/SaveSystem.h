@@ -78,6 +78,11 @@ public:
     static constexpr size_t MAX_SAVE_NAME_BYTES = 64;
     static std::string SaveNameProblem(const std::string& fileName);
 
+    // The running battle as a record, and a record put back into the battle of the active
+    // scene; the random-map battle keeps its own file with them.
+    GameSaveData CaptureGameState() const;
+    void ApplySave(const GameSaveData& data);
+
 protected:
     void Awake() override;
     void Update() override;
@@ -86,11 +91,9 @@ protected:
     void OnApplicationPause(bool paused) override;
 
 private:
-    GameSaveData CaptureGameState() const;
     void AutoSave();
     void StartRestore(std::string path);
     Routine RestoreGameState(GameSaveData data);
-    void ApplySave(const GameSaveData& data);
     void Log(const std::string& message) const;
 
     bool _enableAutoSave = true;

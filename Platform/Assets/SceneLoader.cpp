@@ -9,6 +9,7 @@
 #include "Platform/Assets/AssetFiles.h"
 #include "Platform/Assets/AssetJson.h"
 #include "Platform/Assets/FieldTable.h"
+#include "Platform/Assets/GeneratedScenes.h"
 #include "Platform/Assets/Resources.h"
 #include "Platform/Assets/TypeRegistry.h"
 #include "Platform/Core/Engine.h"
@@ -471,8 +472,17 @@ SceneLoader::SceneFile SceneLoader::FileOfScene(const std::string& nameOrPath) c
 }
 
 LoadResult SceneLoader::BuildScene(const std::string& nameOrPath) const {
-    const SceneFile file = FileOfScene(nameOrPath);
     LoadResult result;
+    if (const GeneratedScenes::Maker* maker = GeneratedScenes::Find(nameOrPath)) {
+        std::string text, error;
+        const std::string display = nameOrPath + SCENE_EXTENSION;
+        if (!(*maker)(text, error)) {
+            result.Error(display, "", error);
+            return result;
+        }
+        return BuildSceneFromText(text, display);
+    }
+    const SceneFile file = FileOfScene(nameOrPath);
     if (!nameOrPath.ends_with(".json") && !AssetJson::IsSafeRelativePath(nameOrPath)) {
         result.Error(file.display, "", "not a scene name");
         return result;

@@ -13,7 +13,7 @@ TEST(ShippedFactions, RelationsMatchTheDesign) {
     RegisterGameComponents();
     InstallAssetServices(world.engine(), ZARVEL_ASSETS_DIR);
     auto factions = Resources::LoadAll<FactionConfig>("Factions");
-    ASSERT_EQ(factions.size(), 7u);  // the relationship asset is not a faction
+    ASSERT_EQ(factions.size(), 9u);  // the relationship asset is not a faction
     EXPECT_TRUE(world.log().lines.empty()) << world.log().lines.front().text;
     auto* relations = Resources::Load<FactionRelationshipConfig>("Factions/Relationships");
     ASSERT_NE(relations, nullptr);
@@ -30,8 +30,11 @@ TEST(ShippedFactions, RelationsMatchTheDesign) {
     FactionConfig* ally = get("Ally");
     FactionConfig* neutral = get("Neutral");
     FactionConfig* fallback = get("Default");
-    std::vector<FactionConfig*> hostile{get("EnemyRed"), get("EnemyPurple"), get("EnemyOrange")};
-    ASSERT_TRUE(player && ally && neutral && hostile[0] && hostile[1] && hostile[2]);
+    std::vector<FactionConfig*> hostile{get("EnemyRed"), get("EnemyPurple"), get("EnemyOrange"),
+                                        get("EnemyTeal"), get("EnemyPink")};
+    ASSERT_TRUE(player && ally && neutral);
+    for (FactionConfig* h : hostile)
+        ASSERT_NE(h, nullptr);
     EXPECT_TRUE(player->isPlayerFaction);
     EXPECT_TRUE(neutral->isNeutral);
 

@@ -1,0 +1,134 @@
+#include "Game/RandomMap/RandomMapSettings.h"
+
+#include <charconv>
+#include <set>
+#include <string_view>
+
+namespace {
+constexpr const char* SIZE_WORDS[] = {"small", "medium", "large"};
+constexpr const char* SIZE_LABELS[] = {"小", "中", "大"};
+constexpr int SIZE_TILES[] = {30, 60, 120};
+constexpr const char* DIFFICULTY_WORDS[] = {"easy", "normal", "hard"};
+constexpr const char* DIFFICULTY_LABELS[] = {"简单", "普通", "困难"};
+constexpr const char* DIFFICULTY_PREFABS[] = {"ComputerEasy", "ComputerNormal", "ComputerHard"};
+
+int IndexOf(RandomMapSize size) {
+    return static_cast<int>(size);
+}
+int IndexOf(RandomMapDifficulty difficulty) {
+    return static_cast<int>(difficulty);
+}
+
+bool WholeNumber(std::string_view text, uint32_t& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return !text.empty() && ec == std::errc() && ptr == text.data() + text.size();
+}
+}  // namespace
+
+const char* RandomMapNames::Of(RandomMapSize size) {
+    return SIZE_WORDS[IndexOf(size)];
+}
+const char* RandomMapNames::Of(RandomMapDifficulty difficulty) {
+    return DIFFICULTY_WORDS[IndexOf(difficulty)];
+}
+const char* RandomMapNames::Label(RandomMapSize size) {
+    return SIZE_LABELS[IndexOf(size)];
+}
+const char* RandomMapNames::Label(RandomMapDifficulty difficulty) {
+    return DIFFICULTY_LABELS[IndexOf(difficulty)];
+}
+int RandomMapNames::TileCount(RandomMapSize size) {
+    return SIZE_TILES[IndexOf(size)];
+}
+const char* RandomMapNames::PresetPrefab(RandomMapDifficulty difficulty) {
+    return DIFFICULTY_PREFABS[IndexOf(difficulty)];
+}
+
+bool RandomMapNames::Parse(const std::string& text, RandomMapSize& out) {
+    for (int i = 0; i < 3; ++i)
+        if (text == SIZE_WORDS[i]) {
+            out = static_cast<RandomMapSize>(i);
+            return true;
+        }
+    return false;
+}
+
+bool RandomMapNames::Parse(const std::string& text, RandomMapDifficulty& out) {
+    for (int i = 0; i < 3; ++i)
+        if (text == DIFFICULTY_WORDS[i]) {
+            out = static_cast<RandomMapDifficulty>(i);
+            return true;
+        }
+    return false;
+}
+
+bool ParseRandomMapChoices(const std::string& text, RandomMapSettings& out, std::string& error) {
+    RandomMapSettings s;
+    std::set<std::string> seen;
+    std::string_view rest(text);
+    if (rest.empty()) {
+        error = "needs KEY=VALUE settings, such as size=medium,factions=3";
+        return false;
+    }
+    while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        const std::string_view item = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        if (comma != std::string_view::npos && rest.empty()) {
+            error = "a key is missing after the last ','";
+            return false;
+        }
+        if (item.empty()) {
+            error = "an empty setting between two ','";
+            return false;
+        }
+        const size_t eq = item.find('=');
+        const std::string key(item.substr(0, eq));
+        if (eq == std::string_view::npos) {
+            error = "'" + key + "' needs a value (KEY=VALUE)";
+            return false;
+        }
+        const std::string value(item.substr(eq + 1));
+        if (!seen.insert(key).second) {
+            error = "key '" + key + "' is given twice";
+            return false;
+        }
+        if (key == "size") {
+            if (!RandomMapNames::Parse(value, s.size)) {
+                error = "key 'size' needs small, medium or large, not '" + value + "'";
+                return false;
+            }
+        } else if (key == "factions") {
+            uint32_t n = 0;
+            if (!WholeNumber(value, n) || n < RandomMapSettings::MIN_FACTIONS ||
+                n > RandomMapSettings::MAX_FACTIONS) {
+                error = "key 'factions' needs a whole number from 1 to 5, not '" + value + "'";
+                return false;
+            }
+            s.factions = static_cast<int>(n);
+        } else if (key == "difficulty") {
+            if (!RandomMapNames::Parse(value, s.difficulty)) {
+                error = "key 'difficulty' needs easy, normal or hard, not '" + value + "'";
+                return false;
+            }
+        } else if (key == "map-seed") {
+            if (!WholeNumber(value, s.mapSeed)) {
+                error =
+                    "key 'map-seed' needs a whole number from 0 to 4294967295, not '" + value + "'";
+                return false;
+            }
+        } else {
+            error = "unknown key '" + key + "' (size, factions, difficulty, map-seed)";
+            return false;
+        }
+    }
+    out = s;
+    return true;
+}
+
+std::string RandomMapChoicesText(const RandomMapSettings& s) {
+    return std::string("size=") + RandomMapNames::Of(s.size) +
+           ",factions=" + std::to_string(s.factions) +
+           ",difficulty=" + RandomMapNames::Of(s.difficulty) +
+           ",map-seed=" + std::to_string(s.mapSeed);
+}

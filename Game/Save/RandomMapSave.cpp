@@ -1,0 +1,104 @@
+#include "Game/Save/RandomMapSave.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "Game/Save/SaveJson.h"
+#include "Platform/Storage/DataDirectory.h"
+#include "Platform/Storage/Files.h"
+#include "Platform/Storage/JsonFile.h"
+
+std::string RandomMapSave::Path() {
+    return DataDirectory::Combine(std::string(FILE_NAME) + ".json");
+}
+
+bool RandomMapSave::Exists() {
+    return Files::Exists(Path());
+}
+
+FileResult RandomMapSave::Delete() {
+    if (!Exists()) return FileResult::Ok();
+    return Files::Delete(Path());
+}
+
+FileResult RandomMapSave::Write(const RandomMapSettings& settings, const GameSaveData& battle) {
+    std::string battleText;
+    if (FileResult written = SaveJson::Write(battle, battleText); !written) return written;
+    FloatJson battleJson;
+    if (FileResult parsed = JsonFile::Parse(battleText, FILE_NAME, battleJson); !parsed)
+        return parsed;
+    FloatJson doc = FloatJson::object();
+    doc["randomMap"] = FloatJson::object();
+    doc["randomMap"]["size"] = RandomMapNames::Of(settings.size);
+    doc["randomMap"]["factions"] = settings.factions;
+    doc["randomMap"]["difficulty"] = RandomMapNames::Of(settings.difficulty);
+    doc["randomMap"]["mapSeed"] = settings.mapSeed;
+    doc["battle"] = std::move(battleJson);
+    return JsonFile::Write(Path(), doc);
+}
+
+bool RandomMapSave::Read(RandomMapSettings& settings, GameSaveData& battle, std::string& error) {
+    ReadResult read = Files::ReadText(Path());
+    if (!read) {
+        error = read.error;
+        return false;
+    }
+    return Parse(read.text, Path(), settings, battle, error);
+}
+
+bool RandomMapSave::Parse(const std::string& text, const std::string& sourceName,
+                          RandomMapSettings& settings, GameSaveData& battle, std::string& error) {
+    FloatJson doc;
+    if (FileResult parsed = JsonFile::Parse(text, sourceName, doc); !parsed) {
+        error = parsed.error;
+        return false;
+    }
+    auto fail = [&](const std::string& member, const std::string& why) {
+        error = sourceName + ": " + member + ": " + why;
+        return false;
+    };
+    if (!doc.is_object()) return fail("(top)", "expected an object");
+    auto choices = doc.find("randomMap");
+    if (choices == doc.end() || !choices->is_object()) return fail("randomMap", "missing");
+    RandomMapSettings s;
+    auto text_of = [&](const char* key, std::string& out) {
+        auto it = choices->find(key);
+        if (it == choices->end() || !it->is_string()) return false;
+        out = it->get<std::string>();
+        return true;
+    };
+    std::string word;
+    if (!text_of("size", word) || !RandomMapNames::Parse(word, s.size))
+        return fail("randomMap.size", "expected \"small\", \"medium\" or \"large\"");
+    if (!text_of("difficulty", word) || !RandomMapNames::Parse(word, s.difficulty))
+        return fail("randomMap.difficulty", "expected \"easy\", \"normal\" or \"hard\"");
+    auto factions = choices->find("factions");
+    if (factions == choices->end() || !factions->is_number_integer() ||
+        factions->get<int64_t>() < RandomMapSettings::MIN_FACTIONS ||
+        factions->get<int64_t>() > RandomMapSettings::MAX_FACTIONS)
+        return fail("randomMap.factions", "expected a whole number from 1 to 5");
+    s.factions = static_cast<int>(factions->get<int64_t>());
+    auto seed = choices->find("mapSeed");
+    if (seed == choices->end() || !seed->is_number_integer() || seed->get<int64_t>() < 0 ||
+        seed->get<int64_t>() > static_cast<int64_t>(UINT32_MAX))
+        return fail("randomMap.mapSeed", "expected a whole number from 0 to 4294967295");
+    s.mapSeed = static_cast<uint32_t>(seed->get<int64_t>());
+    auto battleJson = doc.find("battle");
+    if (battleJson == doc.end() || !battleJson->is_object()) return fail("battle", "missing");
+    std::string battleText;
+    if (FileResult dumped = JsonFile::Dump(*battleJson, 2, battleText); !dumped) {
+        error = dumped.error;
+        return false;
+    }
+    std::optional<GameSaveData> data;
+    if (FileResult read =
+            SaveJson::Read(battleText, sourceName + ": battle", SaveJson::Vectors::Converter, data);
+        !read) {
+        error = read.error;
+        return false;
+    }
+    if (!data) return fail("battle", "empty");
+    settings = s;
+    battle = std::move(*data);
+    return true;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Scenes that code makes rather than a file holds: a scene name registered here is built from
+// the text its maker writes when it is loaded (per engine). A maker returns false with the
+// reason in error when it cannot make its scene.
+namespace GeneratedScenes {
+using Maker = std::function<bool(std::string& text, std::string& error)>;
+void Register(const std::string& name, Maker maker);
+// The maker of that name in the current engine, or null.
+const Maker* Find(const std::string& name);
+}  // namespace GeneratedScenes
