@@ -16,6 +16,9 @@ public:
     // color × tint, before any canvas group's opacity.
     Color TintedColor() const;
 
+protected:
+    explicit Graphic(ComponentKind kind) : Component(kind) {}
+
 private:
     Color _tint = Color::White();
 };

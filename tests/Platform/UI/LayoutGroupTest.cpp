@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Render/DrawListBuilder.h"
 #include "Platform/UI/HorizontalLayoutGroup.h"
 #include "Platform/UI/LayoutRebuilder.h"
 #include "Platform/UI/Text.h"
@@ -96,8 +97,9 @@ TEST(LayoutGroup, AlignmentPreferredSizesAndResizingToContent) {
     }
 }
 
-TEST(LayoutGroup, TheFramePassRebuildsLayoutsOfRowsAddedByCode) {
+TEST(LayoutGroup, ADrawnFrameRebuildsLayoutsOfRowsAddedByCode) {
     ListWorld w;
+    DrawListBuilder::Install(w.world.engine());
     w.list->AddComponent<VerticalLayoutGroup>()->spacing = 2;
     RectTransform* a = w.Row("A", {50, 10});
     w.world.Step();
