@@ -242,6 +242,9 @@ int RunApp(int argc, char** argv) {
     InstallAssetServices(engine, assetsDir);
     DrawListBuilder::Install(engine);
     DrawListBuilder::Of(engine).SetScreenSize(o.screenWidth, o.screenHeight);
+    // Frames are built for the window or the screenshot, and whole ones only for a dump: a
+    // headless run without one builds none.
+    DrawListBuilder::Of(engine).SetKeepWholeFrames(!o.dumpFrame.empty());
     Screen::SetSize(o.screenWidth, o.screenHeight);
     if (!session.StartRecording(o, session.Scene(o, DEFAULT_SCENE), eo.seed, scriptError)) {
         Log::Error(scriptError);

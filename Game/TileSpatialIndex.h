@@ -11,6 +11,10 @@
 // "which entry is nearest to this point" with exactly the answer of a plain scan of the list:
 // the same distance value, and on equal distances the earlier entry. The AI rebuilds it whenever
 // it replaces one of its tile lists; tiles do not move, so the positions stay true until then.
+//
+// Unless given a fixed size, the cells are sized from the tiles' own spacing: twice the median
+// distance from a tile to its nearest neighbour (over a sample of the tiles), so a cell holds a
+// few tiles on a map of any scale and a search looks at a few cells.
 class TileSpatialIndex {
 public:
     struct Nearest {
@@ -18,10 +22,17 @@ public:
         float distance = std::numeric_limits<float>::max();
     };
 
-    explicit TileSpatialIndex(float cellSize = 200.0f) : _cellSize(cellSize) {}
+    // Tiles sampled for their spacing; cells are this many times the median spacing.
+    static constexpr size_t SPACING_SAMPLES = 257;
+    static constexpr float CELLS_PER_SPACING = 2.0f;
+
+    TileSpatialIndex() = default;
+    explicit TileSpatialIndex(float cellSize) : _fixedCellSize(cellSize), _cellSize(cellSize) {}
 
     void Build(const std::vector<Vector3>& positions);
     size_t Size() const { return _positions.size(); }
+    // The side of a cell of the last Build (0 before one, or when every query scans the list).
+    float CellSize() const { return _plain ? 0.0f : _cellSize; }
 
     // The nearest entry that usable(index) accepts.
     template <class Usable>
@@ -36,8 +47,12 @@ private:
     bool PlainOnly(const Vector3& point) const;
     int CellX(float x) const;
     int CellY(float y) const;
+    // Twice the median nearest-neighbour distance of a sample of the positions.
+    static float SpacingCell(const std::vector<Vector3>& positions);
 
-    float _cellSize;
+    float _fixedCellSize = 0.0f;  // 0: from the tiles' spacing
+    float _cellSize = 0.0f;
+    float _limit = 0.0f;  // coordinates the grid places: below this in size
     std::vector<Vector3> _positions;
     bool _plain = true;  // positions the grid cannot place: every query scans the list
     int _minX = 0, _minY = 0, _width = 0, _height = 0;
@@ -104,24 +119,41 @@ bool TileSpatialIndex::AnyWithin(const Vector3& point, float radius, Usable&& us
     auto within = [&](uint32_t i) {
         return usable(static_cast<size_t>(i)) && Vector3::Distance(point, _positions[i]) <= radius;
     };
-    if (PlainOnly(point) || !(radius >= 0.0f) || !(radius < 1e9f)) {
+    if (PlainOnly(point) || !(radius >= 0.0f) || !(radius < _limit)) {
         for (uint32_t i = 0; i < _positions.size(); ++i)
             if (within(i)) return true;
         return false;
     }
-    // Every cell that holds a point of the circle's bounding square; one cell of slack on each
-    // side covers the rounding of the float distances.
+    // Every cell that holds a point of the circle's bounding square (one cell of slack on each
+    // side covers the rounding of the float distances), ring by ring from the point's own cell
+    // out, so that a near entry ends the search early. When the square holds more cells than
+    // there are entries, the entries are asked instead.
     const int x0 = std::max(CellX(point.x - radius) - 1, _minX);
     const int x1 = std::min(CellX(point.x + radius) + 1, _minX + _width - 1);
     const int y0 = std::max(CellY(point.y - radius) - 1, _minY);
     const int y1 = std::min(CellY(point.y + radius) + 1, _minY + _height - 1);
-    for (int cy = y0; cy <= y1; ++cy) {
-        const size_t row = static_cast<size_t>(cy - _minY) * static_cast<size_t>(_width);
-        for (int cx = x0; cx <= x1; ++cx) {
-            const size_t c = row + static_cast<size_t>(cx - _minX);
-            for (uint32_t e = _cellStart[c]; e < _cellStart[c + 1]; ++e)
-                if (within(_entries[e])) return true;
-        }
+    if (x0 > x1 || y0 > y1) return false;
+    if ((int64_t{x1} - x0 + 1) * (int64_t{y1} - y0 + 1) > static_cast<int64_t>(_positions.size())) {
+        for (uint32_t i = 0; i < _positions.size(); ++i)
+            if (within(i)) return true;
+        return false;
+    }
+    auto cellHas = [&](int cx, int cy) {
+        if (cx < x0 || cx > x1 || cy < y0 || cy > y1) return false;
+        const size_t c = static_cast<size_t>(cy - _minY) * static_cast<size_t>(_width) +
+                         static_cast<size_t>(cx - _minX);
+        for (uint32_t e = _cellStart[c]; e < _cellStart[c + 1]; ++e)
+            if (within(_entries[e])) return true;
+        return false;
+    };
+    const int px = std::clamp(CellX(point.x), x0, x1), py = std::clamp(CellY(point.y), y0, y1);
+    const int rings = std::max(std::max(px - x0, x1 - px), std::max(py - y0, y1 - py));
+    if (cellHas(px, py)) return true;
+    for (int k = 1; k <= rings; ++k) {
+        for (int cx = std::max(px - k, x0); cx <= std::min(px + k, x1); ++cx)
+            if (cellHas(cx, py - k) || cellHas(cx, py + k)) return true;
+        for (int cy = std::max(py - k + 1, y0); cy <= std::min(py + k - 1, y1); ++cy)
+            if (cellHas(px - k, cy) || cellHas(px + k, cy)) return true;
     }
     return false;
 }

@@ -186,6 +186,7 @@ void Draw(benchmark::State& state, float orthographicSize, Camera camera, bool p
     state.counters["drawCalls"] = after.drawCalls;
     state.counters["tilesRedrawn/frame"] = (after.tilesDrawn - before.tilesDrawn) / frames;
     state.counters["fullRedraws/frame"] = (after.fullRedraws - before.fullRedraws) / frames;
+    state.counters["scaled/frame"] = (after.scaled - before.scaled) / frames;
 }
 
 void DefaultZoom(benchmark::State& state) {

@@ -145,11 +145,7 @@ bool MobileCameraController::ShouldHandleInput() const {
 }
 
 bool MobileCameraController::IsOtherControllerActive() const {
-    Engine* engine = Engine::TryCurrent();
-    if (!engine) return false;
-    for (MobileInputController* input : engine->FindObjectsOfType<MobileInputController>())
-        if (input->SelectedTile()) return true;
-    return false;
+    return MobileInputController::AnyHasSelection();
 }
 
 bool MobileCameraController::IsPointerOverUI() const {

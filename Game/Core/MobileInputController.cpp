@@ -34,6 +34,36 @@ void MobileInputController::Describe(FieldTable<MobileInputController>& t) {
     t.Field("hexTileLayer", &MobileInputController::hexTileLayer).Tooltip("地块所在图层");
 }
 
+namespace {
+// The engine's controllers that are awake, in waking order.
+struct InputControllers {
+    std::vector<MobileInputController*> awake;
+};
+}  // namespace
+
+void MobileInputController::Awake() {
+    Engine::Current().Service<InputControllers>().awake.push_back(this);
+}
+
+void MobileInputController::OnDestroy() {
+    if (Engine* engine = Engine::TryCurrent())
+        if (auto* controllers = engine->FindService<InputControllers>())
+            std::erase(controllers->awake, this);
+}
+
+bool MobileInputController::AnyHasSelection() {
+    Engine* engine = Engine::TryCurrent();
+    const auto* controllers = engine ? engine->FindService<InputControllers>() : nullptr;
+    if (!controllers) return false;
+    // A selection can end without its controller knowing (the tile is captured or destroyed),
+    // so each is asked; there is one per level.
+    for (const MobileInputController* input : controllers->awake)
+        if (!input->IsDestroyRequested() && input->gameObject()->activeInHierarchy() &&
+            input->SelectedTile())
+            return true;
+    return false;
+}
+
 // ---- selection ----
 
 bool MobileInputController::IsPlayerTile(const HexTile* tile) const {

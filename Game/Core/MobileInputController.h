@@ -30,6 +30,10 @@ public:
 
     // The selected tile; none once it is gone or no longer the player's.
     HexTile* SelectedTile() const;
+    // Whether any controller of the running engine on an active object has a selected tile
+    // (what keeps the camera still). Asks only the engine's controllers, kept as they wake and
+    // go, not every component.
+    static bool AnyHasSelection();
     // The selected tile's running operations, in the tile's order; empty without a selection.
     std::vector<HexTileOperation> GetPendingOperations() const;
     // Restoring a saved game: selects tile (or nothing) without a gesture.
@@ -40,9 +44,11 @@ public:
     TileMarks* Marks() const { return _marks.Get(); }
 
 protected:
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     void StartTouch(const Vector2& position);

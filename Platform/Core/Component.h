@@ -7,6 +7,26 @@
 
 class GameObject;
 
+// The platform's drawing, UI and camera types, named so that the frame's builders and the UI's
+// walks tell a component's type from one byte instead of casting every component, and so that
+// the engine can keep a list of each (Engine::ComponentsOfKind). Everything else is Other.
+enum class ComponentKind : uint8_t {
+    Other,
+    MeshRenderer,
+    LineRenderer,
+    TextLabel,
+    MarkRenderer,
+    Camera,
+    Image,
+    Text,
+    CanvasGroup,
+    Canvas,
+    RectTransform,
+    LayoutGroup,
+    Button,
+    Count
+};
+
 // A behaviour attached to a scene object. The engine calls the lifecycle hooks in the frame order
 // documented in docs/architecture.md.
 class Component : public Object {
@@ -15,6 +35,7 @@ public:
     ~Component() override = default;
 
     GameObject* gameObject() const { return _gameObject; }
+    ComponentKind kind() const { return _kind; }
 
     bool enabled() const { return _enabled; }
     void SetEnabled(bool value);
@@ -31,6 +52,8 @@ public:
     void StopAllRoutines();
 
 protected:
+    explicit Component(ComponentKind kind) : _kind(kind) {}
+
     // Override the hooks you need. Update and LateUpdate are called only on components that
     // override them: the base versions tell the engine to stop calling (so never call them from
     // an override).
@@ -53,6 +76,7 @@ private:
     int32_t _engineIndex = -1;
     int32_t _updateIndex = -1;
     int32_t _lateUpdateIndex = -1;
+    int32_t _kindIndex = -1;             // slot in the engine's list of its kind
     uint32_t _routineHead = UINT32_MAX;  // the first of its routines in the scheduler
     bool _overridesUpdate = true;
     bool _overridesLateUpdate = true;
@@ -61,6 +85,7 @@ private:
     bool _started = false;
     bool _startQueued = false;
     bool _enableInEffect = false;  // OnEnable ran and OnDisable has not yet
+    ComponentKind _kind = ComponentKind::Other;
 };
 
 #include "Platform/Core/GameObject.h"

@@ -47,6 +47,8 @@ Engine::~Engine() {
     _components.clear();
     _updaters.clear();
     _lateUpdaters.clear();
+    for (auto& list : _kinds)
+        list.clear();
     _assets.clear();
     DestroyServices();
     g_current = _previous;
@@ -106,6 +108,11 @@ void Engine::OnComponentAttached(Component* c) {
     _updaters.push_back(c);
     c->_lateUpdateIndex = static_cast<int32_t>(_lateUpdaters.size());
     _lateUpdaters.push_back(c);
+    if (c->_kind != ComponentKind::Other) {
+        auto& list = _kinds[static_cast<size_t>(c->_kind)];
+        c->_kindIndex = static_cast<int32_t>(list.size());
+        list.push_back(c);
+    }
     if (c->_gameObject->_inBuild) return;  // woken at CommitBuild
     if (c->_gameObject->activeInHierarchy()) ActivateComponent(c);
 }
@@ -233,6 +240,8 @@ void Engine::Unlist(Component* c) {
     clear(_components, c->_engineIndex);
     clear(_updaters, c->_updateIndex);
     clear(_lateUpdaters, c->_lateUpdateIndex);
+    if (c->_kind != ComponentKind::Other)
+        clear(_kinds[static_cast<size_t>(c->_kind)], c->_kindIndex);
     _needsCompact = true;
 }
 
@@ -252,6 +261,8 @@ void Engine::Compact() {
     compact(_components, &Component::_engineIndex);
     compact(_updaters, &Component::_updateIndex);
     compact(_lateUpdaters, &Component::_lateUpdateIndex);
+    for (auto& list : _kinds)
+        compact(list, &Component::_kindIndex);
 }
 
 void Engine::CompactObjects() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,6 +75,13 @@ public:
             if (c && !c->IsDestroyRequested() && c->gameObject()->activeInHierarchy())
                 if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
+    }
+    // Every component of a platform kind (not Other), in the order they were attached, destroyed
+    // ones included until the end of their frame; a destroyed one leaves a null slot until the
+    // gaps are closed. What the draw list, the window and camera lookups walk instead of every
+    // component.
+    const std::vector<Component*>& ComponentsOfKind(ComponentKind kind) const {
+        return _kinds[static_cast<size_t>(kind)];
     }
     GameObject* FindGameObject(const std::string& name) const;
     // Every scene object, in creation order (gaps left by destroys are closed first).
@@ -194,6 +202,7 @@ private:
     std::vector<Component*> _components;
     std::vector<Component*> _updaters;      // those that (may) override Update
     std::vector<Component*> _lateUpdaters;  // those that (may) override LateUpdate
+    std::array<std::vector<Component*>, static_cast<size_t>(ComponentKind::Count)> _kinds;
     bool _needsCompact = false;
     bool _objectsNeedCompact = false;
     int _passes = 0;  // passes walking the lists right now

@@ -58,7 +58,10 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
 Camera* Camera::main() {
     Engine* engine = Engine::TryCurrent();
     if (!engine) return nullptr;
-    for (Camera* c : engine->FindObjectsOfType<Camera>())
-        if (c->enabled() && c->gameObject()->tag == MAIN_CAMERA_TAG) return c;
+    // The engine's camera list is in creation order, as a search of every component would be.
+    for (Component* c : engine->ComponentsOfKind(ComponentKind::Camera))
+        if (c && !c->IsDestroyRequested() && c->enabled() &&
+            c->gameObject()->tag == MAIN_CAMERA_TAG && c->gameObject()->activeInHierarchy())
+            return static_cast<Camera*>(c);
     return nullptr;
 }

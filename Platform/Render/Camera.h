@@ -12,6 +12,7 @@ class FieldTable;
 // point's z is the depth in front of the camera (world z = camera z + depth).
 class Camera : public Component {
 public:
+    Camera() : Component(ComponentKind::Camera) {}
     static constexpr const char* MAIN_CAMERA_TAG = "MainCamera";
 
     // Half the view's height in world units.

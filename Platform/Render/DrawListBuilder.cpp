@@ -42,9 +42,16 @@ bool Drawn(const Component& c) {
 }  // namespace
 
 void DrawListBuilder::Install(Engine& engine, Presenter present) {
+    Of(engine)._presenting = static_cast<bool>(present);
     engine.SetDrawHook([&engine, present = std::move(present)] {
         DrawListBuilder& builder = Of(engine);
-        builder.Build(engine, builder._lastFrame);
+        if (!present && !builder._keepWholeFrames) {
+            // Nobody looks at this frame; the camera's conversions still follow the screen.
+            if (Camera* camera = FindMainCamera(engine))
+                camera->SetScreenSize(builder._screenWidth, builder._screenHeight);
+            return;
+        }
+        builder.Build(engine, builder._lastFrame, !builder._keepWholeFrames);
         ++builder._frames;
         if (present) present(builder._lastFrame);
     });
@@ -59,20 +66,43 @@ void DrawListBuilder::SetScreenSize(int width, int height) {
     _screenHeight = std::max(height, 1);
 }
 
-Camera* DrawListBuilder::FindMainCamera(const Engine& engine) {
-    // As Camera::main, without making a list each frame.
-    for (const auto& object : engine.GameObjects()) {
-        if (object->IsDestroyRequested() || object->tag != Camera::MAIN_CAMERA_TAG ||
-            !object->activeInHierarchy())
-            continue;
-        for (const auto& c : object->Components())
-            if (auto* camera = dynamic_cast<Camera*>(c.get()); camera && Drawn(*camera))
-                return camera;
+Camera* DrawListBuilder::FindMainCamera(Engine& engine) {
+    auto candidate = [](const Component* c) {
+        if (!c || !Drawn(*c)) return false;
+        const GameObject* object = c->gameObject();
+        return !object->IsDestroyRequested() && object->tag == Camera::MAIN_CAMERA_TAG &&
+               object->activeInHierarchy();
+    };
+    // Cameras are few; the engine lists them in the order they were added, which within one
+    // object is the order of its components.
+    Camera* first = nullptr;
+    bool severalObjects = false;
+    for (Component* c : engine.ComponentsOfKind(ComponentKind::Camera)) {
+        if (!candidate(c)) continue;
+        if (!first) {
+            first = static_cast<Camera*>(c);
+        } else if (c->gameObject() != first->gameObject()) {
+            severalObjects = true;
+            break;
+        }
     }
+    if (!severalObjects) return first;
+    // Tagged cameras on several objects: the object made first wins.
+    for (const auto& object : engine.GameObjects())
+        for (const auto& c : object->Components())
+            if (c->kind() == ComponentKind::Camera && candidate(c.get()))
+                return static_cast<Camera*>(c.get());
     return nullptr;
 }
 
-void DrawListBuilder::Build(Engine& engine, DrawList& list) {
+bool DrawListBuilder::ScreenBox::Misses(float minX, float maxX, float minY, float maxY,
+                                        float reach) const {
+    // Two pixels more than the window allows, so rounding never hides what it would draw.
+    const float r = reach + 2.0f;
+    return X(maxX) + r < 0.0f || X(minX) - r > width || Y(minY) + r < 0.0f || Y(maxY) - r > height;
+}
+
+void DrawListBuilder::Build(Engine& engine, DrawList& list, bool visibleOnly) {
     list.Clear();
     list.screenWidth = _screenWidth;
     list.screenHeight = _screenHeight;
@@ -86,15 +116,57 @@ void DrawListBuilder::Build(Engine& engine, DrawList& list) {
         list.camera.position = camera->gameObject()->GetPosition();
         list.camera.orthographicSize = camera->orthographicSize;
         list.camera.backgroundColor = camera->backgroundColor;
+        // The window's mapping (SdlScreenView), so that what is left out is what it would clip.
+        _box.active = visibleOnly;
+        _box.width = static_cast<float>(std::max(_screenWidth, 1));
+        _box.height = static_cast<float>(std::max(_screenHeight, 1));
+        _box.centreX = list.camera.position.x;
+        _box.centreY = list.camera.position.y;
+        const float size = list.camera.orthographicSize;
+        _box.pixelsPerUnit = size > 0.0f ? _box.height / (2.0f * size) : 1.0f;
         for (const auto& object : engine.GameObjects())
             if (!object->GetParent()) Visit(*object, Vector2(1.0f, 1.0f), list);
-        std::sort(_entries.begin(), _entries.end(), [](const SortEntry& a, const SortEntry& b) {
-            return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
-        });
+        SortEntries();
         for (const SortEntry& e : _entries)
             list.items.push_back(e.item);
     }
     CollectUIDrawItems(list);
+}
+
+void DrawListBuilder::SortEntries() {
+    // Entries are made in hierarchy order, so sorting by sorting order alone, stably, gives the
+    // list's order. Scenes use a handful of sorting orders: count them and place each entry
+    // (no allocation once the scratch arrays have grown).
+    constexpr size_t MAX_COUNTED_ORDERS = 16;
+    _orders.clear();
+    bool sorted = true;
+    for (size_t i = 0; i < _entries.size(); ++i) {
+        const int order = _entries[i].order;
+        if (i > 0 && order < _entries[i - 1].order) sorted = false;
+        if (std::find(_orders.begin(), _orders.end(), order) != _orders.end()) continue;
+        if (_orders.size() == MAX_COUNTED_ORDERS) {
+            std::sort(_entries.begin(), _entries.end(), [](const SortEntry& a, const SortEntry& b) {
+                return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+            });
+            return;
+        }
+        _orders.push_back(order);
+    }
+    if (sorted) return;
+    std::sort(_orders.begin(), _orders.end());
+    _orderStart.assign(_orders.size() + 1, 0);
+    auto slot = [&](int order) {
+        return static_cast<size_t>(std::lower_bound(_orders.begin(), _orders.end(), order) -
+                                   _orders.begin());
+    };
+    for (const SortEntry& e : _entries)
+        ++_orderStart[slot(e.order) + 1];
+    for (size_t k = 1; k < _orderStart.size(); ++k)
+        _orderStart[k] += _orderStart[k - 1];
+    _sorted.resize(_entries.size());
+    for (const SortEntry& e : _entries)
+        _sorted[_orderStart[slot(e.order)]++] = e;
+    _entries.swap(_sorted);
 }
 
 void DrawListBuilder::Visit(const GameObject& object, Vector2 parentScale, DrawList& list) {
@@ -102,8 +174,13 @@ void DrawListBuilder::Visit(const GameObject& object, Vector2 parentScale, DrawL
     const Vector2 scale(parentScale.x * object.localScale.x, parentScale.y * object.localScale.y);
     for (const auto& component : object.Components()) {
         const Component* c = component.get();
+        const ComponentKind kind = c->kind();
+        if (kind != ComponentKind::MeshRenderer && kind != ComponentKind::LineRenderer &&
+            kind != ComponentKind::MarkRenderer && kind != ComponentKind::TextLabel)
+            continue;
         if (!Drawn(*c)) continue;
-        if (const auto* mesh = dynamic_cast<const MeshRenderer*>(c)) {
+        if (kind == ComponentKind::MeshRenderer) {
+            const auto* mesh = static_cast<const MeshRenderer*>(c);
             DrawMesh& m = list.meshes.emplace_back();
             m.shape = ShapeOf(mesh->shape);
             m.position = object.GetPosition();
@@ -117,10 +194,10 @@ void DrawListBuilder::Visit(const GameObject& object, Vector2 parentScale, DrawL
                 {mesh->sortingOrder,
                  _sequence++,
                  {DrawItemKind::Mesh, static_cast<uint32_t>(list.meshes.size() - 1)}});
-        } else if (const auto* line = dynamic_cast<const LineRenderer*>(c)) {
-            AddLine(*line, list);
-        } else if (const auto* marks = dynamic_cast<const MarkRenderer*>(c)) {
-            for (const MarkRenderer::Mark& mark : marks->marks) {
+        } else if (kind == ComponentKind::LineRenderer) {
+            AddLine(*static_cast<const LineRenderer*>(c), list);
+        } else if (kind == ComponentKind::MarkRenderer) {
+            for (const MarkRenderer::Mark& mark : static_cast<const MarkRenderer*>(c)->marks) {
                 DrawMesh& m = list.meshes.emplace_back();
                 m.shape = ShapeOf(mark.shape);
                 m.position = mark.position;
@@ -133,11 +210,22 @@ void DrawListBuilder::Visit(const GameObject& object, Vector2 parentScale, DrawL
                      _sequence++,
                      {DrawItemKind::Mesh, static_cast<uint32_t>(list.meshes.size() - 1)}});
             }
-        } else if (const auto* label = dynamic_cast<const TextLabel*>(c)) {
+        } else {
+            const auto* label = static_cast<const TextLabel*>(c);
             if (label->text.empty()) continue;
+            const Vector3 position = object.GetPosition();
+            if (_box.active) {
+                // As the window clips a label: no glyph is wider than its size.
+                const float reach =
+                    label->fontSize * _box.pixelsPerUnit * static_cast<float>(label->text.size());
+                if (_box.Misses(position.x, position.x, position.y, position.y, reach)) {
+                    ++_sequence;
+                    continue;
+                }
+            }
             DrawText& t = list.texts.emplace_back();
             t.text = &label->text;
-            t.position = object.GetPosition();
+            t.position = position;
             t.fontSize = label->fontSize;
             t.color = label->color;
             t.richText = label->richText;
@@ -194,6 +282,25 @@ void DrawListBuilder::AddLine(const LineRenderer& line, DrawList& list) {
         travelled += length;
     }
     d.pointCount = static_cast<uint32_t>(list.linePoints.size()) - d.firstPoint;
+    if (_box.active) {
+        // As the window clips a line: its box, widened for the bends by 1.5 times its width.
+        float minX = list.linePoints[d.firstPoint].x, maxX = minX;
+        float minY = list.linePoints[d.firstPoint].y, maxY = minY, widest = 0.0f;
+        for (uint32_t k = d.firstPoint; k < d.firstPoint + d.pointCount; ++k) {
+            minX = std::min(minX, list.linePoints[k].x);
+            maxX = std::max(maxX, list.linePoints[k].x);
+            minY = std::min(minY, list.linePoints[k].y);
+            maxY = std::max(maxY, list.linePoints[k].y);
+            widest = std::max(widest, std::fabs(list.lineWidths[k]));
+        }
+        if (_box.Misses(minX, maxX, minY, maxY, widest * 1.5f * _box.pixelsPerUnit + 2.0f)) {
+            list.linePoints.resize(d.firstPoint);
+            list.lineWidths.resize(d.firstPoint);
+            list.lines.pop_back();
+            ++_sequence;
+            return;
+        }
+    }
     d.color = material->color;
     if (material->HasProperty("_MainTex")) d.texture = material->mainTexture.Get();
     d.textureScale = material->mainTextureScale;

@@ -23,6 +23,13 @@ class LineRenderer;
 //
 // One builder lives in each engine (Engine::Service). Once its arrays have grown to a scene's
 // size, building a frame allocates nothing.
+//
+// A frame is built only when something consumes it: a presenter (the window, a screenshot), or
+// the whole-frame record that LastFrame keeps (a frame dump, tests: the default). A run with
+// neither builds nothing; the main camera is still given the screen size every frame, so touch
+// conversions and the camera's limits are the same either way. Built for a presenter alone, the
+// list leaves out labels and lines that show no pixel on the screen (the tiles all stay: the
+// window's tile layer keeps the map beyond the screen for pans).
 class DrawListBuilder {
 public:
     // How many straight pieces a line with a varying width is cut into at least, so the width
@@ -38,6 +45,13 @@ public:
     static void Install(Engine& engine, Presenter present = {});
     static DrawListBuilder& Of(Engine& engine);
 
+    // Whether every frame's whole list is kept in LastFrame (default true). Off, frames are built
+    // only for a presenter, without what is off the screen.
+    void SetKeepWholeFrames(bool keep) { _keepWholeFrames = keep; }
+    bool KeepsWholeFrames() const { return _keepWholeFrames; }
+    // Whether frames are built at all: for a presenter or for the whole-frame record.
+    bool BuildsFrames() const { return _presenting || _keepWholeFrames; }
+
     // The screen the list is built for; sizes below 1 are taken as 1.
     void SetScreenSize(int width, int height);
     int ScreenWidth() const { return _screenWidth; }
@@ -47,8 +61,14 @@ public:
     const DrawList& LastFrame() const { return _lastFrame; }
     bool HasFrame() const { return _frames > 0; }
 
-    // Fills `list` from the engine's scene as it is now.
-    void Build(Engine& engine, DrawList& list);
+    // Fills `list` from the engine's scene as it is now; `visibleOnly` leaves out the labels and
+    // lines that would show nothing on the list's screen.
+    void Build(Engine& engine, DrawList& list, bool visibleOnly = false);
+
+    // The camera the list is drawn from: the first enabled Camera of the first active object
+    // tagged "MainCamera" (objects in creation order, an object's components in order); null
+    // when there is none. Looks only at the engine's cameras.
+    static Camera* FindMainCamera(Engine& engine);
 
 private:
     struct SortEntry {
@@ -56,10 +76,26 @@ private:
         uint32_t sequence;
         DrawItem item;
     };
+    // The list's screen as the window maps it, for leaving out what would show nothing.
+    struct ScreenBox {
+        bool active = false;
+        float centreX = 0.0f, centreY = 0.0f, pixelsPerUnit = 1.0f, width = 1.0f, height = 1.0f;
+        float X(float x) const { return width * 0.5f + (x - centreX) * pixelsPerUnit; }
+        float Y(float y) const { return height * 0.5f - (y - centreY) * pixelsPerUnit; }
+        // Whether a box of `reach` pixels around a screen point misses the screen.
+        bool Misses(float minX, float maxX, float minY, float maxY, float reach) const;
+    };
 
     void Visit(const GameObject& object, Vector2 parentScale, DrawList& list);
     void AddLine(const LineRenderer& line, DrawList& list);
-    static Camera* FindMainCamera(const Engine& engine);
+    void SortEntries();
+
+    bool _keepWholeFrames = true;
+    bool _presenting = false;
+    ScreenBox _box;
+    std::vector<SortEntry> _sorted;     // scratch of the sort by sorting order
+    std::vector<int> _orders;           // scratch: the distinct sorting orders, ascending
+    std::vector<uint32_t> _orderStart;  // scratch: where each order's items begin
 
     int _screenWidth = DEFAULT_SCREEN_WIDTH;
     int _screenHeight = DEFAULT_SCREEN_HEIGHT;

@@ -15,6 +15,7 @@ class FieldTable;
 // at the last) the width is widthCurve × widthMultiplier and the colour comes from colorGradient.
 class LineRenderer : public Component {
 public:
+    LineRenderer() : Component(ComponentKind::LineRenderer) {}
     // Stretch: the texture spans the whole line once; Tile: it repeats once per world unit of
     // length, scaled by the line's width.
     enum class TextureMode { Stretch, Tile };

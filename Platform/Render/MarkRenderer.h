@@ -12,6 +12,8 @@
 // it were an object of its own. Nothing is kept between frames but what the owner leaves here.
 class MarkRenderer final : public Component {
 public:
+    MarkRenderer() : Component(ComponentKind::MarkRenderer) {}
+
     struct Mark {
         MeshRenderer::Shape shape = MeshRenderer::Shape::Circle;
         Vector3 position;

@@ -10,6 +10,7 @@ class FieldTable;
 // Draws its object's mesh with a shared material and per-renderer overrides.
 class MeshRenderer : public Component {
 public:
+    MeshRenderer() : Component(ComponentKind::MeshRenderer) {}
     enum class Shape { Hexagon, Quad, Circle };
     Shape shape = Shape::Hexagon;
     float size = 1.0f;  // radius of the hexagon or circle, half the side of the quad

@@ -11,6 +11,7 @@ class FieldTable;
 // Text drawn in the world at its object's position; understands <color=...> rich-text tags.
 class TextLabel : public Component {
 public:
+    TextLabel() : Component(ComponentKind::TextLabel) {}
     std::string text;
     Color color = Color::White();
     float fontSize = 0.5f;  // world units

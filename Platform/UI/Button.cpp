@@ -32,8 +32,8 @@ bool Button::IsInteractable() const {
     if (!interactable) return false;
     for (const GameObject* g = gameObject(); g; g = g->GetParent())
         for (const auto& owned : g->Components())
-            if (const auto* group = dynamic_cast<const CanvasGroup*>(owned.get());
-                group && group->enabled() && !group->interactable)
+            if (owned->kind() == ComponentKind::CanvasGroup && owned->enabled() &&
+                !static_cast<const CanvasGroup*>(owned.get())->interactable)
                 return false;
     return true;
 }

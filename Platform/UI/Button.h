@@ -19,6 +19,7 @@ class Graphic;
 // button that is not interactable still catches touches, so they do not reach the map.
 class Button : public Component {
 public:
+    Button() : Component(ComponentKind::Button) {}
     bool interactable = true;
     Ref<Graphic> targetGraphic;  // empty: the graphic on the button's own object
     Color normalColor = Color::White();

@@ -14,6 +14,7 @@ class FieldTable;
 // alike). Several canvases draw in order of sortingOrder, then of their enabling.
 class Canvas : public Component {
 public:
+    Canvas() : Component(ComponentKind::Canvas) {}
     Vector2 referenceResolution{1280.0f, 720.0f};
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;

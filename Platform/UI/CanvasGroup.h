@@ -11,6 +11,7 @@ class FieldTable;
 // of an earlier sibling).
 class CanvasGroup : public Component {
 public:
+    CanvasGroup() : Component(ComponentKind::CanvasGroup) {}
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -19,6 +19,9 @@ public:
     // color × tint, before any canvas group's opacity.
     Color TintedColor() const;
 
+protected:
+    explicit Graphic(ComponentKind kind) : Component(kind) {}
+
 private:
     Color _tint = Color::White();
     float _lighten = 0.0f;

@@ -11,6 +11,7 @@ class Texture2D;
 // corners, and filled from the left by fillAmount (bars).
 class Image : public Graphic {
 public:
+    Image() : Graphic(ComponentKind::Image) {}
     Ref<Texture2D> sprite;
     float cornerRadius = 0.0f;  // canvas units
     float fillAmount = 1.0f;    // 0 to 1; drawn clamped

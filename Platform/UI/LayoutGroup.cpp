@@ -46,9 +46,12 @@ float LayoutGroup::PreferredSizeOf(const GameObject* object, int axis, float cro
     for (const auto& owned : object->Components()) {
         Component* c = owned.get();
         if (!c->enabled()) continue;
-        if (auto* group = dynamic_cast<LayoutGroup*>(c)) return group->PreferredSize(axis);
-        if (auto* text = dynamic_cast<Text*>(c))
+        if (c->kind() == ComponentKind::LayoutGroup)
+            return static_cast<LayoutGroup*>(c)->PreferredSize(axis);
+        if (c->kind() == ComponentKind::Text) {
+            auto* text = static_cast<Text*>(c);
             return axis == 0 ? text->PreferredSize().x : text->PreferredHeight(crossSize);
+        }
     }
     const auto* rt = object->GetComponent<RectTransform>();
     return On((rt ? rt->RectIn(parentRect) : parentRect).size(), axis);
@@ -92,14 +95,18 @@ float LayoutGroup::PreferredSize(int axis) const {
     return total + (axis == 0 ? padding.horizontal() : padding.vertical());
 }
 
-void LayoutGroup::SetLayout() {
+bool LayoutGroup::SetLayout() {
     const int main = IsVertical() ? 1 : 0;
     const int cross = 1 - main;
+    bool changed = false;
     if (resizeToContent)
-        if (auto* self = GetComponent<RectTransform>())
+        if (auto* self = GetComponent<RectTransform>()) {
+            const Vector2 before = self->sizeDelta;
             self->SetSizeWithCurrentAnchors(
                 main == 1 ? RectTransform::Axis::Vertical : RectTransform::Axis::Horizontal,
                 PreferredSize(main));
+            changed = !(self->sizeDelta == before);
+        }
     const Rect r = RectTransform::RectOf(gameObject());
     const float innerWidth = r.width() - padding.horizontal();
     const float innerHeight = r.height() - padding.vertical();
@@ -131,10 +138,16 @@ void LayoutGroup::SetLayout() {
         // Distances of the child's upper-left corner from the group's.
         const float left = padding.left + (main == 0 ? cursor : crossOffset);
         const float top = padding.top + (main == 1 ? cursor : crossOffset);
-        rt->anchorMin = {0.0f, 1.0f};
-        rt->anchorMax = {0.0f, 1.0f};
-        rt->sizeDelta = {width, height};
-        rt->anchoredPosition = {left + rt->pivot.x * width, -top - (1.0f - rt->pivot.y) * height};
+        const Vector2 corner{0.0f, 1.0f};
+        const Vector2 size{width, height};
+        const Vector2 position{left + rt->pivot.x * width, -top - (1.0f - rt->pivot.y) * height};
+        changed = changed || !(rt->anchorMin == corner) || !(rt->anchorMax == corner) ||
+                  !(rt->sizeDelta == size) || !(rt->anchoredPosition == position);
+        rt->anchorMin = corner;
+        rt->anchorMax = corner;
+        rt->sizeDelta = size;
+        rt->anchoredPosition = position;
         cursor += mainSize + spacing;
     }
+    return changed;
 }

@@ -21,6 +21,7 @@ class RectTransform;
 // frame before drawing and handling touches; LayoutRebuilder rebuilds one at once.
 class LayoutGroup : public Component {
 public:
+    LayoutGroup() : Component(ComponentKind::LayoutGroup) {}
     RectOffset padding;
     float spacing = 0.0f;
     TextAlign childAlignment = TextAlign::UpperLeft;
@@ -30,8 +31,9 @@ public:
 
     virtual bool IsVertical() const = 0;
 
-    // Sets its own size (resizeToContent) and places its children, in its current rectangle.
-    void SetLayout();
+    // Sets its own size (resizeToContent) and places its children, in its current rectangle;
+    // true when that moved or resized anything.
+    bool SetLayout();
     // Padding and content along one axis (0 horizontal, 1 vertical), in canvas units.
     float PreferredSize(int axis) const;
 

@@ -8,11 +8,13 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
     if (rect) Rebuild(rect->gameObject());
 }
 
-void LayoutRebuilder::Rebuild(GameObject* root) {
-    if (!root || !root->activeSelf() || root->IsDestroyRequested()) return;
+bool LayoutRebuilder::Rebuild(GameObject* root) {
+    if (!root || !root->activeSelf() || root->IsDestroyRequested()) return false;
+    bool changed = false;
     for (const auto& owned : root->Components())
-        if (auto* group = dynamic_cast<LayoutGroup*>(owned.get()); group && group->enabled())
-            group->SetLayout();
+        if (owned->kind() == ComponentKind::LayoutGroup && owned->enabled())
+            changed = static_cast<LayoutGroup*>(owned.get())->SetLayout() || changed;
     for (GameObject* child : root->GetChildren())
-        Rebuild(child);
+        changed = Rebuild(child) || changed;
+    return changed;
 }

@@ -9,5 +9,6 @@ public:
     // Every layout group at or under the rectangle's object, outermost first, so that nested
     // layouts see the sizes their parents gave them.
     static void ForceRebuildLayoutImmediate(RectTransform* rect);
-    static void Rebuild(GameObject* root);
+    // True when a layout moved or resized anything.
+    static bool Rebuild(GameObject* root);
 };

@@ -16,6 +16,7 @@ class Canvas;
 // A UI object without a RectTransform fills its parent's rectangle.
 class RectTransform : public Component {
 public:
+    RectTransform() : Component(ComponentKind::RectTransform) {}
     enum class Axis { Horizontal, Vertical };
 
     Vector2 anchorMin{0.5f, 0.5f};

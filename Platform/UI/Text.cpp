@@ -5,7 +5,7 @@
 #include "Platform/Text/RichText.h"
 #include "Platform/UI/TextLayout.h"
 
-Text::Text() {
+Text::Text() : Graphic(ComponentKind::Text) {
     raycastTarget = false;
 }
 

@@ -27,15 +27,24 @@ void Walk(GameObject* object, const Rect& parentRect, WalkState state, bool isRo
     bool hasRect = false;
     for (const auto& owned : object->Components()) {
         Component* c = owned.get();
-        if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
-            if (!group->enabled()) continue;
-            state.alpha *= group->ClampedAlpha();
-            state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
-        } else if (auto* canvas = dynamic_cast<Canvas*>(c)) {
-            if (!isRoot && !canvas->enabled()) return;  // a disabled nested canvas hides its part
-        } else if (auto* rt = dynamic_cast<RectTransform*>(c); rt && !hasRect && !isRoot) {
-            rect = rt->RectIn(parentRect);
-            hasRect = true;
+        switch (c->kind()) {
+            case ComponentKind::CanvasGroup: {
+                if (!c->enabled()) break;
+                const auto* group = static_cast<CanvasGroup*>(c);
+                state.alpha *= group->ClampedAlpha();
+                state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
+                break;
+            }
+            case ComponentKind::Canvas:
+                if (!isRoot && !c->enabled()) return;  // a disabled nested canvas hides its part
+                break;
+            case ComponentKind::RectTransform:
+                if (hasRect || isRoot) break;
+                rect = static_cast<RectTransform*>(c)->RectIn(parentRect);
+                hasRect = true;
+                break;
+            default:
+                break;
         }
     }
     visit(object, rect, state);
@@ -134,12 +143,14 @@ GameObject* UISystem::Raycast(Vector2 screenPoint) {
         const Vector2 point = screenPoint / scale;
         auto visit = [&](GameObject* object, const Rect& rect, const WalkState& state) {
             if (!state.blocksRaycasts || !rect.Contains(point)) return;
-            for (const auto& owned : object->Components())
-                if (auto* g = dynamic_cast<Graphic*>(owned.get());
-                    g && g->enabled() && g->raycastTarget) {
+            for (const auto& owned : object->Components()) {
+                const ComponentKind kind = owned->kind();
+                if ((kind == ComponentKind::Image || kind == ComponentKind::Text) &&
+                    owned->enabled() && static_cast<Graphic*>(owned.get())->raycastTarget) {
                     top = object;
                     return;
                 }
+            }
         };
         Walk(canvas->gameObject(), canvas->CanvasRect(), WalkState{}, true, visit);
     }
@@ -156,8 +167,9 @@ std::vector<Rect> UISystem::BlockingRects() {
         auto visit = [&](GameObject* object, const Rect& rect, const WalkState& state) {
             if (!state.blocksRaycasts || state.alpha <= 0.0f) return;
             for (const auto& owned : object->Components())
-                if (auto* g = dynamic_cast<Graphic*>(owned.get());
-                    g && g->enabled() && g->raycastTarget) {
+                if (const ComponentKind kind = owned->kind();
+                    (kind == ComponentKind::Image || kind == ComponentKind::Text) &&
+                    owned->enabled() && static_cast<Graphic*>(owned.get())->raycastTarget) {
                     const Rect pixels = rect.Scaled(scale);
                     // A rectangle inside one already listed adds nothing.
                     for (const Rect& r : out)
@@ -174,7 +186,8 @@ std::vector<Rect> UISystem::BlockingRects() {
 }
 
 std::optional<Vector2> UISystem::ScreenPointOf(const std::string& name) {
-    UpdateLayouts();
+    SyncScreen();
+    UpdateLayoutsForInput();
     for (Canvas* canvas : SortedRoots()) {
         std::optional<Vector2> found;
         auto visit = [&](GameObject* object, const Rect& rect, const WalkState&) {
@@ -206,9 +219,39 @@ UISystem::Element UISystem::FindElement(const std::string& name) {
 Button* UISystem::ButtonFor(GameObject* hit) {
     for (GameObject* g = hit; g; g = g->GetParent())
         for (const auto& owned : g->Components())
-            if (auto* b = dynamic_cast<Button*>(owned.get()); b && b->isActiveAndEnabled())
-                return b;
+            if (owned->kind() == ComponentKind::Button && owned->isActiveAndEnabled())
+                return static_cast<Button*>(owned.get());
     return nullptr;
+}
+
+void UISystem::SyncScreen() {
+    // Touches land on the screen the frames are drawn for, also before the first is drawn and
+    // in runs that draw none.
+    if (const auto* builder = Engine::Current().FindService<DrawListBuilder>())
+        SetScreenSize(builder->ScreenWidth(), builder->ScreenHeight());
+}
+
+bool UISystem::SettleLayouts() {
+    bool changed = false;
+    for (int pass = 0; pass < MAX_LAYOUT_PASSES; ++pass) {
+        bool moved = false;
+        for (Canvas* c : SortedRoots())
+            moved = LayoutRebuilder::Rebuild(c->gameObject()) || moved;
+        changed = changed || moved;
+        if (!moved) break;
+    }
+    return changed;
+}
+
+void UISystem::UpdateLayoutsForInput() {
+    // Drawn frames rebuild the layouts every frame, so one pass brings them up to date. A run
+    // that draws nothing rebuilds them only here: it lets nested layouts settle as frames of
+    // drawing would have.
+    const auto* builder = Engine::Current().FindService<DrawListBuilder>();
+    if (builder && !builder->BuildsFrames())
+        SettleLayouts();
+    else
+        UpdateLayouts();
 }
 
 void UISystem::EnsureHits() {
@@ -216,12 +259,12 @@ void UISystem::EnsureHits() {
     const int64_t frame = engine.GetClock().frameCount;
     if (_hitsFrame == frame) return;
     _hitsFrame = frame;
-    // Touches land on the screen the frames are drawn for, also before the first is drawn.
-    if (const auto* builder = engine.FindService<DrawListBuilder>())
-        SetScreenSize(builder->ScreenWidth(), builder->ScreenHeight());
-    UpdateLayouts();
     _hits.clear();
-    for (const Touch& t : engine.Input().Touches())
+    const std::vector<Touch>& touches = engine.Input().Touches();
+    if (touches.empty()) return;  // nothing to hit-test, so no layout is needed either
+    SyncScreen();
+    UpdateLayoutsForInput();
+    for (const Touch& t : touches)
         _hits.push_back({t.fingerId, Raycast(t.position)});
 }
 
@@ -314,7 +357,8 @@ void UISystem::Collect(DrawList& list) {
             for (const auto& owned : object->Components()) {
                 Component* c = owned.get();
                 if (!c->enabled()) continue;
-                if (auto* image = dynamic_cast<Image*>(c)) {
+                if (c->kind() == ComponentKind::Image) {
+                    const auto* image = static_cast<Image*>(c);
                     DrawRect r;
                     r.rectMin = pixels.min;
                     r.rectMax = pixels.max;
@@ -327,7 +371,8 @@ void UISystem::Collect(DrawList& list) {
                     list.items.push_back(
                         {DrawItemKind::UIRect, static_cast<uint32_t>(list.rects.size())});
                     list.rects.push_back(r);
-                } else if (auto* text = dynamic_cast<Text*>(c)) {
+                } else if (c->kind() == ComponentKind::Text) {
+                    const auto* text = static_cast<Text*>(c);
                     if (text->text.empty()) continue;
                     DrawText d;
                     d.text = &text->text;

@@ -16,10 +16,10 @@ class GameObject;
 struct DrawList;
 
 // The engine's UI service: the enabled canvases, the screen they scale to, and the frame's touch
-// pass. Once a frame (from the first canvas updated) it rebuilds the layouts, finds what each
-// touch lands on, presses buttons under fingers that went down and clicks those a finger is
-// lifted inside. Input::IsPointerOverUI asks it whether a finger is over a raycast target, so a
-// touch on the UI never reaches the map.
+// pass. Once a frame (from the first canvas updated), when there are touches, it rebuilds the
+// layouts, finds what each touch lands on, presses buttons under fingers that went down and
+// clicks those a finger is lifted inside. Input::IsPointerOverUI asks it whether a finger is over a
+// raycast target, so a touch on the UI never reaches the map.
 class UISystem {
 public:
     static constexpr int DEFAULT_WIDTH = 1280;
@@ -68,7 +68,11 @@ public:
     };
     Element FindElement(const std::string& name);
 
+    // One pass over every layout, outermost first (the draw's, once a frame).
     void UpdateLayouts();
+    // Passes until no layout moves anything (at most MAX_LAYOUT_PASSES); true when one did.
+    bool SettleLayouts();
+    static constexpr int MAX_LAYOUT_PASSES = 8;
     // Adds the UI items of every canvas to the list, after what it holds.
     void Collect(DrawList& list);
 
@@ -82,6 +86,8 @@ private:
         Ref<Button> pressed;
     };
     void InstallQuery();
+    void SyncScreen();
+    void UpdateLayoutsForInput();
     void EnsureHits();
     const std::vector<Canvas*>& SortedRoots();
     GameObject* HitOf(int fingerId) const;

@@ -23,8 +23,9 @@ TileSpatialIndex::Nearest Scan(const std::vector<Vector3>& positions, const Vect
     return best;
 }
 
-// Hex-grid centres (many equal distances), a few random ones, some duplicates.
-std::vector<Vector3> RandomMap(std::mt19937& rng, int count) {
+// Hex-grid centres (many equal distances), a few random ones, some duplicates; `scale` times the
+// shipped spacing of 100 units.
+std::vector<Vector3> RandomMap(std::mt19937& rng, int count, float scale = 1.0f) {
     std::uniform_int_distribution<int> cell(-12, 12);
     std::uniform_real_distribution<float> coord(-1500.0f, 1500.0f);
     std::vector<Vector3> out;
@@ -32,9 +33,10 @@ std::vector<Vector3> RandomMap(std::mt19937& rng, int count) {
         const int kind = static_cast<int>(rng() % 10);
         if (kind < 7) {
             const int row = cell(rng), col = cell(rng);
-            out.push_back({col * 100.0f + (row & 1) * 50.0f, row * 86.6f, 0.0f});
+            out.push_back({(col * 100.0f + (row & 1) * 50.0f) * scale, row * 86.6f * scale, 0.0f});
         } else if (kind < 9 || out.empty()) {
-            out.push_back({coord(rng), coord(rng), kind == 8 ? coord(rng) * 0.1f : 0.0f});
+            out.push_back({coord(rng) * scale, coord(rng) * scale,
+                           kind == 8 ? coord(rng) * 0.1f * scale : 0.0f});
         } else {
             out.push_back(out[rng() % out.size()]);
         }
@@ -43,16 +45,22 @@ std::vector<Vector3> RandomMap(std::mt19937& rng, int count) {
 }
 }  // namespace
 
+// Dense maps (a hundredth of the shipped spacing), shipped ones and sparse ones (a hundred
+// times), with cells of a fixed size and cells sized from the spacing.
 TEST(TileSpatialIndex, GivesThePlainScansAnswerOnRandomMaps) {
     std::mt19937 rng(12345);
-    for (int map = 0; map < 60; ++map) {
-        const std::vector<Vector3> positions = RandomMap(rng, 1 + static_cast<int>(rng() % 300));
+    for (int map = 0; map < 90; ++map) {
+        const float scale = map % 3 == 0 ? 0.01f : (map % 3 == 1 ? 1.0f : 100.0f);
+        const std::vector<Vector3> positions =
+            RandomMap(rng, 1 + static_cast<int>(rng() % 300), scale);
         std::vector<bool> usable(positions.size());
         for (size_t i = 0; i < usable.size(); ++i)
             usable[i] = rng() % 5 != 0;
-        TileSpatialIndex index(map % 3 == 0 ? 57.0f : 200.0f);
+        TileSpatialIndex index = map % 5 == 0   ? TileSpatialIndex(57.0f * scale)
+                                 : map % 5 == 1 ? TileSpatialIndex(200.0f)
+                                                : TileSpatialIndex();
         index.Build(positions);
-        std::uniform_real_distribution<float> coord(-4000.0f, 4000.0f);
+        std::uniform_real_distribution<float> coord(-4000.0f * scale, 4000.0f * scale);
         std::vector<Vector3> queries = positions;
         for (int q = 0; q < 200; ++q)
             queries.push_back({coord(rng), coord(rng), 0.0f});
@@ -62,7 +70,8 @@ TEST(TileSpatialIndex, GivesThePlainScansAnswerOnRandomMaps) {
             const auto got = index.FindNearest(p, [&](size_t i) { return usable[i]; });
             ASSERT_EQ(got.index, expected.index) << "map " << map << " at " << p.x << "," << p.y;
             ASSERT_EQ(got.distance, expected.distance);
-            for (float radius : {0.0f, 99.99f, 100.0f, 300.0f, 900.0f}) {
+            for (float r : {0.0f, 99.99f, 100.0f, 300.0f, 900.0f}) {
+                const float radius = r * scale;
                 const bool any = expected.index >= 0 && expected.distance <= radius;
                 ASSERT_EQ(index.AnyWithin(p, radius, [&](size_t i) { return usable[i]; }), any)
                     << "map " << map << " radius " << radius;
@@ -74,6 +83,26 @@ TEST(TileSpatialIndex, GivesThePlainScansAnswerOnRandomMaps) {
     EXPECT_EQ(empty.FindNearest({0, 0, 0}, [](size_t) { return true; }).index, -1);
 }
 
+// The cells follow the tiles' spacing, so a hex map holds a few tiles per cell at any scale.
+TEST(TileSpatialIndex, CellsFollowTheSpacingOfTheTiles) {
+    for (float scale : {0.01f, 1.0f, 100.0f}) {
+        std::vector<Vector3> hexes;
+        for (int row = 0; row < 40; ++row)
+            for (int col = 0; col < 40; ++col)
+                hexes.push_back(
+                    {(col * 100.0f + (row & 1) * 50.0f) * scale, row * 86.6f * scale, 0});
+        TileSpatialIndex index;
+        index.Build(hexes);
+        EXPECT_NEAR(index.CellSize(), 200.0f * scale, 0.1f * scale) << scale;
+    }
+    // A few tiles far from the rest widen the cells rather than give up the grid.
+    std::vector<Vector3> spread = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {9e8f, 9e8f, 0}};
+    TileSpatialIndex index;
+    index.Build(spread);
+    EXPECT_GT(index.CellSize(), 0.0f);
+    EXPECT_EQ(index.FindNearest({8e8f, 8e8f, 0}, [](size_t) { return true; }).index, 3);
+}
+
 TEST(TileSpatialIndex, TheAIsSearchesAnswerTheSameWithAndWithoutIt) {
     std::mt19937 rng(777);
     for (int map = 0; map < 8; ++map) {
@@ -83,7 +112,8 @@ TEST(TileSpatialIndex, TheAIsSearchesAnswerTheSameWithAndWithoutIt) {
         FactionConfig* green = world.Faction("Green");
         world.Hostile(red, blue);
         world.Allies(red, {green});
-        const std::vector<Vector3> positions = RandomMap(rng, 150 + static_cast<int>(rng() % 150));
+        const std::vector<Vector3> positions =
+            RandomMap(rng, 150 + static_cast<int>(rng() % 150), map % 4 == 0 ? 0.01f : 1.0f);
         std::vector<HexTile*> tiles;
         for (const Vector3& p : positions) {
             FactionConfig* owners[] = {red, blue, green, nullptr};

@@ -124,8 +124,8 @@ struct SdlBackend::Impl {
     void SyncScreen() {
         const SdlInput::Scale s = PixelScale();
         const int w = static_cast<int>(s.pixelWidth), h = static_cast<int>(s.pixelHeight);
-        for (Camera* c : engine->FindObjectsOfType<Camera>(true))
-            c->SetScreenSize(w, h);
+        for (Component* c : engine->ComponentsOfKind(ComponentKind::Camera))
+            if (c && !c->IsDestroyRequested()) static_cast<Camera*>(c)->SetScreenSize(w, h);
         DrawListBuilder::Of(*engine).SetScreenSize(w, h);
         Screen::SetSize(w, h);
         // The scene's orientation components decide which window shapes it takes.

@@ -98,6 +98,7 @@ SdlOffscreenCanvas::Stats SdlOffscreenCanvas::GetStats() const {
     s.partialRedraws = t.partialRedraws;
     s.tilesDrawn = t.tilesDrawn;
     s.scrolls = t.scrolls;
+    s.scaled = t.scaled;
     s.glyphs = _impl->drawer->GlyphCount();
     return s;
 }

@@ -18,6 +18,7 @@ public:
         int partialRedraws = 0;  // areas of the tile layer redrawn, since opening
         int tilesDrawn = 0;      // into the tile layer, since opening
         int scrolls = 0;         // pans that moved the tile layer's picture, since opening
+        int scaled = 0;          // zooming frames that showed the picture scaled, since opening
         size_t glyphs = 0;       // in the atlas
     };
 

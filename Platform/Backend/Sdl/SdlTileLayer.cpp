@@ -239,7 +239,18 @@ void SdlTileLayer::Draw(const DrawList& list, const std::vector<uint32_t>& meshe
             return list.meshes[i].objectId == t.mesh.objectId;
         });
     bool full = !sameSet;
-    if (!full && !(view == _view)) {
+    // While the zoom eases the picture is shown scaled; it is drawn again once the zoom holds.
+    bool scaled = false;
+    if (!full && view.pixelsPerUnit != _view.pixelsPerUnit && view.width == _view.width &&
+        view.height == _view.height) {
+        const float scale = view.pixelsPerUnit / _view.pixelsPerUnit;
+        const bool easing = view.pixelsPerUnit != _lastPixelsPerUnit;
+        scaled = easing && scale <= MAX_ZOOM_SCALE && scale >= 1.0f / MAX_ZOOM_SCALE;
+    }
+    _lastPixelsPerUnit = view.pixelsPerUnit;
+    // Changed tiles are drawn into the picture at its own view.
+    const SdlScreenView& pictureView = scaled ? _view : view;
+    if (!full && !scaled && !(view == _view)) {
         const bool panned = view.pixelsPerUnit == _view.pixelsPerUnit &&
                             view.width == _view.width && view.height == _view.height;
         full = !(panned && Scroll(view));
@@ -251,9 +262,9 @@ void SdlTileLayer::Draw(const DrawList& list, const std::vector<uint32_t>& meshe
             const DrawMesh& m = list.meshes[meshes[k]];
             Tile& t = _tiles[k];
             if (Same(m, t.mesh)) continue;
-            SDL_Rect area = Union(t.bounds, Bounds(m, view));
+            SDL_Rect area = Union(t.bounds, Bounds(m, pictureView));
             t.mesh = m;
-            t.bounds = Bounds(m, view);
+            t.bounds = Bounds(m, pictureView);
             // Neighbouring changes share one redraw.
             for (auto it = _dirty.begin(); it != _dirty.end();) {
                 if (Intersects(*it, area)) {
@@ -290,5 +301,51 @@ void SdlTileLayer::Draw(const DrawList& list, const std::vector<uint32_t>& meshe
             RedrawArea(area);
     }
     if (targeted) SDL_SetRenderTarget(_renderer, previousTarget);
-    SDL_RenderCopy(_renderer, _texture, nullptr, nullptr);
+    if (scaled)
+        DrawScaled(view);
+    else
+        SDL_RenderCopy(_renderer, _texture, nullptr, nullptr);
+}
+
+void SdlTileLayer::DrawScaled(const SdlScreenView& view) {
+    // Where the picture's corners land at the new view.
+    const float scale = view.pixelsPerUnit / _view.pixelsPerUnit;
+    const float w = static_cast<float>(_width), h = static_cast<float>(_height);
+    const float left =
+        w * 0.5f + (_view.centreX - view.centreX) * view.pixelsPerUnit - w * 0.5f * scale;
+    const float top =
+        h * 0.5f - (_view.centreY - view.centreY) * view.pixelsPerUnit - h * 0.5f * scale;
+    const SDL_FRect picture{left, top, w * scale, h * scale};
+    SDL_RenderCopyF(_renderer, _texture, nullptr, &picture);
+    // The edges it leaves uncovered, drawn at the new view (whole pixels, rounded inwards).
+    const int x0 = std::clamp(static_cast<int>(std::ceil(left)), 0, _width);
+    const int x1 = std::clamp(static_cast<int>(std::floor(left + picture.w)), x0, _width);
+    const int y0 = std::clamp(static_cast<int>(std::ceil(top)), 0, _height);
+    const int y1 = std::clamp(static_cast<int>(std::floor(top + picture.h)), y0, _height);
+    if (y0 > 0) DrawAreaAt(SDL_Rect{0, 0, _width, y0}, view);
+    if (y1 < _height) DrawAreaAt(SDL_Rect{0, y1, _width, _height - y1}, view);
+    if (x0 > 0) DrawAreaAt(SDL_Rect{0, y0, x0, y1 - y0}, view);
+    if (x1 < _width) DrawAreaAt(SDL_Rect{x1, y0, _width - x1, y1 - y0}, view);
+    ++_stats.scaled;
+}
+
+void SdlTileLayer::DrawAreaAt(const SDL_Rect& area, const SdlScreenView& view) {
+    if (area.w <= 0 || area.h <= 0) return;
+    const SDL_Color bg = SdlGeometryBatch::ToSdl(_background);
+    SDL_RenderSetClipRect(_renderer, &area);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(_renderer, &area);
+    _batch.Begin(_renderer);
+    bool opaque = true;
+    for (const Tile& t : _tiles) {
+        if (!Intersects(Bounds(t.mesh, view), area)) continue;
+        AppendMesh(t.mesh, view, _batch);
+        opaque = opaque && t.mesh.color.a >= 1.0f;
+        ++_stats.tilesDrawn;
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    _batch.Flush();
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(_renderer, nullptr);
 }

@@ -10,8 +10,11 @@
 
 // The map's tiles, kept in a screen-sized texture. Tiles rarely change, so a frame copies the
 // texture and redraws only the screen areas where a tile changed (colour, size, position);
-// a pan moves the picture and draws only the strip it uncovers; the whole layer is drawn again
-// only when the zoom, the window size or the set of tiles changes.
+// a pan moves the picture and draws only the strip it uncovers. While the zoom eases, the
+// picture is shown scaled to the new view, with the screen edges it no longer covers drawn
+// afresh; once the zoom settles (or has changed the size by more than MAX_ZOOM_SCALE) the whole
+// layer is drawn again at the new zoom, as it is when the window size or the set of tiles
+// changes.
 class SdlTileLayer {
 public:
     struct Stats {
@@ -19,9 +22,12 @@ public:
         int partialRedraws = 0;
         int tilesDrawn = 0;
         int scrolls = 0;  // pans that moved the picture instead of drawing it again
+        int scaled = 0;   // zooming frames that showed the picture scaled
     };
     // More changed areas than this in one frame: redrawing everything is cheaper.
     static constexpr size_t MAX_DIRTY_AREAS = 48;
+    // A zoom beyond this factor from the drawn picture draws it again, even while it eases.
+    static constexpr float MAX_ZOOM_SCALE = 1.5f;
 
     explicit SdlTileLayer(SDL_Renderer* renderer) : _renderer(renderer) {}
     ~SdlTileLayer();
@@ -56,6 +62,10 @@ private:
     bool Scroll(const SdlScreenView& view);
     void RedrawAll();
     void RedrawArea(const SDL_Rect& area);
+    // Copies the picture scaled from its view to `view` onto the current target, and draws the
+    // screen edges it leaves uncovered at that view.
+    void DrawScaled(const SdlScreenView& view);
+    void DrawAreaAt(const SDL_Rect& area, const SdlScreenView& view);
 
     SDL_Renderer* _renderer;
     SDL_Texture* _texture = nullptr;
@@ -64,6 +74,7 @@ private:
     int _height = 0;
     bool _valid = false;
     SdlScreenView _view;
+    float _lastPixelsPerUnit = 0.0f;  // the zoom asked for in the frame before
     Color _background;
     std::vector<Tile> _tiles;
     std::vector<SDL_Rect> _dirty;

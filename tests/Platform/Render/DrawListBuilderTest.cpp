@@ -190,3 +190,70 @@ TEST(DrawListBuilder, WithoutAMainCameraOnlyTheInterfaceIsDrawn) {
     EXPECT_TRUE(list.items.empty());
     EXPECT_TRUE(list.meshes.empty());
 }
+
+TEST(DrawListBuilder, TheMainCameraIsOnTheFirstTaggedObjectMadeEvenIfItsCameraCameLater) {
+    Frame f(false);
+    GameObject* first = f.world.Create("First");
+    GameObject* second = f.world.Create("Second");
+    for (GameObject* g : {first, second})
+        g->tag = Camera::MAIN_CAMERA_TAG;
+    auto* late = second->AddComponent<Camera>();
+    auto* early = first->AddComponent<Camera>();  // added after the second object's camera
+    EXPECT_EQ(DrawListBuilder::FindMainCamera(f.world.engine()), early);
+    early->SetEnabled(false);
+    EXPECT_EQ(DrawListBuilder::FindMainCamera(f.world.engine()), late);
+    second->tag = "Untagged";  // tags change without telling anyone: asked afresh each time
+    EXPECT_EQ(DrawListBuilder::FindMainCamera(f.world.engine()), nullptr);
+    early->SetEnabled(true);
+    Object::Destroy(first);
+    EXPECT_EQ(DrawListBuilder::FindMainCamera(f.world.engine()), nullptr);
+}
+
+// Built for the window alone, the list leaves out the labels and lines that show nothing, and
+// keeps every tile and the order of the rest.
+TEST(DrawListBuilder, ForTheWindowAloneLabelsAndLinesOffTheScreenAreLeftOut) {
+    Frame f;  // camera at (10, 20), half height 200: the screen spans about ±356 × ±200 around it
+    DrawListBuilder& builder = DrawListBuilder::Of(f.world.engine());
+    for (int i = 0; i < 4; ++i) {
+        GameObject* tile = f.Mesh("tile" + std::to_string(i))->gameObject();
+        tile->SetPosition({i * 250.0f, 0, 0});  // the last two are off the screen
+        f.world.Create("label" + std::to_string(i), tile)->AddComponent<TextLabel>()->text = "12";
+    }
+    f.Line("near", {{0, 0, 0}, {100, 0, 0}});
+    f.Line("far", {{2000, 0, 0}, {2100, 0, 0}});
+    f.Line("across", {{-2000, 100, 0}, {2000, 100, 0}});  // both ends off, the middle on
+    auto* wide = f.world.Create("wide label")->AddComponent<TextLabel>();
+    wide->text = std::string(40, 'w');
+    wide->fontSize = 30.0f;
+    wide->gameObject()->SetPosition({900, 0, 0});  // off, but long enough to reach in
+
+    const std::vector<std::string> whole = f.Order(f.Draw());
+    DrawList visible;
+    builder.Build(f.world.engine(), visible, true);
+    std::vector<std::string> kept = whole;
+    std::erase_if(kept, [](const std::string& s) {
+        return s == "T:label2" || s == "T:label3" || s == "L:far";
+    });
+    EXPECT_EQ(f.Order(visible), kept);
+    EXPECT_EQ(visible.meshes.size(), 4u);
+    EXPECT_EQ(visible.linePoints.size(), visible.lineWidths.size());
+
+    // Without a presenter and without whole frames, nothing is built, but the camera still
+    // takes the screen size.
+    builder.SetKeepWholeFrames(false);
+    builder.SetScreenSize(1000, 500);
+    DrawListBuilder::Install(f.world.engine());
+    const size_t before = builder.LastFrame().items.size();
+    f.Mesh("new tile");
+    EXPECT_EQ(f.Draw().items.size(), before);  // not rebuilt
+    EXPECT_EQ(Camera::main()->pixelWidth, 1000);
+    EXPECT_FALSE(builder.BuildsFrames());
+    int presented = 0;
+    DrawListBuilder::Install(f.world.engine(), [&](const DrawList& list) {
+        ++presented;
+        EXPECT_EQ(list.meshes.size(), 5u);
+        EXPECT_EQ(list.texts.size(), 3u);
+    });
+    f.Draw();
+    EXPECT_EQ(presented, 1);
+}

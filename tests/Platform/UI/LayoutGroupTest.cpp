@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Render/DrawListBuilder.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/HorizontalLayoutGroup.h"
+#include "Platform/UI/Image.h"
 #include "Platform/UI/LayoutRebuilder.h"
 #include "Platform/UI/Text.h"
 #include "Platform/UI/VerticalLayoutGroup.h"
@@ -96,8 +99,9 @@ TEST(LayoutGroup, AlignmentPreferredSizesAndResizingToContent) {
     }
 }
 
-TEST(LayoutGroup, TheFramePassRebuildsLayoutsOfRowsAddedByCode) {
+TEST(LayoutGroup, ADrawnFrameRebuildsLayoutsOfRowsAddedByCode) {
     ListWorld w;
+    DrawListBuilder::Install(w.world.engine());
     w.list->AddComponent<VerticalLayoutGroup>()->spacing = 2;
     RectTransform* a = w.Row("A", {50, 10});
     w.world.Step();
@@ -105,4 +109,25 @@ TEST(LayoutGroup, TheFramePassRebuildsLayoutsOfRowsAddedByCode) {
     Object::Destroy(a->gameObject());  // going at the end of the frame: no longer placed
     w.world.Step();
     EXPECT_FLOAT_EQ(b->GetRect().max.y, 700);
+}
+
+// A run that draws no frames lays the interface out only when a touch needs it: the touch lands
+// on the row where a drawn frame would have put it.
+TEST(LayoutGroup, ATouchInARunThatDrawsNothingFindsRowsWhereTheLayoutPutsThem) {
+    ListWorld w;
+    DrawListBuilder::Install(w.world.engine());
+    DrawListBuilder::Of(w.world.engine()).SetKeepWholeFrames(false);
+    w.list->AddComponent<VerticalLayoutGroup>();
+    w.Row("A", {300, 100});
+    RectTransform* b = w.Row("B", {300, 100});
+    b->gameObject()->AddComponent<Image>();
+    int clicks = 0;
+    b->gameObject()->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    w.world.Step();
+    EXPECT_EQ(b->anchoredPosition, Vector2(999, 999));  // nothing drew, nothing touched
+    // Row B spans y 500..600 of the list at x 20..320.
+    w.Touch(0, {170, 550}, TouchPhase::Began);
+    w.Touch(0, {170, 550}, TouchPhase::Ended);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FLOAT_EQ(b->GetRect().max.y, 600);
 }

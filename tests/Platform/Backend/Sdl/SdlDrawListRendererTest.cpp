@@ -125,6 +125,61 @@ TEST_F(SdlDrawListRendererTest, APanMovesTheTileLayerAndDrawsOnlyTheUncoveredStr
     EXPECT_LT(differ, W * H / 1000);
 }
 
+// While the zoom eases the tile layer is shown scaled, its uncovered edges drawn afresh; once the
+// zoom holds, the layer is drawn again and shows what a fresh drawing shows.
+TEST_F(SdlDrawListRendererTest, AZoomScalesTheTileLayerUntilItHoldsThenDrawsItAgain) {
+    DrawList list = World();
+    int id = 1;
+    for (int row = -8; row <= 8; ++row)
+        for (int col = -16; col <= 16; ++col)
+            AddHex(list, col * 20.0f + (row % 2 ? 10.0f : 0.0f), row * 17.32f,
+                   (row + col) % 3 ? Color::Grey() : Color::Blue(), id++);
+    canvas->Draw(list);
+    const auto start = canvas->GetStats();
+    // Zooming out, two frames: the picture shrinks and the edges around it are drawn.
+    for (float size : {52.0f, 54.0f}) {
+        list.camera.orthographicSize = size;
+        canvas->DrawOnly(list);
+    }
+    auto eased = canvas->GetStats();
+    EXPECT_EQ(eased.fullRedraws, start.fullRedraws);
+    EXPECT_EQ(eased.scaled, start.scaled + 2);
+    const auto scaled = canvas->ReadPixels();
+    // The same view drawn afresh: the scaled picture has the tiles in the same places (it
+    // differs along their edges, a pixel either way).
+    canvas->InvalidateCaches();
+    canvas->DrawOnly(list);
+    const auto fresh = canvas->ReadPixels();
+    const int blue = Count(fresh, Color::Blue());
+    EXPECT_GT(blue, 1000);
+    EXPECT_NEAR(Count(scaled, Color::Blue()), blue, blue / 20);
+    for (int row = -2; row <= 2; ++row)
+        for (int col = -4; col <= 4; ++col) {
+            // Tile centres at size 54: 180 / 108 pixels per unit.
+            const float ppu = static_cast<float>(H) / 108.0f;
+            const int x = W / 2 + static_cast<int>((col * 20.0f + (row % 2 ? 10.0f : 0.0f)) * ppu);
+            const int y = H / 2 - static_cast<int>(row * 17.32f * ppu);
+            EXPECT_TRUE(Near(At(scaled, x, y), At(fresh, x, y))) << col << "," << row;
+        }
+    // A changed tile shows while zooming in; the zoom then holds and the layer is drawn again.
+    list.camera.orthographicSize = 51.0f;
+    list.meshes[8 * 33 + 16].color = Color::Red();  // the centre tile
+    canvas->DrawOnly(list);
+    eased = canvas->GetStats();
+    EXPECT_GT(Count(canvas->ReadPixels(), Color::Red()), 50);
+    canvas->DrawOnly(list);
+    EXPECT_EQ(canvas->GetStats().fullRedraws, eased.fullRedraws + 1);
+    const auto held = canvas->ReadPixels();
+    canvas->InvalidateCaches();
+    canvas->DrawOnly(list);
+    EXPECT_EQ(held, canvas->ReadPixels());
+    // A zoom far beyond the picture draws it again at once.
+    const int full = canvas->GetStats().fullRedraws;
+    list.camera.orthographicSize = 100.0f;
+    canvas->DrawOnly(list);
+    EXPECT_EQ(canvas->GetStats().fullRedraws, full + 1);
+}
+
 TEST_F(SdlDrawListRendererTest, TilesHaveADarkerOutlineOverTheBackground) {
     DrawList list = World();
     AddHex(list, 0, 0, Color(0.2f, 0.5f, 0.9f), 1);
