@@ -95,29 +95,6 @@ FloatJson SaveToJson(const GameSaveData& data) {
 
 // ---- Reading -------------------------------------------------------------------------------
 
-// Deepest nesting of arrays and objects in the text, strings skipped; stops counting once past
-// the limit, so a hostile text costs one pass.
-bool NestingWithin(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
-
 bool IsBlank(std::string_view text) {
     for (char c : text)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
@@ -368,9 +345,6 @@ FileResult SaveJson::Read(std::string_view text, const std::string& sourceName, 
                           std::optional<GameSaveData>& out) {
     out.reset();
     if (IsBlank(text)) return FileResult::Ok();
-    if (!NestingWithin(text, MAX_DEPTH))
-        return FileResult::Fail("invalid save in \"" + sourceName + "\": nested deeper than " +
-                                std::to_string(MAX_DEPTH) + " levels");
     FloatJson j;
     if (auto parsed = JsonFile::Parse(text, sourceName, j); !parsed) return parsed;
     if (j.is_null()) return FileResult::Ok();

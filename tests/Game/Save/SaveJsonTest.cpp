@@ -238,11 +238,12 @@ TEST(SaveJson, NumbersAreCheckedAndClamped) {
     }
 }
 
-TEST(SaveJson, DeepNestingIsRefusedBeforeParsing) {
+TEST(SaveJson, DeepNestingIsRefusedWhileParsing) {
     std::string deep = R"({"extra": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
     std::string error;
     EXPECT_FALSE(Read(deep, &error));
-    EXPECT_THAT(error, HasSubstr("nested deeper than 64 levels"));
+    EXPECT_THAT(error, HasSubstr("line 1, column 266: arrays and objects nest deeper than 256 "
+                                 "levels"));
     // Brackets inside strings do not count.
     auto ok = Read(
         R"({"global": {"sceneName": "Zarvel_[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"["}})");
