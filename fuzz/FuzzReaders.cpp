@@ -90,8 +90,8 @@ void Save(const std::string& text) {
 }  // namespace
 
 const std::vector<std::string>& FuzzReaders::Names() {
-    static const std::vector<std::string> names = {"scene", "prefab", "asset", "prefs",
-                                                   "input", "save"};
+    static const std::vector<std::string> names = {"scene", "prefab", "asset",
+                                                   "prefs", "input",  "save"};
     return names;
 }
 

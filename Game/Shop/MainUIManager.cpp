@@ -18,6 +18,13 @@
 #include "Platform/UI/Text.h"
 
 namespace {
+// Whole seconds of a duration, saturated: a value from a file may be any float.
+int64_t WholeSeconds(float seconds) {
+    if (!(seconds > 0.0f)) return 0;
+    if (seconds >= 1e15f) return 1000000000000000;
+    return static_cast<int64_t>(std::floor(seconds));
+}
+
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
@@ -57,11 +64,12 @@ void MainUIManager::Describe(FieldTable<MainUIManager>& t) {
     t.Field("timeStorageKey", &MainUIManager::timeStorageKey);
     t.Field("defaultMaxTimes", &MainUIManager::defaultMaxTimes).Min(1).Tooltip("默认最大次数");
     t.Field("recoverInterval", &MainUIManager::recoverInterval)
-        .Min(1.0)
+        .Range(1.0, MAX_RECOVER_INTERVAL)
         .Tooltip("恢复一次所需时间（秒）");
     t.Field("currentClickTimes", &MainUIManager::currentClickTimes).Min(0);
     t.Field("maxClickTimes", &MainUIManager::maxClickTimes).Min(0);
-    t.Field("remainingRecoveryTime", &MainUIManager::remainingRecoveryTime).Min(0.0);
+    t.Field("remainingRecoveryTime", &MainUIManager::remainingRecoveryTime)
+        .Range(0.0, MAX_RECOVER_INTERVAL);
 }
 
 void MainUIManager::Start() {
@@ -128,7 +136,7 @@ void MainUIManager::SaveClickData() {
 void MainUIManager::SaveRecoveryProgress(bool force) {
     // Writing the file every frame costs far more than a frame can spare on a phone; once per
     // shown second keeps what a restart reads within the second the countdown showed.
-    const auto shown = static_cast<int64_t>(std::floor(remainingRecoveryTime));
+    const int64_t shown = WholeSeconds(remainingRecoveryTime);
     if (!force && shown == _lastStoredSecond) return;
     _lastStoredSecond = shown;
     Prefs::SetFloat(timeStorageKey, remainingRecoveryTime);

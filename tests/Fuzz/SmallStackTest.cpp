@@ -85,8 +85,8 @@ TEST(SmallStack, EveryReaderTakesValuesAtTheNestingLimit) {
         {"prefab", R"({"root": {"components": [{"type": "Image", "fields": {"color": )" + Deep(5) +
                        R"(}}]}, "z": 1})"},
         {"prefab", R"({"root": )" + Nested(128) + "}"},
-        {"asset", R"({"type": "FactionConfig", "fields": {"factionName": )" + Deep(2) +
-                      R"(}, "z": 1})"},
+        {"asset",
+         R"({"type": "FactionConfig", "fields": {"factionName": )" + Deep(2) + R"(}, "z": 1})"},
         {"prefs", R"({"a": )" + Deep(1) + R"(, "b": 1})"},
         {"save", R"({"hexTiles": )" + Deep(1) + R"(, "player": null})"},
         {"save", R"({"global": {"factions": {"A": )" + Deep(3) + R"(}}, "hexTiles": []})"},

@@ -342,3 +342,22 @@ TEST(ShopToggle, WithoutAGroupThePanelIsSwitched) {
     m.shopButton->Click();
     EXPECT_FALSE(m.panel->activeSelf());
 }
+
+// Values no file can set any more (the fields are bounded to a day) still convert safely: the
+// countdown's whole seconds saturate instead of overflowing.
+TEST(FreeGold, HugeIntervalsAndStoredTimesDoNotOverflow) {
+    for (float stored : {3.4e38f, 1e19f, -1e30f}) {
+        TestWorld w(Clocked());
+        Prefs::SetFloat("RecoveryProgress", stored);
+        auto* gold = w.Create("Gold")->AddComponent<GoldManager>();
+        (void)gold;
+        GameObject* root = w.Create("MainUI");
+        auto* countdown = w.Create("Countdown", root)->AddComponent<Text>();
+        auto* ui = root->AddComponent<MainUIManager>();
+        ui->countdownText = countdown;
+        ui->recoverInterval = 1e19f;
+        w.Step(3);
+        EXPECT_EQ(countdown->text.size(), 5u) << stored;
+        w.engine().ApplicationQuit();
+    }
+}

@@ -147,8 +147,7 @@ TEST(DataFileErrors, ObjectKeysAndValuesOutOfRangeNameTheirPlace) {
         {"{\"objects\": [\n  {\"position\": [1e400, 0]}]}",
          "Level.scene.json: invalid JSON at line 2, column 21: number 1e400 is out of range"},
         {R"({"objects": [{"position": )" + Repeat("[", 253) + Repeat("]", 253) + "}]}",
-         "Level.scene.json: objects[0].position: expected [x, y], [x, y, z] or an object, found "
-         "an array"},
+         "Level.scene.json: objects[0].position: expected [x, y] or [x, y, z]"},
         {R"({"objects": [{"position": )" + Repeat("[", 10001) + Repeat("]", 10001) + "}]}",
          "Level.scene.json: invalid JSON at line 1, column 280: arrays and objects nest deeper "
          "than 256 levels"},
