@@ -15,6 +15,7 @@
 #include "App/FrameDump.h"
 #include "App/HeadlessBattle.h"
 #include "App/ScriptedSession.h"
+#include "Game/Core/LevelSceneCheck.h"
 #include "Game/GameComponents.h"
 #include "Game/Over/AdvancedVictoryManager.h"
 #include "Platform/Assets/AssetServices.h"
@@ -239,7 +240,8 @@ int RunApp(int argc, char** argv) {
     Prefs::Open(DataDirectory::Combine(Prefs::FILE_NAME));
     RegisterPlatformTypes();
     RegisterGameComponents();
-    InstallAssetServices(engine, assetsDir);
+    // A level the check rejects is not played (it would run without a player, or untouchable).
+    InstallAssetServices(engine, assetsDir, &CheckLevelSceneLoad);
     DrawListBuilder::Install(engine);
     DrawListBuilder::Of(engine).SetScreenSize(o.screenWidth, o.screenHeight);
     Screen::SetSize(o.screenWidth, o.screenHeight);
