@@ -12,6 +12,7 @@
 #include "Platform/Core/Random.h"
 #include "Platform/Core/Time.h"
 #include "Platform/Storage/Prefs.h"
+#include "Platform/Storage/PrefsStore.h"
 #include "Platform/Text/Format.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/CanvasGroup.h"
@@ -141,6 +142,15 @@ void MainUIManager::SaveRecoveryProgress(bool force) {
     _lastStoredSecond = shown;
     Prefs::SetFloat(timeStorageKey, remainingRecoveryTime);
     Prefs::SetString(LAST_EXIT_TIME_KEY, std::to_string(Time::LocalNowTicks()));
+    // A large store (thousands of keys) is rewritten whole by every flush: one second apart per
+    // 64 KiB of it, a minute at most. The values in memory still follow every second, and a
+    // pause or quit writes them at once.
+    const double interval = std::clamp(
+        std::ceil(static_cast<double>(Prefs::Current().FileBytes()) / (64.0 * 1024.0)), 1.0, 60.0);
+    const double now = Time::time();
+    if (!force && interval > 1.0 && _lastFlushTime >= 0.0 && now - _lastFlushTime < interval)
+        return;
+    _lastFlushTime = now;
     Prefs::Save();
     ++_recoveryFlushes;
 }

@@ -75,4 +75,5 @@ private:
 
     int64_t _lastStoredSecond = -1;
     int64_t _recoveryFlushes = 0;
+    double _lastFlushTime = -1.0;  // game time of the countdown's last write of the file
 };

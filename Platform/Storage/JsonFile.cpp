@@ -1,8 +1,9 @@
 #include "Platform/Storage/JsonFile.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <iterator>
-#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -77,6 +78,47 @@ private:
     const char** _reached = nullptr;
 };
 
+// The member names of a large object by hash (open addressing), kept as indices into the
+// object since its members move as it grows. A name is added just before its member is.
+class KeyIndex {
+public:
+    bool Empty() const { return _slots.empty(); }
+
+    // False when a member has the name already.
+    template <class Members>
+    bool Add(const Members& members, const std::string& key) {
+        if ((_hashes.size() + 1) * 2 > _slots.size()) Grow();
+        const size_t hash = std::hash<std::string>{}(key);
+        const size_t mask = _slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const uint32_t slot = _slots[i];
+            if (slot == 0) {
+                _hashes.push_back(hash);
+                _slots[i] = static_cast<uint32_t>(_hashes.size());
+                return true;
+            }
+            if (_hashes[slot - 1] == hash && (members.begin() + (slot - 1))->first == key)
+                return false;
+        }
+    }
+
+private:
+    void Grow() {
+        std::vector<uint32_t> slots(std::max<size_t>(64, _slots.size() * 2), 0);
+        const size_t mask = slots.size() - 1;
+        for (size_t k = 0; k < _hashes.size(); ++k) {
+            size_t i = _hashes[k] & mask;
+            while (slots[i] != 0)
+                i = (i + 1) & mask;
+            slots[i] = static_cast<uint32_t>(k + 1);
+        }
+        _slots.swap(slots);
+    }
+
+    std::vector<uint32_t> _slots;  // 1 + the member's index, 0 for a free slot
+    std::vector<size_t> _hashes;   // by member index
+};
+
 // Builds the value from the parser's events, without the library's own builder: a duplicate key
 // is an error rather than a silent replacement, the nesting limit holds while parsing (so no deep
 // value is ever made, copied or destroyed), members are found by a hash once an object grows
@@ -121,15 +163,15 @@ public:
         object_t& members = frame.value->template get_ref<object_t&>();
         constexpr size_t HASHED_FROM = 16;
         bool duplicate = false;
-        if (!frame.keys.empty()) {
-            duplicate = !frame.keys.insert(k).second;
+        if (!frame.keys.Empty()) {
+            duplicate = !frame.keys.Add(members, k);
         } else {
             for (const auto& member : members)
                 if (member.first == k) duplicate = true;
             if (!duplicate && members.size() + 1 >= HASHED_FROM) {
                 for (const auto& member : members)
-                    frame.keys.insert(member.first);
-                frame.keys.insert(k);
+                    frame.keys.Add(members, member.first);
+                frame.keys.Add(members, k);
             }
         }
         if (duplicate) {
@@ -159,7 +201,7 @@ public:
 private:
     struct Frame {
         Json* value;
-        std::unordered_set<std::string> keys;  // filled once the object is large
+        KeyIndex keys;  // filled once the object is large
     };
 
     // Where the next value goes: the root, the array being read, or the member just keyed.

@@ -8,6 +8,7 @@
 #include "Game/Shop/MainUIManager.h"
 #include "Platform/Core/Time.h"
 #include "Platform/Storage/Prefs.h"
+#include "Platform/Storage/PrefsStore.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/CanvasGroup.h"
 #include "Platform/UI/Text.h"
@@ -360,4 +361,25 @@ TEST(FreeGold, HugeIntervalsAndStoredTimesDoNotOverflow) {
         EXPECT_EQ(countdown->text.size(), 5u) << stored;
         w.engine().ApplicationQuit();
     }
+}
+
+// A store of 320 KiB is written every five seconds of the countdown, not every second; what the
+// countdown shows is still in memory every second and written at once on a pause.
+TEST(FreeGold, ALargeStoreIsWrittenLessOften) {
+    TempDir dir;
+    TestWorld w(Clocked());
+    Prefs::Open(dir / "prefs.json");
+    for (int i = 0; i < 10; ++i)
+        Prefs::SetString("note" + std::to_string(i), std::string(32 * 1024, 'x'));
+    ASSERT_TRUE(Prefs::Save());
+    Menu m(w);
+    const int64_t before = m.ui->RecoveryFlushCount();
+    w.AdvanceSeconds(10);
+    const int64_t flushes = m.ui->RecoveryFlushCount() - before;
+    EXPECT_GE(flushes, 2);
+    EXPECT_LE(flushes, 3);
+    EXPECT_NEAR(Prefs::GetFloat("RecoveryProgress"), m.ui->remainingRecoveryTime, 1.0f);
+    w.engine().ApplicationPause(true);
+    EXPECT_FLOAT_EQ(PrefsStore(dir / "prefs.json").GetFloat("RecoveryProgress"),
+                    m.ui->remainingRecoveryTime);
 }
