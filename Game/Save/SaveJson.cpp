@@ -133,7 +133,8 @@ public:
 private:
     struct Scope {
         Scope(SaveReader& r, std::string segment) : reader(r) {
-            reader._path.push_back(std::move(segment));
+            reader._path.push_back(segment.size() > MAX_ECHO_BYTES ? EchoValue(segment)
+                                                                   : std::move(segment));
         }
         ~Scope() { reader._path.pop_back(); }
         Scope(const Scope&) = delete;

@@ -15,6 +15,7 @@
 #include "Platform/Render/Texture2D.h"
 #include "Platform/Storage/Files.h"
 #include "Platform/Storage/JsonFile.h"
+#include "Platform/Text/Echo.h"
 
 namespace fs = std::filesystem;
 
@@ -67,7 +68,7 @@ bool AssetFileProvider::Exists(const std::string& path) const {
 LoadResult AssetFileProvider::LoadFile(const std::string& path) {
     LoadResult result;
     if (!AssetJson::IsSafeRelativePath(path)) {
-        result.Error("Resources", "", "'" + path + "' is not a resource path");
+        result.Error("Resources", "", "'" + EchoValue(path) + "' is not a resource path");
         return result;
     }
     auto read = Files::ReadText((fs::path(_dir) / (path + EXTENSION)).string());
@@ -108,7 +109,7 @@ LoadResult AssetFileProvider::LoadText(const std::string& path, const std::strin
         else if (!t->is_string())
             ctx.Error("expected a string, found " + FieldJson::TypeOf(*t));
         else if (!(type = TypeRegistry::FindAsset(t->get<std::string>())))
-            ctx.Error("unknown asset type '" + t->get<std::string>() + "'");
+            ctx.Error("unknown asset type '" + EchoValue(t->get<std::string>()) + "'");
         if (!type) return finish();
     }
 

@@ -91,7 +91,8 @@ std::string SanitizeUtf8(std::string_view text, bool& changed) {
 std::string CleanKey(std::string_view key) {
     bool changed = false;
     std::string clean = SanitizeUtf8(key, changed);
-    if (changed) Log::Warning("preferences key is not valid UTF-8; stored as \"" + clean + "\"");
+    if (changed)
+        Log::Warning("preferences key is not valid UTF-8; stored as \"" + EchoValue(clean) + "\"");
     return clean;
 }
 
@@ -268,7 +269,7 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
     bool changed = false;
     std::string clean = SanitizeUtf8(value, changed);
     if (changed) {
-        Log::Warning("preferences value of \"" + std::string(key) +
+        Log::Warning("preferences value of \"" + EchoValue(key) +
                      "\" is not valid UTF-8; invalid bytes replaced");
     }
     Set(key, std::move(clean));
