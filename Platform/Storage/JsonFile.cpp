@@ -150,6 +150,13 @@ public:
     bool start_object(std::size_t) { return Open(Json::object()); }
     bool start_array(std::size_t) { return Open(Json::array()); }
     bool end_object() {
+        // Members are gathered first and moved in once: the object's own members (const keys)
+        // would be copied, deep values and all, each time it grew.
+        Frame& frame = _stack.back();
+        object_t& members = frame.value->template get_ref<object_t&>();
+        members.reserve(frame.members.size());
+        for (auto& [key, value] : frame.members)
+            members.emplace_back(std::move(key), std::move(value));
         _stack.pop_back();
         return true;
     }
@@ -160,7 +167,7 @@ public:
 
     bool key(string_t& k) {
         Frame& frame = _stack.back();
-        object_t& members = frame.value->template get_ref<object_t&>();
+        auto& members = frame.members;
         constexpr size_t HASHED_FROM = 16;
         bool duplicate = false;
         if (!frame.keys.Empty()) {
@@ -201,7 +208,8 @@ public:
 private:
     struct Frame {
         Json* value;
-        KeyIndex keys;  // filled once the object is large
+        std::vector<std::pair<std::string, Json>> members;  // of an object, until it ends
+        KeyIndex keys;                                      // filled once the object is large
     };
 
     // Where the next value goes: the root, the array being read, or the member just keyed.
@@ -231,7 +239,7 @@ private:
                      std::to_string(JsonFile::MAX_DEPTH) + " levels";
             return false;
         }
-        _stack.push_back(Frame{Place(std::move(container)), {}});
+        _stack.push_back(Frame{Place(std::move(container)), {}, {}});
         return true;
     }
     size_t Offset() const { return static_cast<size_t>(*_reached - _text.data()); }
