@@ -233,7 +233,27 @@ private:
         return !Failed();
     }
 
+    // Objects within objects recurse here, up to MAX_NESTING deep: the frame holds only the
+    // children's loop, and everything else of an object is read in ReadObjectItself.
     GameObject* ReadObject(const Json& j, GameObject* parent) {
+        GameObject* go = ReadObjectItself(j, parent);
+        if (!go || !j.contains("children")) return go;
+        FieldPathScope scope(_ctx, "children");
+        const Json& children = j["children"];
+        if (!children.is_array()) {
+            _ctx.Error("expected an array, found " + FieldJson::TypeOf(children));
+            return nullptr;
+        }
+        for (size_t i = 0; i < children.size(); ++i) {
+            FieldPathScope item(_ctx, "[" + std::to_string(i) + "]");
+            if (!ReadObject(children[i], go)) return nullptr;
+        }
+        return go;
+    }
+
+    // One object without its children: made (or instantiated from its prefab), named, placed,
+    // its components read.
+    [[gnu::noinline]] GameObject* ReadObjectItself(const Json& j, GameObject* parent) {
         static const std::initializer_list<std::string_view> OBJECT_KEYS = {
             "id",       "name",  "tag",    "layer",      "active",
             "position", "scale", "prefab", "components", "children"};
@@ -308,18 +328,6 @@ private:
         if (j.contains("components")) {
             FieldPathScope scope(_ctx, "components");
             if (!ReadComponents(j["components"], *go, fromPrefab)) return nullptr;
-        }
-        if (j.contains("children")) {
-            FieldPathScope scope(_ctx, "children");
-            const Json& children = j["children"];
-            if (!children.is_array()) {
-                _ctx.Error("expected an array, found " + FieldJson::TypeOf(children));
-                return nullptr;
-            }
-            for (size_t i = 0; i < children.size(); ++i) {
-                FieldPathScope item(_ctx, "[" + std::to_string(i) + "]");
-                if (!ReadObject(children[i], go)) return nullptr;
-            }
         }
         return go;
     }
