@@ -15,6 +15,7 @@
 #include "App/FrameDump.h"
 #include "App/HeadlessBattle.h"
 #include "App/ScriptedSession.h"
+#include "Game/Core/LevelSceneCheck.h"
 #include "Game/GameComponents.h"
 #include "Game/Over/AdvancedVictoryManager.h"
 #include "Game/RandomMap/RandomMapBattle.h"
@@ -239,7 +240,8 @@ int RunApp(int argc, char** argv) {
     RegisterPlatformTypes();
     RegisterGameComponents();
     if (o.randomMap) RandomMapBattle::SetNextSettings(*o.randomMap);
-    InstallAssetServices(engine, assetsDir);
+    // A level the check rejects is not played (it would run without a player, or untouchable).
+    InstallAssetServices(engine, assetsDir, &CheckLevelSceneLoad);
     DrawListBuilder::Install(engine);
     DrawListBuilder::Of(engine).SetScreenSize(o.screenWidth, o.screenHeight);
     // Frames are built for the window or the screenshot, and whole ones only for a dump: a

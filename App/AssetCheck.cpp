@@ -26,13 +26,13 @@
 #include "Platform/Storage/DataDirectory.h"
 #include "Platform/Text/Format.h"
 #include "Platform/UI/UISystem.h"
+#include "Platform/Text/Echo.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 // Names of the files in a folder of the assets directory that end in the extension, sorted;
 // not only regular files, since a directory or device under such a name is a broken file.
-constexpr const char* LEVEL_PREFIX = "Zarvel_";
 
 std::vector<std::string> NamesIn(const fs::path& dir, const std::string& extension) {
     std::vector<std::string> names;
@@ -101,7 +101,7 @@ std::vector<std::string> CheckOpeningView(Engine& engine, const std::string& fil
 
 LoadResult CheckScene(Engine& engine, const std::string& assetsDir, const std::string& name) {
     LoadResult result = SceneLoader(assetsDir).BuildScene(name);
-    if (!result.Ok() || !name.starts_with(LEVEL_PREFIX)) return result;
+    if (!result.Ok() || !IsLevelScene(name)) return result;
     const std::string file = name + ".scene.json";
     std::vector<std::string> problems = CheckLevelScene(engine, file);
     if (problems.empty()) problems = CheckOpeningView(engine, file);
@@ -134,9 +134,17 @@ public:
         ++_files;
     }
 
-    int Finish() const {
+    // An assets directory without a single data file is the wrong one: nothing was checked.
+    int Finish() {
+        if (_files == 0) {
+            std::fprintf(_out,
+                         "error: \"%s\" holds no data files (Resources/*.json, "
+                         "Prefabs/*.prefab.json, Scenes/*.scene.json): not an assets directory\n",
+                         EchoValue(_dir).c_str());
+            ++_errors;
+        }
         std::fprintf(_out, "checked %d data files under \"%s\": %d errors, %d warnings\n", _files,
-                     _dir.c_str(), _errors, _warnings);
+                     EchoValue(_dir).c_str(), _errors, _warnings);
         return _errors > 0 ? 1 : 0;
     }
 

@@ -9,6 +9,7 @@
 #include <vector>
 #include "Platform/Input/InputScript.h"
 #include "Game/RandomMap/RandomMapBattle.h"
+#include "Platform/Text/Echo.h"
 
 namespace {
 // Bounds that keep the frame count of a run a whole number a 64-bit counter holds, and a step
@@ -90,7 +91,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
-                r.error = "option " + a + " needs a value";
+                r.error = "option " + EchoValue(a) + " needs a value";
                 return false;
             }
             out = args[++i];
@@ -138,7 +139,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v)) return r;
             auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), o.frames);
             if (ec != std::errc() || ptr != v.data() + v.size() || o.frames < 1) {
-                r.error = "option --frames needs a whole number of at least 1, not '" + v + "'";
+                r.error = "option --frames needs a whole number of at least 1, not '" +
+                          EchoValue(v) + "'";
                 return r;
             }
         } else if (a == "--screenshot") {
@@ -159,7 +161,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 r.error =
                     "option --size needs WIDTHxHEIGHT in pixels (1 to 16384), such as "
                     "1280x720, not '" +
-                    v + "'";
+                    EchoValue(v) + "'";
                 return r;
             }
         } else if (a == "--data-dir" || a == "--assets-dir") {
@@ -182,7 +184,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             double s = 0;
             if (!ParseDouble(v, s) || s < 0 || s > MAX_SECONDS) {
                 r.error = "option --seconds needs a number of seconds from 0 to 1000000000, not '" +
-                          v + "'";
+                          EchoValue(v) + "'";
                 return r;
             }
             o.seconds = s;
@@ -193,21 +195,21 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             const bool parsed = ParseDouble(v, dt) && dt > 0 && dt <= MAX_FIXED_DT;
             const float narrowed = parsed ? static_cast<float>(dt) : 0.0f;
             if (!parsed || narrowed < MIN_FIXED_DT || narrowed > MAX_FIXED_DT) {
-                r.error =
-                    "option --fixed-dt needs seconds per frame from 0.000001 to 1, not '" + v + "'";
+                r.error = "option --fixed-dt needs seconds per frame from 0.000001 to 1, not '" +
+                          EchoValue(v) + "'";
                 return r;
             }
             o.fixedDt = narrowed;
         } else if (a == "--seed") {
             if (!value(v)) return r;
             if (!ParseSeed(v, o.seed)) {
-                r.error =
-                    "option --seed needs a whole number from 0 to 4294967295, not '" + v + "'";
+                r.error = "option --seed needs a whole number from 0 to 4294967295, not '" +
+                          EchoValue(v) + "'";
                 return r;
             }
             o.seedGiven = true;
         } else {
-            r.error = "unknown option '" + a + "' (see --help)";
+            r.error = "unknown option '" + EchoValue(a) + "' (see --help)";
             return r;
         }
     }

@@ -584,7 +584,7 @@ float FactionAIController::CalculateFeasibility(const HexTile& target,
         const FactionConfig* faction = a->Faction();
         const float ratio = faction ? faction->attackRatio : 1.0f;
         strength += ratio * (attackSafetyFactor *
-                             static_cast<float>(a->CurrentTroops() - minReserveTroops));
+                             static_cast<float>(int64_t{a->CurrentTroops()} - minReserveTroops));
     }
     const float defence = target.defenseMultiplier * static_cast<float>(target.CurrentTroops()) *
                           GetActualSafetyFactor();
@@ -618,13 +618,17 @@ FactionAIController::AttackDetail FactionAIController::MakeDetail(const AttackPl
     AttackDetail d;
     if (HexTile* target = plan.target.Get()) d.targetName = NameOf(*target);
     d.feasibility = plan.feasibility;
+    // In 64 bits: a tile's attack is bounded, but a sum of three need not fit on the way.
+    int64_t committed = 0;
     for (const Ref<HexTile>& ref : plan.attackers) {
         if (HexTile* a = ref.Get()) {
             const FactionConfig* faction = a->Faction();
             const float ratio = faction ? faction->attackRatio : 1.0f;
-            d.committedForces += Mathf::RoundToInt(ratio * static_cast<float>(a->baseAttack));
+            committed += Mathf::RoundToInt(ratio * static_cast<float>(a->baseAttack));
         }
     }
+    d.committedForces = static_cast<int>(std::clamp<int64_t>(
+        committed, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     d.operationType = plan.isStableMode ? "Stable" : "Blitz";
     d.requiredConfidence = minAttackConfidence;
     d.actualFeasibility = plan.feasibility;

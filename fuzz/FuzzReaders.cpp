@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Game/GameComponents.h"
+#include "Game/Save/SaveJson.h"
 #include "Platform/Assets/AssetFileProvider.h"
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/PlatformTypes.h"
@@ -81,10 +82,16 @@ void InputScriptText(const std::string& text) {
     std::string error;
     if (InputScript::Parse(text, "fuzz.txt", script, error)) (void)script.Duration();
 }
+// A battle save, read as the save system reads it before a restore.
+void Save(const std::string& text) {
+    std::optional<GameSaveData> save;
+    (void)SaveJson::Read(text, "fuzz.save.json", SaveJson::Vectors::Converter, save);
+}
 }  // namespace
 
 const std::vector<std::string>& FuzzReaders::Names() {
-    static const std::vector<std::string> names = {"scene", "prefab", "asset", "prefs", "input"};
+    static const std::vector<std::string> names = {"scene", "prefab", "asset",
+                                                   "prefs", "input",  "save"};
     return names;
 }
 
@@ -100,6 +107,8 @@ bool FuzzReaders::Run(std::string_view reader, std::string_view input) {
         Prefs(text);
     else if (reader == "input")
         InputScriptText(text);
+    else if (reader == "save")
+        Save(text);
     else
         return false;
     return true;

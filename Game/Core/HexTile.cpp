@@ -81,9 +81,13 @@ void HexTile::Describe(FieldTable<HexTile>& t) {
     t.Field("baseGrowth", &HexTile::baseGrowth).Tooltip("基础增长值");
     t.Field("growthInterval", &HexTile::growthInterval).Min(0.1).Tooltip("增长间隔（秒）");
     t.Group("作战设置");
-    t.Field("baseAttack", &HexTile::baseAttack).Min(1).Tooltip("单次基础攻击兵力");
+    t.Field("baseAttack", &HexTile::baseAttack)
+        .Range(1, MAX_TROOP_STEP)
+        .Tooltip("单次基础攻击兵力");
     t.Field("attackInterval", &HexTile::attackInterval).Min(0.1).Tooltip("攻击间隔时间");
-    t.Field("transferPerStep", &HexTile::transferPerStep).Min(1).Tooltip("单次运输兵力");
+    t.Field("transferPerStep", &HexTile::transferPerStep)
+        .Range(1, MAX_TROOP_STEP)
+        .Tooltip("单次运输兵力");
     t.Field("transferInterval", &HexTile::transferInterval).Min(0.1).Tooltip("运输间隔时间");
     t.Field("defenseMultiplier", &HexTile::defenseMultiplier)
         .Range(0.5, 2.0)
@@ -91,7 +95,7 @@ void HexTile::Describe(FieldTable<HexTile>& t) {
     t.Field("delayTime", &HexTile::delayTime).Tooltip("延迟到达");
     t.Group("阵营变更设置");
     t.Field("_factionChangeBonus", &HexTile::_factionChangeBonus)
-        .Min(0)
+        .Range(0, MAX_TROOP_STEP)
         .Tooltip("变更阵营时增加的额外兵力");
     t.Group("状态监控");
     t.Field("IsInitialized", &HexTile::IsInitialized);
@@ -587,7 +591,7 @@ void HexTile::ChangeFaction(const HexTile& newOwner) {
         const float size = mesh ? mesh->size * std::fabs(gameObject()->localScale.x) : 50.0f;
         paths->FlashCapture(gameObject()->GetPosition(), size, Faction()->factionColor);
     }
-    const int bonus = ClampToCap(std::abs(old) + _factionChangeBonus);
+    const int bonus = ClampToCap(SaturateToInt(std::abs(int64_t{old}) + _factionChangeBonus));
     ModifyTroops(bonus, true);
     CleanupAllOperations();
     UpdateFactionColor();  // again, after the operations stopped: intended

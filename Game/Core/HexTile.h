@@ -40,6 +40,9 @@ public:
 
     // Growth counts as due once the pending amount reaches 1 - GROWTH_THRESHOLD.
     static constexpr float GROWTH_THRESHOLD = 0.0001f;
+    // Bound of the troops one step moves (attack, transfer, capture bonus): the sums the game and
+    // its AI make of them stay far inside 32 bits.
+    static constexpr int MAX_TROOP_STEP = 1000000;
 
     // Designer settings.
     Ref<FactionConfig> factionConfig;

@@ -11,9 +11,34 @@
 #include "Platform/Render/Camera.h"
 #include "Platform/Text/Format.h"
 
-std::vector<std::string> CheckLevelScene(const Engine& engine, const std::string& file) {
+namespace {
+constexpr const char* LEVEL_SCENE_PREFIX = "Zarvel_";
+
+template <class T>
+std::vector<T*> Find(const Engine& engine, bool onlyBeingBuilt) {
+    std::vector<T*> found = engine.FindObjectsOfType<T>(true);
+    if (onlyBeingBuilt)
+        std::erase_if(found, [](const T* c) { return !c->gameObject()->InBuild(); });
+    return found;
+}
+}  // namespace
+
+bool IsLevelScene(const std::string& nameOrPath) {
+    const std::string name = nameOrPath.substr(nameOrPath.find_last_of('/') + 1);
+    return name.starts_with(LEVEL_SCENE_PREFIX);
+}
+
+std::vector<std::string> CheckLevelSceneLoad(Engine& engine, const std::string& nameOrPath) {
+    if (!IsLevelScene(nameOrPath)) return {};
+    const std::string name = nameOrPath.substr(nameOrPath.find_last_of('/') + 1);
+    const std::string file = name.ends_with(".json") ? name : name + ".scene.json";
+    return CheckLevelScene(engine, file, true);
+}
+
+std::vector<std::string> CheckLevelScene(const Engine& engine, const std::string& file,
+                                         bool onlyBeingBuilt) {
     std::vector<std::string> problems;
-    const auto inputs = engine.FindObjectsOfType<MobileInputController>(true);
+    const auto inputs = Find<MobileInputController>(engine, onlyBeingBuilt);
     if (inputs.empty())
         problems.push_back(file + ": no MobileInputController: the player cannot command a tile");
     if (inputs.size() > 1)
@@ -31,7 +56,7 @@ std::vector<std::string> CheckLevelScene(const Engine& engine, const std::string
                                "' is not marked isPlayerFaction");
     }
     // A tile the point query cannot find can never be tapped.
-    for (const HexTile* tile : engine.FindObjectsOfType<HexTile>(true)) {
+    for (const HexTile* tile : Find<HexTile>(engine, onlyBeingBuilt)) {
         const GameObject* go = tile->gameObject();
         if (go->layer != Layers::HEX_TILE)
             problems.push_back(file + ": object '" + go->GetName() +
@@ -42,7 +67,7 @@ std::vector<std::string> CheckLevelScene(const Engine& engine, const std::string
                                "': a tile needs a Collider2D to be touched");
     }
     for (const MobileCameraController* camera :
-         engine.FindObjectsOfType<MobileCameraController>(true)) {
+         Find<MobileCameraController>(engine, onlyBeingBuilt)) {
         // The default window's shape; the controller's own limit uses the camera's aspect.
         constexpr float ASPECT = 16.0f / 9.0f;
         const float largest =

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Platform/Storage/JsonFile.h"
+#include "Platform/Text/Echo.h"
 
 namespace {
 
@@ -95,29 +96,6 @@ FloatJson SaveToJson(const GameSaveData& data) {
 
 // ---- Reading -------------------------------------------------------------------------------
 
-// Deepest nesting of arrays and objects in the text, strings skipped; stops counting once past
-// the limit, so a hostile text costs one pass.
-bool NestingWithin(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
-
 bool IsBlank(std::string_view text) {
     for (char c : text)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
@@ -155,7 +133,8 @@ public:
 private:
     struct Scope {
         Scope(SaveReader& r, std::string segment) : reader(r) {
-            reader._path.push_back(std::move(segment));
+            reader._path.push_back(segment.size() > MAX_ECHO_BYTES ? EchoValue(segment)
+                                                                   : std::move(segment));
         }
         ~Scope() { reader._path.pop_back(); }
         Scope(const Scope&) = delete;
@@ -229,24 +208,31 @@ private:
         return true;
     }
 
-    // Whole numbers beyond the 32-bit range are clamped to it; fractions are refused.
+    // A whole number within 32 bits; anything else (a fraction, 1e30, 2^64) cannot be
+    // converted and fails the load, as the member cannot hold it.
     bool Int(const FloatJson& j, int& out) {
         constexpr int64_t LO = std::numeric_limits<int32_t>::min();
         constexpr int64_t HI = std::numeric_limits<int32_t>::max();
+        bool fits = false;
         if (j.is_number_unsigned()) {
             const uint64_t v = j.get<uint64_t>();
-            out = v > static_cast<uint64_t>(HI) ? static_cast<int>(HI) : static_cast<int>(v);
+            fits = v <= static_cast<uint64_t>(HI);
+            if (fits) out = static_cast<int>(v);
         } else if (j.is_number_integer()) {
-            out = static_cast<int>(std::clamp(j.get<int64_t>(), LO, HI));
+            const int64_t v = j.get<int64_t>();
+            fits = v >= LO && v <= HI;
+            if (fits) out = static_cast<int>(v);
         } else if (j.is_number_float()) {
             const double v = j.get<float>();
-            if (std::floor(v) != v) return Fail("expected a whole number, found " + j.dump());
-            out = v <= static_cast<double>(LO)   ? static_cast<int>(LO)
-                  : v >= static_cast<double>(HI) ? static_cast<int>(HI)
-                                                 : static_cast<int>(v);
+            fits =
+                std::floor(v) == v && v >= static_cast<double>(LO) && v <= static_cast<double>(HI);
+            if (fits) out = static_cast<int>(v);
         } else {
             return Mismatch("a whole number", j);
         }
+        if (!fits)
+            return Fail("expected a whole number from -2147483648 to 2147483647, found " +
+                        EchoValue(j.dump()));
         return true;
     }
 
@@ -368,9 +354,6 @@ FileResult SaveJson::Read(std::string_view text, const std::string& sourceName, 
                           std::optional<GameSaveData>& out) {
     out.reset();
     if (IsBlank(text)) return FileResult::Ok();
-    if (!NestingWithin(text, MAX_DEPTH))
-        return FileResult::Fail("invalid save in \"" + sourceName + "\": nested deeper than " +
-                                std::to_string(MAX_DEPTH) + " levels");
     FloatJson j;
     if (auto parsed = JsonFile::Parse(text, sourceName, j); !parsed) return parsed;
     if (j.is_null()) return FileResult::Ok();

@@ -6,6 +6,7 @@
 
 #include "Game/Save/GameSaveData.h"
 #include "Platform/Storage/FileResult.h"
+#include "Platform/Storage/JsonFile.h"
 
 // The JSON form of the battle save: two-space indent, LF line ends, members in record order,
 // enums as integers, nulls as null, floats in the shortest form that reads back to the same
@@ -20,8 +21,9 @@ public:
     // selectedTilePosition is always read the plain way.
     enum class Vectors { Converter, PublicFields };
 
-    // Nesting deeper than this is refused before parsing; a real save is six levels deep.
-    static constexpr int MAX_DEPTH = 64;
+    // Nesting deeper than this is refused while parsing, as in every data file; a real save is
+    // six levels deep.
+    static constexpr int MAX_DEPTH = JsonFile::MAX_DEPTH;
 
     static FileResult Write(const GameSaveData& data, std::string& out);
     // out is left empty for a text that holds no value (empty, only blanks, or null).

@@ -13,6 +13,7 @@
 #include "Platform/Core/Random.h"
 #include "Platform/Core/Time.h"
 #include "Platform/Storage/Prefs.h"
+#include "Platform/Storage/PrefsStore.h"
 #include "Platform/Text/Format.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/CanvasGroup.h"
@@ -21,6 +22,13 @@
 #include "Platform/UI/Text.h"
 
 namespace {
+// Whole seconds of a duration, saturated: a value from a file may be any float.
+int64_t WholeSeconds(float seconds) {
+    if (!(seconds > 0.0f)) return 0;
+    if (seconds >= 1e15f) return 1000000000000000;
+    return static_cast<int64_t>(std::floor(seconds));
+}
+
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
@@ -65,11 +73,12 @@ void MainUIManager::Describe(FieldTable<MainUIManager>& t) {
     t.Field("timeStorageKey", &MainUIManager::timeStorageKey);
     t.Field("defaultMaxTimes", &MainUIManager::defaultMaxTimes).Min(1).Tooltip("默认最大次数");
     t.Field("recoverInterval", &MainUIManager::recoverInterval)
-        .Min(1.0)
+        .Range(1.0, MAX_RECOVER_INTERVAL)
         .Tooltip("恢复一次所需时间（秒）");
     t.Field("currentClickTimes", &MainUIManager::currentClickTimes).Min(0);
     t.Field("maxClickTimes", &MainUIManager::maxClickTimes).Min(0);
-    t.Field("remainingRecoveryTime", &MainUIManager::remainingRecoveryTime).Min(0.0);
+    t.Field("remainingRecoveryTime", &MainUIManager::remainingRecoveryTime)
+        .Range(0.0, MAX_RECOVER_INTERVAL);
 }
 
 bool MainUIManager::IsShopShowing() const {
@@ -153,11 +162,20 @@ void MainUIManager::SaveClickData() {
 void MainUIManager::SaveRecoveryProgress(bool force) {
     // Writing the file every frame costs far more than a frame can spare on a phone; once per
     // shown second keeps what a restart reads within the second the countdown showed.
-    const auto shown = static_cast<int64_t>(std::floor(remainingRecoveryTime));
+    const int64_t shown = WholeSeconds(remainingRecoveryTime);
     if (!force && shown == _lastStoredSecond) return;
     _lastStoredSecond = shown;
     Prefs::SetFloat(timeStorageKey, remainingRecoveryTime);
     Prefs::SetString(LAST_EXIT_TIME_KEY, std::to_string(Time::LocalNowTicks()));
+    // A large store (thousands of keys) is rewritten whole by every flush: one second apart per
+    // 64 KiB of it, a minute at most. The values in memory still follow every second, and a
+    // pause or quit writes them at once.
+    const double interval = std::clamp(
+        std::ceil(static_cast<double>(Prefs::Current().FileBytes()) / (64.0 * 1024.0)), 1.0, 60.0);
+    const double now = Time::time();
+    if (!force && interval > 1.0 && _lastFlushTime >= 0.0 && now - _lastFlushTime < interval)
+        return;
+    _lastFlushTime = now;
     Prefs::Save();
     ++_recoveryFlushes;
 }

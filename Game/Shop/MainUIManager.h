@@ -40,6 +40,8 @@ public:
     std::string timeStorageKey = "RecoveryProgress";
     int defaultMaxTimes = 3;
     float recoverInterval = 300.0f;
+    // The longest recovery a designer may set (and what a stored countdown is clamped to): a day.
+    static constexpr double MAX_RECOVER_INTERVAL = 86400.0;
     int currentClickTimes = 0;
     int maxClickTimes = 0;
     float remainingRecoveryTime = 0.0f;
@@ -88,4 +90,5 @@ private:
     RoutineHandle _gainRoutine;
     Vector2 _gainStart;
     bool _gainStartKnown = false;
+    double _lastFlushTime = -1.0;  // game time of the countdown's last write of the file
 };

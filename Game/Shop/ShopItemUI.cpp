@@ -78,8 +78,11 @@ void ShopItemUI::OnDisable() {
 }
 
 void ShopItemUI::LoadData() {
-    // Stored values are the player's to edit: a negative count is none.
+    // Stored values are the player's to edit: a negative count is none, and no item was bought
+    // more often than it may be (a sold-out item stays sold out).
     purchasedCount = std::max(Prefs::GetInt(Key(PURCHASES_SUFFIX), 0), 0);
+    if (const ShopItem* item = itemData.Get(); item && item->maxPurchaseCount > 0)
+        purchasedCount = std::min(purchasedCount, item->maxPurchaseCount);
     const std::string text = Prefs::GetString(Key(RESET_TIME_SUFFIX), "");
     if (!text.empty()) lastResetTime = DateTimeText::Parse(text).value_or(0);
 }

@@ -7,12 +7,15 @@
 #include "Platform/Assets/AssetFiles.h"
 #include "Platform/Assets/AssetJson.h"
 #include "Platform/Assets/TypeRegistry.h"
+#include "Platform/Audio/AudioClip.h"
+#include "Platform/Audio/WavInfo.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Render/PngInfo.h"
 #include "Platform/Render/Texture2D.h"
 #include "Platform/Storage/Files.h"
 #include "Platform/Storage/JsonFile.h"
+#include "Platform/Text/Echo.h"
 
 namespace fs = std::filesystem;
 
@@ -65,7 +68,7 @@ bool AssetFileProvider::Exists(const std::string& path) const {
 LoadResult AssetFileProvider::LoadFile(const std::string& path) {
     LoadResult result;
     if (!AssetJson::IsSafeRelativePath(path)) {
-        result.Error("Resources", "", "'" + path + "' is not a resource path");
+        result.Error("Resources", "", "'" + EchoValue(path) + "' is not a resource path");
         return result;
     }
     auto read = Files::ReadText((fs::path(_dir) / (path + EXTENSION)).string());
@@ -106,7 +109,7 @@ LoadResult AssetFileProvider::LoadText(const std::string& path, const std::strin
         else if (!t->is_string())
             ctx.Error("expected a string, found " + FieldJson::TypeOf(*t));
         else if (!(type = TypeRegistry::FindAsset(t->get<std::string>())))
-            ctx.Error("unknown asset type '" + t->get<std::string>() + "'");
+            ctx.Error("unknown asset type '" + EchoValue(t->get<std::string>()) + "'");
         if (!type) return finish();
     }
 
@@ -128,9 +131,10 @@ LoadResult AssetFileProvider::LoadText(const std::string& path, const std::strin
     if (j.contains("fields")) {
         FieldPathScope scope(ctx, "fields");
         type->read(*asset, j["fields"], ctx);
-        // A picture from a PNG file takes the file's size; the window's renderer reads it.
+        // A picture from a PNG file takes the file's size; the window's renderer reads it. Not
+        // when the fields already failed (the file's own check among them): one error is enough.
         if (auto* texture = dynamic_cast<Texture2D*>(asset.get());
-            texture && !texture->file.empty()) {
+            texture && !texture->file.empty() && ctx.errors.empty()) {
             FieldPathScope fileScope(ctx, "file");
             const std::filesystem::path file(texture->file);
             const std::string full =
@@ -141,6 +145,17 @@ LoadResult AssetFileProvider::LoadText(const std::string& path, const std::strin
                 texture->filePath = full;
             else
                 ctx.Error(why);
+        }
+        // A sound must be a WAV the sound card's reader decodes, also where no sound plays.
+        if (auto* clip = dynamic_cast<AudioClip*>(asset.get());
+            clip && !clip->file.empty() && ctx.errors.empty()) {
+            FieldPathScope fileScope(ctx, "file");
+            const std::filesystem::path file(clip->file);
+            const std::string full =
+                file.is_absolute() ? file.string()
+                                   : (std::filesystem::path(_dir).parent_path() / file).string();
+            std::string why;
+            if (!CheckWav(full, why)) ctx.Error(why);
         }
     }
     ctx.RunDeferred();  // assets have no scene: any object reference reports itself dangling

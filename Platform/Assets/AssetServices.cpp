@@ -17,18 +17,22 @@ struct InstalledLoader {
 };
 }  // namespace
 
-void InstallAssetServices(Engine& engine, const std::string& assetsDir) {
+void InstallAssetServices(Engine& engine, const std::string& assetsDir, SceneCheck check) {
     auto loader = std::make_shared<SceneLoader>(assetsDir);
     engine.Service<InstalledLoader>().loader = loader;
     Resources::SetProvider(
         AssetFileProvider::Make((std::filesystem::path(assetsDir) / "Resources").string()));
-    engine.SetSceneBuilder([loader](const std::string& name, std::string& error) {
-        LoadResult result = loader->BuildScene(name);
-        for (const auto& w : result.warnings)
-            Log::Warning(w.Text());
-        error = result.ErrorText();  // the engine logs it with the scene's name
-        return result.Ok();
-    });
+    engine.SetSceneBuilder(
+        [loader, check = std::move(check), &engine](const std::string& name, std::string& error) {
+            LoadResult result = loader->BuildScene(name);
+            for (const auto& w : result.warnings)
+                Log::Warning(w.Text());
+            error = result.ErrorText();  // the engine logs it with the scene's name
+            if (!result.Ok() || !check) return result.Ok();
+            for (const std::string& problem : check(engine, name))
+                error += (error.empty() ? "" : "\n") + problem;
+            return error.empty();
+        });
     engine.SetCloner(&ObjectCloner::Clone);
 }
 

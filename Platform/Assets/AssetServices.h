@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class Engine;
 class GameObject;
@@ -9,7 +11,13 @@ class GameObject;
 // assets/Resources/<path>.json, scene loads build assets/Scenes/<Name>.scene.json (or a .json
 // file given by path), and Instantiate copies objects through their field tables. The app calls
 // this at start-up; tests install and uninstall it around a world.
-void InstallAssetServices(Engine& engine, const std::string& assetsDir);
+//
+// check, when given, runs after a scene file was built without error and before anything of it
+// wakes (the scene it replaces still runs): its problems, each a whole message, refuse the scene
+// as an error of the file would.
+using SceneCheck =
+    std::function<std::vector<std::string>(Engine& engine, const std::string& nameOrPath)>;
+void InstallAssetServices(Engine& engine, const std::string& assetsDir, SceneCheck check = {});
 // Takes all of it away again (provider, scene builder, cloner, prefab spawning).
 void UninstallAssetServices(Engine& engine);
 

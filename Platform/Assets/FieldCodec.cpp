@@ -12,6 +12,7 @@
 #include "Platform/Math/Gradient.h"
 #include "Platform/Math/Vector2.h"
 #include "Platform/Math/Vector3.h"
+#include "Platform/Text/Echo.h"
 
 // ---- context ----
 
@@ -116,7 +117,7 @@ bool CheckKeys(const Json& object, const std::function<bool(const std::string&)>
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (known(it.key())) continue;
         FieldPathScope scope(ctx, it.key());
-        ctx.Error("unknown " + std::string(noun) + " '" + it.key() + "'");
+        ctx.Error("unknown " + std::string(noun) + " '" + EchoValue(it.key()) + "'");
         ok = false;
     }
     return ok;
@@ -239,7 +240,7 @@ bool FieldCodec<int>::Read(int& out, const Json& j, FieldContext& ctx, const Fie
     // Clamped first: a field with bounds takes any whole number, with a warning.
     const double v = ClampToBounds(NumberOf(j), ctx, f);
     if (v < -2147483648.0 || v > 2147483647.0) {
-        ctx.Error("number " + (j.is_number_integer() ? j.dump() : Num(v)) +
+        ctx.Error("number " + (j.is_number_integer() ? EchoValue(j.dump()) : Num(v)) +
                   " does not fit a 32-bit integer");
         return false;
     }
@@ -326,7 +327,7 @@ bool FieldCodec<Color>::Read(Color& out, const Json& j, FieldContext& ctx, const
         auto c = Color::FromHex(j.get<std::string>());
         if (!c) {
             ctx.Error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" +
-                      j.get<std::string>() + "\"");
+                      EchoValue(j.get<std::string>()) + "\"");
             return false;
         }
         out = *c;
@@ -477,12 +478,12 @@ bool ReadEnum(int& out, const Json& j, FieldContext& ctx, const FieldInfo& f) {
         const double v = NumberOf(j);
         const double count = static_cast<double>(f.enumNames.size());
         if (!f.enumNames.empty() && (v < 0 || v >= count)) {
-            ctx.Error("value " + j.dump() + " is not one of the choices (0 to " + Num(count - 1) +
-                      ")");
+            ctx.Error("value " + EchoValue(j.dump()) + " is not one of the choices (0 to " +
+                      Num(count - 1) + ")");
             return false;
         }
         if (v < -2147483648.0 || v > 2147483647.0) {
-            ctx.Error("number " + j.dump() + " does not fit a 32-bit integer");
+            ctx.Error("number " + EchoValue(j.dump()) + " does not fit a 32-bit integer");
             return false;
         }
         out = static_cast<int>(v);
@@ -498,7 +499,7 @@ bool ReadEnum(int& out, const Json& j, FieldContext& ctx, const FieldInfo& f) {
         std::string choices;
         for (const auto& n : f.enumNames)
             choices += (choices.empty() ? "" : ", ") + n;
-        ctx.Error("\"" + name + "\" is not one of: " + choices);
+        ctx.Error("\"" + EchoValue(name) + "\" is not one of: " + choices);
         return false;
     }
     ctx.Error("expected a name or a number, found " + FieldJson::TypeOf(j));
@@ -526,10 +527,11 @@ void ReportDangling(FieldContext& ctx, const std::string& what, const std::strin
     // One error per place: a reference whose load already said why (a cycle) says no more.
     if (!ctx.errors.empty() && ctx.errors.back().path == path) return;
     if (what == "asset" && Resources::Failed(text)) {
-        ctx.ErrorAt(path, "asset '" + text + "' could not be loaded (its file's errors say why)");
+        ctx.ErrorAt(path, "asset '" + EchoValue(text) +
+                              "' could not be loaded (its file's errors say why)");
         return;
     }
-    ctx.ErrorAt(path, "no " + what + " '" + text + "' to refer to");
+    ctx.ErrorAt(path, "no " + what + " '" + EchoValue(text) + "' to refer to");
 }
 
 namespace {
@@ -542,12 +544,13 @@ std::string NameOfType(std::type_index type) {
 void ReportWrongAsset(FieldContext& ctx, const std::string& text, const Object& found,
                       std::type_index expected, const std::string& path) {
     const std::string what = TypeRegistry::NameOf(typeid(found));
-    ctx.ErrorAt(path, "'" + text + "' is " + (what.empty() ? "an asset" : "a " + what) +
+    ctx.ErrorAt(path, "'" + EchoValue(text) + "' is " + (what.empty() ? "an asset" : "a " + what) +
                           ", not a " + NameOfType(expected));
 }
 
 void ReportMissingComponent(FieldContext& ctx, const std::string& text, std::type_index expected,
                             const std::string& path) {
-    ctx.ErrorAt(path, "object '" + text + "' has no " + NameOfType(expected) + " component");
+    ctx.ErrorAt(path,
+                "object '" + EchoValue(text) + "' has no " + NameOfType(expected) + " component");
 }
 }  // namespace FieldCodecs

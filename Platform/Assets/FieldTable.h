@@ -16,6 +16,7 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Object.h"
 #include "Platform/Storage/LoadResult.h"
+#include "Platform/Text/Echo.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -107,7 +108,10 @@ public:
     std::function<std::string(const GameObject*)> idOfSceneObject;
     std::function<std::string(const Object*)> pathOfAsset;
 
-    void PushPath(std::string segment) { _path.push_back(std::move(segment)); }
+    // A segment is a key of the file: a huge one is cut as every echoed value is.
+    void PushPath(std::string segment) {
+        _path.push_back(segment.size() > MAX_ECHO_BYTES ? EchoValue(segment) : std::move(segment));
+    }
     void PopPath() { _path.pop_back(); }
     std::string Path() const;  // e.g. objects[2].components[0].fields.startTroops
 

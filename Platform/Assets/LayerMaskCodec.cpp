@@ -3,6 +3,7 @@
 
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/LayerMask.h"
+#include "Platform/Text/Echo.h"
 
 namespace {
 // One entry of a mask: a layer name or a layer number 0..31; -1 with an error in ctx otherwise.
@@ -10,7 +11,7 @@ int ReadLayer(const Json& j, FieldContext& ctx) {
     if (j.is_string()) {
         const std::string name = j.get<std::string>();
         const int layer = Layers::NameToLayer(name);
-        if (layer < 0) ctx.Error("unknown layer '" + name + "'");
+        if (layer < 0) ctx.Error("unknown layer '" + EchoValue(name) + "'");
         return layer;
     }
     if (j.is_number_integer()) {

@@ -17,6 +17,7 @@
 #include "Platform/Math/Vector3.h"
 #include "Platform/Storage/Files.h"
 #include "Platform/Storage/JsonFile.h"
+#include "Platform/Text/Echo.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +29,19 @@ std::string Quoted(const fs::path& path) {
     std::error_code ec;
     fs::path absolute = fs::absolute(path, ec);
     return "\"" + (ec ? path : absolute.lexically_normal()).string() + "\"";
+}
+
+// Whether every part of a relative path is short enough to name a file (255 bytes): a longer
+// one names nothing, like a missing file.
+bool NamesFit(const std::string& path) {
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (end - start + std::char_traits<char>::length(PREFAB_EXTENSION) > 255) return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 // State shared by every file read for one build: prefab files already parsed (each once, its
@@ -55,7 +69,7 @@ struct Batch {
         if (it != prefabs.end()) return it->second.missing ? nullptr : &it->second;
         PrefabFile& file = prefabs[name];
         file.missing = true;
-        if (!AssetJson::IsSafeRelativePath(name)) return nullptr;
+        if (!AssetJson::IsSafeRelativePath(name) || !NamesFit(name)) return nullptr;
         const std::string display = name + PREFAB_EXTENSION;
         auto read = Files::ReadText((fs::path(assetsDir) / "Prefabs" / display).string());
         if (read.missing) return nullptr;
@@ -223,7 +237,27 @@ private:
         return !Failed();
     }
 
+    // Objects within objects recurse here, up to MAX_NESTING deep: the frame holds only the
+    // children's loop, and everything else of an object is read in ReadObjectItself.
     GameObject* ReadObject(const Json& j, GameObject* parent) {
+        GameObject* go = ReadObjectItself(j, parent);
+        if (!go || !j.contains("children")) return go;
+        FieldPathScope scope(_ctx, "children");
+        const Json& children = j["children"];
+        if (!children.is_array()) {
+            _ctx.Error("expected an array, found " + FieldJson::TypeOf(children));
+            return nullptr;
+        }
+        for (size_t i = 0; i < children.size(); ++i) {
+            FieldPathScope item(_ctx, "[" + std::to_string(i) + "]");
+            if (!ReadObject(children[i], go)) return nullptr;
+        }
+        return go;
+    }
+
+    // One object without its children: made (or instantiated from its prefab), named, placed,
+    // its components read.
+    [[gnu::noinline]] GameObject* ReadObjectItself(const Json& j, GameObject* parent) {
         static const std::initializer_list<std::string_view> OBJECT_KEYS = {
             "id",       "name",  "tag",    "layer",      "active",
             "position", "scale", "prefab", "components", "children"};
@@ -244,7 +278,7 @@ private:
                 return nullptr;
             }
             if (_ids.count(id)) {
-                _ctx.Error("duplicate id '" + id + "'");
+                _ctx.Error("duplicate id '" + EchoValue(id) + "'");
                 return nullptr;
             }
         }
@@ -299,18 +333,6 @@ private:
             FieldPathScope scope(_ctx, "components");
             if (!ReadComponents(j["components"], *go, fromPrefab)) return nullptr;
         }
-        if (j.contains("children")) {
-            FieldPathScope scope(_ctx, "children");
-            const Json& children = j["children"];
-            if (!children.is_array()) {
-                _ctx.Error("expected an array, found " + FieldJson::TypeOf(children));
-                return nullptr;
-            }
-            for (size_t i = 0; i < children.size(); ++i) {
-                FieldPathScope item(_ctx, "[" + std::to_string(i) + "]");
-                if (!ReadObject(children[i], go)) return nullptr;
-            }
-        }
         return go;
     }
 
@@ -318,7 +340,7 @@ private:
         if (j.is_string()) {
             int named = Layers::NameToLayer(j.get<std::string>());
             if (named < 0) {
-                _ctx.Error("unknown layer '" + j.get<std::string>() + "'");
+                _ctx.Error("unknown layer '" + EchoValue(j.get<std::string>()) + "'");
                 return false;
             }
             layer = named;
@@ -329,7 +351,7 @@ private:
             const bool negative = !j.is_number_unsigned() && j.get<std::int64_t>() < 0;
             const std::string text = j.dump();
             if (negative || j.get<std::uint64_t>() > 31) {
-                _ctx.Error("layer " + text + " is not between 0 and 31");
+                _ctx.Error("layer " + EchoValue(text) + " is not between 0 and 31");
                 return false;
             }
             layer = static_cast<int>(j.get<std::uint64_t>());
@@ -365,7 +387,7 @@ private:
                 else if (!t->is_string())
                     _ctx.Error("expected a string, found " + FieldJson::TypeOf(*t));
                 else if (!(type = TypeRegistry::FindComponent(t->get<std::string>())))
-                    _ctx.Error("unknown component type '" + t->get<std::string>() + "'");
+                    _ctx.Error("unknown component type '" + EchoValue(t->get<std::string>()) + "'");
                 if (!type) return false;
             }
             Component* c = fromPrefab ? type->get(go) : nullptr;
@@ -396,12 +418,13 @@ private:
             std::string chain;
             for (const auto& p : stack)
                 chain += p + " -> ";
-            _ctx.Error("prefab '" + name + "' contains itself (" + chain + name + ")");
+            _ctx.Error("prefab '" + EchoValue(name) + "' contains itself (" +
+                       EchoValue(chain + name) + ")");
             return nullptr;
         }
         Batch::PrefabFile* file = _batch.Prefab(name);
         if (!file) {
-            _ctx.Error("no prefab '" + name + "'");
+            _ctx.Error("no prefab '" + EchoValue(name) + "'");
             return nullptr;
         }
         if (!file->ok) return nullptr;  // its own errors are in the build's result

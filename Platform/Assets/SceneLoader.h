@@ -16,8 +16,9 @@ class GameObject;
 class SceneLoader {
 public:
     // Objects within objects (children, prefab contents included), counted from a top-level
-    // object as level 1.
-    static constexpr int MAX_NESTING = 1000;
+    // object as level 1; the same as the nesting limit of a JSON file, since the build recurses
+    // along it.
+    static constexpr int MAX_NESTING = 256;
     // Objects one build makes, every prefab instance with all of its objects.
     static constexpr std::size_t MAX_OBJECTS = 1000000;
 

@@ -6,6 +6,7 @@
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Random.h"
+#include "Platform/Text/Echo.h"
 
 namespace {
 Engine* g_current = nullptr;
@@ -401,7 +402,7 @@ void Engine::ProcessSceneLoads() {
             load.op->failed = true;
             load.op->error = "no scene loader is installed";
             load.op->isDone = true;
-            Log::Error("Scene '" + load.name + "' was not loaded: " + load.op->error);
+            Log::Error("Scene '" + EchoValue(load.name) + "' was not loaded: " + load.op->error);
             continue;
         }
         // The builder makes the new scene inside a build; the old scene goes only once the new
@@ -416,7 +417,7 @@ void Engine::ProcessSceneLoads() {
             load.op->failed = true;
             load.op->error = error;
             load.op->isDone = true;
-            Log::Error("Scene '" + load.name + "' was not loaded: " + error);
+            Log::Error("Scene '" + EchoValue(load.name) + "' was not loaded: " + error);
             continue;
         }
         for (GameObject* g : old)

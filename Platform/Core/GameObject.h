@@ -66,6 +66,8 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
     bool IsPersistent() const;  // survives scene loads (marked on its root)
+    // Made by a scene or prefab build that has not been committed yet (not awake).
+    bool InBuild() const { return _inBuild; }
 
 private:
     friend class Engine;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Platform/Storage/Files.h"
+#include "Platform/Text/Echo.h"
 
 namespace {
 struct Token {
@@ -88,14 +89,16 @@ public:
     bool Number(double& out, const char* what) {
         if (AtEnd()) return Fail(std::string("expected ") + what);
         if (!ToDouble(_t[_i], out))
-            return Fail(std::string("expected ") + what + ", found '" + _t[_i].text + "'");
+            return Fail(std::string("expected ") + what + ", found '" + EchoValue(_t[_i].text) +
+                        "'");
         ++_i;
         return true;
     }
     bool Float(float& out, const char* what) {
         if (AtEnd()) return Fail(std::string("expected ") + what);
         if (!ToFloat(_t[_i], out))
-            return Fail(std::string("expected ") + what + ", found '" + _t[_i].text + "'");
+            return Fail(std::string("expected ") + what + ", found '" + EchoValue(_t[_i].text) +
+                        "'");
         ++_i;
         return true;
     }
@@ -245,15 +248,16 @@ bool ParseEvent(LineParser& p, double time, InputScript::Event& e) {
         std::string phase;
         if (!p.Word(phase, "a phase (began, moved, stationary, ended, canceled)")) return false;
         if (!ParsePhase(phase, e.phase))
-            return p.Fail("unknown phase '" + phase +
+            return p.Fail("unknown phase '" + EchoValue(phase) +
                           "' (began, moved, stationary, ended, canceled)");
         if (!p.Point(e.a)) return false;
     } else {
-        return p.Fail("unknown action '" + action +
+        return p.Fail("unknown action '" + EchoValue(action) +
                       "' (tap, press, drag, pinch, wheel, touch, key, keydown, keyup, hover, "
                       "pointer, rdrag, mdrag)");
     }
-    if (!p.AtEnd()) return p.Fail("unexpected '" + p.Peek().text + "' at the end of the line");
+    if (!p.AtEnd())
+        return p.Fail("unexpected '" + EchoValue(p.Peek().text) + "' at the end of the line");
     return true;
 }
 }  // namespace

@@ -1,29 +1,32 @@
 #include "Platform/Render/PngInfo.h"
 
-#include <array>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
+
+#include "Platform/Storage/FileHead.h"
 
 bool ReadPngSize(const std::string& path, int& width, int& height, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
         error = "cannot read " + path;
         return false;
     }
     // Signature (8), IHDR length (4), "IHDR" (4), width (4), height (4), all big-endian.
-    std::array<unsigned char, 24> head{};
-    in.read(reinterpret_cast<char*>(head.data()), head.size());
+    std::string head;
+    if (auto read = ReadFileHead(path, 24, head); !read) {
+        error = read.error;
+        return false;
+    }
     static constexpr unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (in.gcount() != static_cast<std::streamsize>(head.size()) ||
-        std::memcmp(head.data(), SIGNATURE, 8) != 0 ||
+    if (head.size() != 24 || std::memcmp(head.data(), SIGNATURE, 8) != 0 ||
         std::memcmp(head.data() + 12, "IHDR", 4) != 0) {
         error = path + " is not a PNG file";
         return false;
     }
     auto be32 = [&](size_t at) {
-        return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) |
-               (uint32_t{head[at + 2]} << 8) | uint32_t{head[at + 3]};
+        auto byte = [&](size_t i) { return uint32_t{static_cast<unsigned char>(head[at + i])}; };
+        return (byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);
     };
     const uint32_t w = be32(16);
     const uint32_t h = be32(20);

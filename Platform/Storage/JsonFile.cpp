@@ -1,10 +1,15 @@
 #include "Platform/Storage/JsonFile.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "Platform/Storage/Files.h"
+#include "Platform/Text/Echo.h"
 
 namespace {
 std::string Quote(const std::string& path) {
@@ -41,29 +46,157 @@ std::string ParseReason(const char* what) {
     return std::string(message);
 }
 
-// The library's DOM builder, with a depth limit and failures kept as a message instead of an
-// exception (a number beyond the float type, 1e400, is one).
-template <typename Json>
-class LimitedParser : public nlohmann::detail::json_sax_dom_parser<Json> {
-    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
-
+// Reads the text for the parser and remembers how far it got, so that an error found between
+// tokens (a duplicate key) can name its line.
+class TrackedChars {
 public:
-    LimitedParser(Json& root, std::string_view text) : Base(root, false), _text(text) {}
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
 
-    bool start_object(std::size_t n) { return Enter() && Base::start_object(n); }
-    bool start_array(std::size_t n) { return Enter() && Base::start_array(n); }
+    TrackedChars() = default;
+    TrackedChars(const char* at, const char** reached) : _at(at), _reached(reached) {}
+    const char& operator*() const {
+        *_reached = _at;
+        return *_at;
+    }
+    TrackedChars& operator++() {
+        ++_at;
+        return *this;
+    }
+    TrackedChars operator++(int) {
+        TrackedChars before = *this;
+        ++_at;
+        return before;
+    }
+    bool operator==(const TrackedChars& other) const { return _at == other._at; }
+
+private:
+    const char* _at = nullptr;
+    const char** _reached = nullptr;
+};
+
+// The member names of a large object by hash (open addressing), kept as indices into the
+// object since its members move as it grows. A name is added just before its member is.
+class KeyIndex {
+public:
+    bool Empty() const { return _slots.empty(); }
+
+    // False when a member has the name already.
+    template <class Members>
+    bool Add(const Members& members, const std::string& key) {
+        if ((_hashes.size() + 1) * 2 > _slots.size()) Grow();
+        const size_t hash = std::hash<std::string>{}(key);
+        const size_t mask = _slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const uint32_t slot = _slots[i];
+            if (slot == 0) {
+                _hashes.push_back(hash);
+                _slots[i] = static_cast<uint32_t>(_hashes.size());
+                return true;
+            }
+            if (_hashes[slot - 1] == hash && (members.begin() + (slot - 1))->first == key)
+                return false;
+        }
+    }
+
+private:
+    void Grow() {
+        std::vector<uint32_t> slots(std::max<size_t>(64, _slots.size() * 2), 0);
+        const size_t mask = slots.size() - 1;
+        for (size_t k = 0; k < _hashes.size(); ++k) {
+            size_t i = _hashes[k] & mask;
+            while (slots[i] != 0)
+                i = (i + 1) & mask;
+            slots[i] = static_cast<uint32_t>(k + 1);
+        }
+        _slots.swap(slots);
+    }
+
+    std::vector<uint32_t> _slots;  // 1 + the member's index, 0 for a free slot
+    std::vector<size_t> _hashes;   // by member index
+};
+
+// Builds the value from the parser's events, without the library's own builder: a duplicate key
+// is an error rather than a silent replacement, the nesting limit holds while parsing (so no deep
+// value is ever made, copied or destroyed), members are found by a hash once an object grows
+// (the library's ordered objects search linearly, which made large objects quadratic), and a
+// failure is kept as a message instead of an exception (a number beyond the float type, 1e400,
+// is one).
+template <typename Json>
+class LimitedParser {
+public:
+    using number_integer_t = typename Json::number_integer_t;
+    using number_unsigned_t = typename Json::number_unsigned_t;
+    using number_float_t = typename Json::number_float_t;
+    using string_t = typename Json::string_t;
+    using binary_t = typename Json::binary_t;
+    using object_t = typename Json::object_t;
+    using array_t = typename Json::array_t;
+
+    LimitedParser(Json& root, std::string_view text, const char** reached)
+        : _root(root), _text(text), _reached(reached) {}
+
+    bool null() { return Value(nullptr); }
+    bool boolean(bool v) { return Value(v); }
+    bool number_integer(number_integer_t v) { return Value(v); }
+    bool number_unsigned(number_unsigned_t v) { return Value(v); }
+    bool number_float(number_float_t v, const string_t&) { return Value(v); }
+    bool string(string_t& v) { return Value(std::move(v)); }
+    bool binary(binary_t& v) { return Value(std::move(v)); }
+
+    bool start_object(std::size_t) { return Open(Json::object()); }
+    bool start_array(std::size_t) { return Open(Json::array()); }
     bool end_object() {
-        --_depth;
-        return Base::end_object();
+        // Members are gathered first and moved in once: the object's own members (const keys)
+        // would be copied, deep values and all, each time it grew.
+        Frame& frame = _stack.back();
+        object_t& members = frame.value->template get_ref<object_t&>();
+        members.reserve(frame.members.size());
+        for (auto& [key, value] : frame.members)
+            members.emplace_back(std::move(key), std::move(value));
+        _stack.pop_back();
+        return true;
     }
     bool end_array() {
-        --_depth;
-        return Base::end_array();
+        _stack.pop_back();
+        return true;
     }
+
+    bool key(string_t& k) {
+        Frame& frame = _stack.back();
+        auto& members = frame.members;
+        constexpr size_t HASHED_FROM = 16;
+        bool duplicate = false;
+        if (!frame.keys.Empty()) {
+            duplicate = !frame.keys.Add(members, k);
+        } else {
+            for (const auto& member : members)
+                if (member.first == k) duplicate = true;
+            if (!duplicate && members.size() + 1 >= HASHED_FROM) {
+                for (const auto& member : members)
+                    frame.keys.Add(members, member.first);
+                frame.keys.Add(members, k);
+            }
+        }
+        if (duplicate) {
+            const size_t byte = static_cast<size_t>(*_reached - _text.data()) + 1;
+            _error = "invalid JSON at " + Position(_text, byte) + ": duplicate key \"" +
+                     EchoValue(k) + "\"";
+            return false;
+        }
+        members.emplace_back(std::move(k), Json());
+        _member = &members.back().second;
+        return true;
+    }
+
     template <class Exception>
     bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
+        if (!_error.empty()) return false;  // ours, with its own place
         if (e.id == 406)
-            _error = "number " + token + " is out of range";
+            _error = "number " + EchoValue(token) + " is out of range";
         else
             _error = ParseReason(e.what());
         _error = "invalid JSON at " + Position(_text, position) + ": " + _error;
@@ -73,15 +206,49 @@ public:
     const std::string& Error() const { return _error; }
 
 private:
-    bool Enter() {
-        if (++_depth <= JsonFile::MAX_DEPTH) return true;
-        _error = "invalid JSON: arrays and objects nest deeper than " +
-                 std::to_string(JsonFile::MAX_DEPTH) + " levels";
-        return false;
-    }
+    struct Frame {
+        Json* value;
+        std::vector<std::pair<std::string, Json>> members;  // of an object, until it ends
+        KeyIndex keys;                                      // filled once the object is large
+    };
 
+    // Where the next value goes: the root, the array being read, or the member just keyed.
+    Json* Place(Json&& v) {
+        if (_stack.empty()) {
+            _root = std::move(v);
+            return &_root;
+        }
+        Json& parent = *_stack.back().value;
+        if (parent.is_array()) {
+            array_t& items = parent.template get_ref<array_t&>();
+            items.push_back(std::move(v));
+            return &items.back();
+        }
+        *_member = std::move(v);
+        return _member;
+    }
+    template <class V>
+    bool Value(V&& v) {
+        Place(Json(std::forward<V>(v)));
+        return true;
+    }
+    bool Open(Json&& container) {
+        if (_stack.size() >= static_cast<size_t>(JsonFile::MAX_DEPTH)) {
+            _error = "invalid JSON at " + Position(_text, Offset() + 1) +
+                     ": arrays and objects nest deeper than " +
+                     std::to_string(JsonFile::MAX_DEPTH) + " levels";
+            return false;
+        }
+        _stack.push_back(Frame{Place(std::move(container)), {}, {}});
+        return true;
+    }
+    size_t Offset() const { return static_cast<size_t>(*_reached - _text.data()); }
+
+    Json& _root;
     std::string_view _text;
-    int _depth = 0;
+    const char** _reached;
+    std::vector<Frame> _stack;
+    Json* _member = nullptr;
     std::string _error;
 };
 
@@ -89,8 +256,10 @@ private:
 template <typename Json>
 std::string ParseText(std::string_view text, Json& out) {
     Json root;
-    LimitedParser<Json> parser(root, text);
-    const bool ok = Json::sax_parse(text.begin(), text.end(), &parser);
+    const char* reached = text.data();
+    LimitedParser<Json> parser(root, text, &reached);
+    const bool ok = Json::sax_parse(TrackedChars(text.data(), &reached),
+                                    TrackedChars(text.data() + text.size(), &reached), &parser);
     if (!ok || !parser.Error().empty()) {
         out = Json();
         return parser.Error().empty() ? std::string("invalid JSON") : parser.Error();

@@ -19,13 +19,15 @@ using FloatJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::
 // Reading and writing whole JSON files: the one JSON reader of every data file (scenes, prefabs,
 // assets, preferences). Files are read as Files::ReadText reads them (regular files, 64 MiB at
 // most); parse errors name the file, line and column; a number beyond the range of the number
-// type (1e400) is an error, as is nesting deeper than MAX_DEPTH. Nothing throws. Writes are
+// type (1e400) is an error, as are a key twice in one object and nesting deeper than MAX_DEPTH
+// (refused while parsing, so no deeper value is ever built). Nothing throws. Writes are
 // atomic (see Files::WriteText), indented, UTF-8 without a byte-order mark, and end with a line
 // feed.
 class JsonFile {
 public:
-    // Arrays and objects within each other; far above what any data file needs.
-    static constexpr int MAX_DEPTH = 10000;
+    // Arrays and objects within each other: far above what any data file needs, and shallow
+    // enough that every reader's recursion over a value fits a small thread stack.
+    static constexpr int MAX_DEPTH = 256;
 
     // For the loaders: on failure one error of `name` (what messages call the file) in result.
     static bool Read(const std::string& path, const std::string& name, nlohmann::ordered_json& out,

@@ -14,6 +14,7 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Storage/Files.h"
 #include "Platform/Storage/JsonFile.h"
+#include "Platform/Text/Echo.h"
 
 namespace {
 // JSON has no NaN or infinities; those floats are written as {"float": "NaN"} and the like.
@@ -90,7 +91,8 @@ std::string SanitizeUtf8(std::string_view text, bool& changed) {
 std::string CleanKey(std::string_view key) {
     bool changed = false;
     std::string clean = SanitizeUtf8(key, changed);
-    if (changed) Log::Warning("preferences key is not valid UTF-8; stored as \"" + clean + "\"");
+    if (changed)
+        Log::Warning("preferences key is not valid UTF-8; stored as \"" + EchoValue(clean) + "\"");
     return clean;
 }
 
@@ -172,6 +174,7 @@ void PrefsStore::Load() {
                      "preferences");
         return;
     }
+    _fileBytes = read.text.size();
     FloatJson root;
     if (auto parsed = JsonFile::Parse(read.text, _path, root); !parsed) {
         MoveAside(parsed.error);
@@ -181,14 +184,16 @@ void PrefsStore::Load() {
         MoveAside("the file does not hold a JSON object");
         return;
     }
+    // The parser refuses a key twice, so every member is a new key; members are taken out of
+    // the parsed value rather than copied.
     std::map<std::string, Value, std::less<>> values;
-    for (const auto& [key, j] : root.items()) {
+    for (auto& [key, j] : root.get_ref<FloatJson::object_t&>()) {
         Value value;
         if (!ValueFromJson(j, value)) {
-            MoveAside("the value of \"" + key + "\" is not an integer, float or string");
+            MoveAside("the value of \"" + EchoValue(key) + "\" is not an integer, float or string");
             return;
         }
-        values[key] = std::move(value);
+        values.emplace_hint(values.end(), key, std::move(value));
     }
     _values = std::move(values);
 }
@@ -264,7 +269,7 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
     bool changed = false;
     std::string clean = SanitizeUtf8(value, changed);
     if (changed) {
-        Log::Warning("preferences value of \"" + std::string(key) +
+        Log::Warning("preferences value of \"" + EchoValue(key) +
                      "\" is not valid UTF-8; invalid bytes replaced");
     }
     Set(key, std::move(clean));
@@ -302,14 +307,18 @@ FileResult PrefsStore::Save() {
         return result;
     }
 
+    // Appended in key order without a lookup each (the keys are unique already): a member
+    // lookup in the ordered object is linear, which made large stores quadratic to save.
     FloatJson root = FloatJson::object();
+    auto& members = root.get_ref<FloatJson::object_t&>();
+    members.reserve(_values.size());
     for (const auto& [key, value] : _values) {
         if (const int* i = std::get_if<int>(&value))
-            root[key] = *i;
+            members.emplace_back(key, *i);
         else if (const float* f = std::get_if<float>(&value))
-            root[key] = FloatToJson(*f);
+            members.emplace_back(key, FloatToJson(*f));
         else
-            root[key] = std::get<std::string>(value);
+            members.emplace_back(key, std::get<std::string>(value));
     }
 
     auto parent = std::filesystem::path(_path).parent_path();
@@ -319,11 +328,17 @@ FileResult PrefsStore::Save() {
             return created;
         }
     }
-    auto written = JsonFile::Write(_path, root);
+    std::string text;
+    auto written = JsonFile::Dump(root, 2, text);
+    if (!written)
+        written = FileResult::Fail("could not write \"" + _path + "\": " + written.error);
+    else
+        written = Files::WriteText(_path, text);
     if (!written) {
         Log::Error("preferences not saved: " + written.error);
         return written;
     }
+    _fileBytes = text.size();
     _dirty = false;
     return written;
 }

@@ -42,6 +42,8 @@ public:
     // errors and returned; the changes stay in memory for the next try.
     FileResult Save();
     bool HasUnsavedChanges() const { return _dirty; }
+    // Size of the file as last read or written (0 before either): what a Save costs, roughly.
+    size_t FileBytes() const { return _fileBytes; }
 
     // The name an unreadable file was moved to this run, or empty.
     const std::string& MovedAsidePath() const { return _movedAside; }
@@ -59,6 +61,7 @@ private:
     std::string _path;
     std::map<std::string, Value, std::less<>> _values;
     bool _dirty = false;
+    size_t _fileBytes = 0;
     // An unreadable file that could not be moved aside: Save must not write over it.
     bool _blocked = false;
     std::string _blockedReason;

@@ -3,6 +3,7 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/GameObject.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Text/Echo.h"
 #include "Platform/UI/CanvasGroup.h"
 #include "Platform/UI/Graphic.h"
 #include "Platform/UI/UIActions.h"
@@ -54,8 +55,8 @@ void Button::Click() {
     for (const ButtonCall& call : calls) {
         GameObject* target = call.target.Get();
         if (!target || !UIActions::Invoke(call.action, *target))
-            Log::Warning("Button '" + gameObject()->GetName() + "': action '" + call.action +
-                         "' has nothing to run on");
+            Log::Warning("Button '" + gameObject()->GetName() + "': action '" +
+                         EchoValue(call.action) + "' has nothing to run on");
     }
     onClick.Invoke();
 }

@@ -9,11 +9,13 @@
 namespace fs = std::filesystem;
 
 namespace {
-// A directory the game takes for its assets: the folders it needs, no files (the check has
-// nothing to load, so it only names the directory it used).
+// A directory the game takes for its assets: the folders it needs and one material (a directory
+// without any data file is not an assets directory), so the check names the directory it used.
 std::string MakeAssets(const std::string& dir) {
-    for (const char* folder : {"Scenes", "Prefabs", "Resources"})
+    for (const char* folder : {"Scenes", "Prefabs", "Resources/Materials"})
         fs::create_directories(fs::path(dir) / folder);
+    fs::copy_file(fs::path(ZARVEL_ASSETS_DIR) / "Resources/Materials/PathFlow.json",
+                  fs::path(dir) / "Resources/Materials/PathFlow.json");
     return dir;
 }
 

@@ -182,14 +182,45 @@ TEST(CheckAssets, ShippedAssetsAreCleanAndABrokenCopySaysWhereWithExitOne) {
                                          "'hexTileLayer': must be the tile layer \"HexTile\"\n"),
                   std::string::npos)
             << unplayable.output;
+        // The game refuses it too, with the check's message, rather than run it.
+        RunResult refused = Zarvel("--headless --scene Zarvel_01 --seconds 1 --assets-dir " +
+                                   assets.string() + " --data-dir " + (dir.path / "d").string());
+        EXPECT_EQ(refused.exitCode, 1) << refused.output;
+        EXPECT_NE(refused.output.find("Scene 'Zarvel_01' was not loaded: Zarvel_01.scene.json: "
+                                      "object 'Input': field 'hexTileLayer': must be the tile "
+                                      "layer \"HexTile\""),
+                  std::string::npos)
+            << refused.output;
         write("Scenes/Zarvel_01.scene.json", level);
     }
+
+    // A directory without data files is not an assets directory, whatever it holds: without the
+    // folders it is not taken at all, and with them empty the check has nothing to pass.
+    for (const std::string& wrong : {(dir.path / "empty").string(), (assets / "Icons").string()}) {
+        fs::create_directories(wrong);
+        RunResult none = Zarvel("--check-assets --assets-dir " + wrong);
+        EXPECT_EQ(none.exitCode, 1) << none.output;
+        EXPECT_NE(none.output.find("\"" + wrong + "\" (from --assets-dir): not an assets directory"),
+                  std::string::npos)
+            << none.output;
+    }
+    const fs::path hollow = dir.path / "hollow";
+    for (const char* folder : {"Scenes", "Prefabs", "Resources"})
+        fs::create_directories(hollow / folder);
+    RunResult none = Zarvel("--check-assets --assets-dir " + hollow.string());
+    EXPECT_EQ(none.exitCode, 1) << none.output;
+    EXPECT_NE(none.output.find("error: \"" + hollow.string() + "\" holds no data files"),
+              std::string::npos)
+        << none.output;
 
     // A faction file no scene uses, the tile prefab, a directory named like an asset and a sound
     // file an asset names: every problem is printed, once, with its file and place.
     write("Resources/Factions/Unused.json",
           R"({"type": "FactionConfig", "fields": {"growthMultiplier": 1e400}})");
     write("Prefabs/HexTile.prefab.json", R"({"root": {"name": "HexTile", "lyer": "HexTile"}})");
+    write("Resources/Factions/Twice.json",
+          "{\"type\": \"FactionConfig\",\n \"fields\": {},\n \"type\": \"FactionConfig\"}");
+    write("Sounds/pause.wav", "RIFF....WAVEnot a format chunk");
     fs::create_directories(assets / "Resources/Factions/Folder.json");
     fs::create_directories(assets / "Resources/Sounds");
     write("Resources/Sounds/Click.json",
@@ -200,6 +231,10 @@ TEST(CheckAssets, ShippedAssetsAreCleanAndABrokenCopySaysWhereWithExitOne) {
              "error: Factions/Unused.json: invalid JSON at line 1, column 62: number 1e400 is out "
              "of range\n",
              "error: HexTile.prefab.json: root.lyer: unknown key 'lyer'\n",
+             "error: Factions/Twice.json: invalid JSON at line 3, column 7: duplicate key "
+             "\"type\"\n",
+             "error: Sounds/Pause.json: fields.file: " + (assets / "Sounds/pause.wav").string() +
+                 " is not a WAV file the game can play: it has no format chunk\n",
              "error: Sounds/Click.json: fields.file: could not open \"" +
                  (assets / "Sounds/click.wav").string() + "\": No such file or directory\n",
              "error: Factions/Folder.json: \"" +
@@ -208,7 +243,7 @@ TEST(CheckAssets, ShippedAssetsAreCleanAndABrokenCopySaysWhereWithExitOne) {
          })
         EXPECT_NE(broken.output.find(line), std::string::npos) << line << broken.output;
     EXPECT_EQ(broken.output.find("root.lyer"), broken.output.rfind("root.lyer")) << "printed once";
-    EXPECT_NE(broken.output.find(": 4 errors, 1 warnings\n"), std::string::npos) << broken.output;
+    EXPECT_NE(broken.output.find(": 7 errors, 1 warnings\n"), std::string::npos) << broken.output;
 }
 
 // The level list's settings: a save name that is a path and scenes that are not there.

@@ -719,3 +719,25 @@ TEST(FactionAICycle, FactionWithoutTilesCyclesQuietlyAndIssuesNothing) {
     EXPECT_FALSE(b.world.log().Contains("决策报告"));
     EXPECT_FALSE(b.world.log().Contains("候选目标分析"));
 }
+
+// Attacks of a billion each (beyond what a file may set): the plan's sums saturate rather than
+// wrap, and the attack still runs and ends.
+TEST(FactionAIOffence, HugeAttacksAreSummedWithoutOverflow) {
+    AiBattle b;
+    HexTile& target = b.Tile(b.blue, 40, {0, 0, 0});
+    std::vector<HexTile*> attackers = {&b.Tile(b.red, 45, {100, 0, 0}),
+                                       &b.Tile(b.red, 44, {-100, 0, 0}),
+                                       &b.Tile(b.red, 43, {0, 100, 0})};
+    for (HexTile* a : attackers)
+        a->baseAttack = 1100000000;
+    b.red->attackRatio = 2.0f;
+    AI& ai = b.Ai(b.red, [](AI& a) {
+        a.perTargetSkipChance = 0.0f;
+        a.minAttackConfidence = 0.0f;
+    });
+    b.world.Step();
+    std::vector<HexTile*> cache = {&target};
+    ai.RestoreState(&cache, nullptr);
+    ASSERT_TRUE(b.StepUntil([&] { return target.Faction() == b.red; }, 10.0));
+    EXPECT_GE(ai.GetStats().attacks, 1);
+}

@@ -202,16 +202,34 @@ TEST(SaveJson, NullsAndEmptyTexts) {
     EXPECT_FALSE(d->player.selectedTilePosition);
 }
 
-TEST(SaveJson, NumbersAreCheckedAndClamped) {
-    auto big = Read(R"({"hexTiles": [{"troops": 99999999999}, {"troops": -5}, {"troops": 7.0},
+TEST(SaveJson, NumbersAreChecked) {
+    auto ok = Read(R"({"hexTiles": [{"troops": 2147483647}, {"troops": -5}, {"troops": 7.0},
+                       {"troops": -2147483648},
                        {"operations": [{"type": 9, "targetPosition": {"x":0,"y":0,"z":0}}]}],
-                       "global": {"factions": {"A": {"totalTroops": 18446744073709551615}}}})");
-    ASSERT_TRUE(big);
-    EXPECT_EQ(big->hexTiles[0].troops, std::numeric_limits<int>::max());
-    EXPECT_EQ(big->hexTiles[1].troops, -5);  // the restore reads it as 0
-    EXPECT_EQ(big->hexTiles[2].troops, 7);
-    EXPECT_EQ(big->hexTiles[3].operations[0].type, Op::Invalid);
-    EXPECT_EQ(big->global->factions[0].second.totalTroops, std::numeric_limits<int>::max());
+                       "global": {"factions": {"A": {"totalTroops": 2147483647}}}})");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->hexTiles[0].troops, std::numeric_limits<int>::max());
+    EXPECT_EQ(ok->hexTiles[1].troops, -5);  // the restore reads it as 0
+    EXPECT_EQ(ok->hexTiles[2].troops, 7);
+    EXPECT_EQ(ok->hexTiles[3].troops, std::numeric_limits<int>::min());
+    EXPECT_EQ(ok->hexTiles[4].operations[0].type, Op::Invalid);
+    EXPECT_EQ(ok->global->factions[0].second.totalTroops, std::numeric_limits<int>::max());
+
+    // A whole number the member cannot hold fails the whole load, naming the member.
+    for (const char* troops : {"2147483648", "-2147483649", "99999999999", "1e30", "3.4e38",
+                               "18446744073709551615", "18446744073709551616", "2.5"}) {
+        std::string error;
+        EXPECT_FALSE(Read(std::string(R"({"hexTiles": [{}, {"troops": )") + troops + "}]}", &error))
+            << troops;
+        EXPECT_THAT(error, HasSubstr("game_save.json\": hexTiles[1].troops: expected a whole "
+                                     "number from -2147483648 to 2147483647, found "))
+            << troops;
+    }
+    std::string error;
+    EXPECT_FALSE(Read(R"({"global": {"factions": {"A": {"controlledTiles": 1e10}}}})", &error));
+    EXPECT_THAT(error, HasSubstr("global.factions.A.controlledTiles: expected a whole number"));
+    EXPECT_FALSE(Read(R"({"hexTiles": [{"troops": 1e39}]})", &error));
+    EXPECT_THAT(error, HasSubstr("number 1e39 is out of range"));
 
     struct Case {
         const char* text;
@@ -238,11 +256,12 @@ TEST(SaveJson, NumbersAreCheckedAndClamped) {
     }
 }
 
-TEST(SaveJson, DeepNestingIsRefusedBeforeParsing) {
+TEST(SaveJson, DeepNestingIsRefusedWhileParsing) {
     std::string deep = R"({"extra": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
     std::string error;
     EXPECT_FALSE(Read(deep, &error));
-    EXPECT_THAT(error, HasSubstr("nested deeper than 64 levels"));
+    EXPECT_THAT(error, HasSubstr("line 1, column 266: arrays and objects nest deeper than 256 "
+                                 "levels"));
     // Brackets inside strings do not count.
     auto ok = Read(
         R"({"global": {"sceneName": "Zarvel_[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"["}})");

@@ -8,6 +8,7 @@
 #include "Game/Shop/MainUIManager.h"
 #include "Platform/Core/Time.h"
 #include "Platform/Storage/Prefs.h"
+#include "Platform/Storage/PrefsStore.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/CanvasGroup.h"
 #include "Platform/UI/Text.h"
@@ -341,4 +342,44 @@ TEST(ShopToggle, WithoutAGroupThePanelIsSwitched) {
     EXPECT_TRUE(m.panel->activeSelf());
     m.shopButton->Click();
     EXPECT_FALSE(m.panel->activeSelf());
+}
+
+// Values no file can set any more (the fields are bounded to a day) still convert safely: the
+// countdown's whole seconds saturate instead of overflowing.
+TEST(FreeGold, HugeIntervalsAndStoredTimesDoNotOverflow) {
+    for (float stored : {3.4e38f, 1e19f, -1e30f}) {
+        TestWorld w(Clocked());
+        Prefs::SetFloat("RecoveryProgress", stored);
+        auto* gold = w.Create("Gold")->AddComponent<GoldManager>();
+        (void)gold;
+        GameObject* root = w.Create("MainUI");
+        auto* countdown = w.Create("Countdown", root)->AddComponent<Text>();
+        auto* ui = root->AddComponent<MainUIManager>();
+        ui->countdownText = countdown;
+        ui->recoverInterval = 1e19f;
+        w.Step(3);
+        EXPECT_EQ(countdown->text.size(), 5u) << stored;
+        w.engine().ApplicationQuit();
+    }
+}
+
+// A store of 320 KiB is written every five seconds of the countdown, not every second; what the
+// countdown shows is still in memory every second and written at once on a pause.
+TEST(FreeGold, ALargeStoreIsWrittenLessOften) {
+    TempDir dir;
+    TestWorld w(Clocked());
+    Prefs::Open(dir / "prefs.json");
+    for (int i = 0; i < 10; ++i)
+        Prefs::SetString("note" + std::to_string(i), std::string(32 * 1024, 'x'));
+    ASSERT_TRUE(Prefs::Save());
+    Menu m(w);
+    const int64_t before = m.ui->RecoveryFlushCount();
+    w.AdvanceSeconds(10);
+    const int64_t flushes = m.ui->RecoveryFlushCount() - before;
+    EXPECT_GE(flushes, 2);
+    EXPECT_LE(flushes, 3);
+    EXPECT_NEAR(Prefs::GetFloat("RecoveryProgress"), m.ui->remainingRecoveryTime, 1.0f);
+    w.engine().ApplicationPause(true);
+    EXPECT_FLOAT_EQ(PrefsStore(dir / "prefs.json").GetFloat("RecoveryProgress"),
+                    m.ui->remainingRecoveryTime);
 }

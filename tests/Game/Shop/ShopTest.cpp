@@ -219,11 +219,19 @@ TEST_F(Shop, StoredRestockTimes) {
         }
         w.reset();
     }
-    Make();
-    Item("potion", 100, 5);
-    Prefs::SetInt("potion_Purchases", -7);
-    Open();
-    EXPECT_EQ(Count(Row(0)), "0/5");
+    // Stored counts beyond 0 ... the maximum are brought inside it; unlimited items keep theirs.
+    for (auto [stored, shown] : {std::pair{-7, "0/5"}, {6, "5/5"}, {2147483647, "5/5"}}) {
+        Make();
+        Item("potion", 100, 5);
+        Item("banner", 100, 0);
+        Prefs::SetInt("potion_Purchases", stored);
+        Prefs::SetString("potion_ResetTime", "2026-03-14 08:00:00");  // sold out 1 h 27 min ago
+        Prefs::SetInt("banner_Purchases", 2147483647);
+        Open();
+        EXPECT_EQ(Count(Row(0)), shown) << stored;
+        EXPECT_EQ(Row(1)->purchasedCount, 2147483647);
+        w.reset();
+    }
 }
 
 TEST_F(Shop, RowsDoNotFollowTheBalanceUntilTheyRefresh) {

@@ -146,8 +146,11 @@ TEST(DataFileErrors, ObjectKeysAndValuesOutOfRangeNameTheirPlace) {
         // JSON itself cannot hold 1e400: the file's line and column, never an exception.
         {"{\"objects\": [\n  {\"position\": [1e400, 0]}]}",
          "Level.scene.json: invalid JSON at line 2, column 21: number 1e400 is out of range"},
+        {R"({"objects": [{"position": )" + Repeat("[", 253) + Repeat("]", 253) + "}]}",
+         "Level.scene.json: objects[0].position: expected [x, y] or [x, y, z]"},
         {R"({"objects": [{"position": )" + Repeat("[", 10001) + Repeat("]", 10001) + "}]}",
-         "Level.scene.json: invalid JSON: arrays and objects nest deeper than 10000 levels"},
+         "Level.scene.json: invalid JSON at line 1, column 280: arrays and objects nest deeper "
+         "than 256 levels"},
     };
     for (const Case& c : cases) {
         Assets a;
@@ -240,27 +243,31 @@ TEST(DataFileErrors, BrokenFilesAreBlamedForThemselves) {
 
 TEST(DataFileErrors, NestingAndObjectCountHaveLimitsCheckedBeforeBuilding) {
     Assets a;
-    EXPECT_TRUE(a.Scene(R"({"objects": [)" + Nested(SceneLoader::MAX_NESTING) + "]}"));
-
-    // Too deep in one file, and too deep through a prefab that is fine on its own.
-    a.Write("Prefabs/Deep.prefab.json", R"({"root": )" + Nested(600) + "}");
-    const std::string tooDeep =
-        "objects nest deeper than 1000 levels (children within children, prefab contents "
-        "included)";
-    EXPECT_EQ(First(a.Scene(R"({"objects": [{}, )" + Nested(SceneLoader::MAX_NESTING + 1) + "]}")),
-              "Level.scene.json: objects[1]: " + tooDeep);
+    // One file holds at most 127 levels of objects within its 256 levels of JSON (an object
+    // and its children list are two); prefabs reach the object limit of 256.
+    EXPECT_TRUE(a.Scene(R"({"objects": [)" + Nested(127) + "]}"));
+    a.Write("Prefabs/Deep.prefab.json", R"({"root": )" + Nested(128) + "}");
+    a.Write("Prefabs/Deeper.prefab.json", R"({"root": )" + Repeat(R"({"children": [)", 126) +
+                                              R"({"prefab": "Deep"})" + Repeat("]}", 126) + "}");
     EXPECT_TRUE(SceneLoader(a.dir.path()).BuildPrefab("Deep", nullptr));
-    // The depths that overflowed the stack (5,000 under the sanitizers, 20,000 without) are
-    // refused while parsing: their JSON nests deeper than any file may.
-    for (int levels : {5000, 20000})
+    EXPECT_TRUE(SceneLoader(a.dir.path()).BuildPrefab("Deeper", nullptr));  // 254 levels
+    auto instanceAt = [](int level) {
+        return Repeat(R"({"children": [)", level - 1) + R"({"prefab": "Deeper"})" +
+               Repeat("]}", level - 1);
+    };
+    EXPECT_TRUE(a.Scene(R"({"objects": [)" + instanceAt(3) + "]}"));  // 256
+    const std::string tooDeep =
+        "objects nest deeper than 256 levels (children within children, prefab contents "
+        "included)";
+    EXPECT_EQ(First(a.Scene(R"({"objects": [{}, )" + instanceAt(4) + "]}")),
+              "Level.scene.json: objects[1]: " + tooDeep);
+    // The depths that overflowed the stack are refused while parsing, before any value is built:
+    // their JSON nests deeper than any file may.
+    for (int levels : {129, 5000, 20000})
         EXPECT_EQ(First(a.Scene(R"({"objects": [)" + Nested(levels) + "]}")),
-                  "Level.scene.json: invalid JSON: arrays and objects nest deeper than 10000 "
-                  "levels")
+                  "Level.scene.json: invalid JSON at line 1, column 1792: arrays and objects "
+                  "nest deeper than 256 levels")
             << levels;
-    const std::string deepInstance =
-        Repeat(R"({"children": [)", 450) + R"({"prefab": "Deep"})" + Repeat("]}", 450);
-    EXPECT_EQ(First(a.Scene(R"({"objects": [)" + deepInstance + "]}")),
-              "Level.scene.json: objects[0]: " + tooDeep);
 
     // Ten prefabs of four copies of the next: 1,398,101 objects, refused before the first.
     for (int i = 0; i < 10; ++i) {

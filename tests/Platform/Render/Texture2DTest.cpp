@@ -110,8 +110,8 @@ TEST(Texture2DFile, APngTakesItsSizeFromTheHeaderAndABadFileIsAnError) {
     EXPECT_EQ(gold->height, 64);
     EXPECT_EQ(gold->filePath, dir / "Icons/gold.png");
     EXPECT_EQ(Resources::Load<Texture2D>("Missing"), nullptr);
-    EXPECT_TRUE(
-        w.log().Contains("Missing.json: fields.file: cannot read " + (dir / "Icons/nowhere.png")));
+    EXPECT_TRUE(w.log().Contains("Missing.json: fields.file: could not open \"" +
+                                 (dir / "Icons/nowhere.png") + "\": No such file or directory"));
     EXPECT_EQ(Resources::Load<Texture2D>("Fake"), nullptr);
     EXPECT_TRUE(w.log().Contains("Fake.json: fields.file: " + (dir / "Icons/fake.png") +
                                  " is not a PNG file"));

@@ -97,3 +97,37 @@ TEST(JsonFile, InvalidUtf8IsAnErrorAndTheOldFileStays) {
     EXPECT_EQ(Files::ReadText(path).text, "{}\n");
 }
 }  // namespace
+
+TEST(JsonFile, DuplicateKeysAndDepthAreErrorsWithTheirPlace) {
+    nlohmann::ordered_json j;
+    LoadResult r;
+    EXPECT_FALSE(
+        JsonFile::Parse("{\n  \"a\": 1,\n  \"b\": {\"c\": 1},\n  \"a\": 2\n}", "f.json", j, r));
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].Text(), "f.json: invalid JSON at line 4, column 5: duplicate key \"a\"");
+    // The same key in different objects is fine; so is a large object (members found by hash).
+    std::string big = "{";
+    for (int i = 0; i < 100; ++i)
+        big += "\"k" + std::to_string(i) + "\": {\"a\": " + std::to_string(i) + "}, ";
+    EXPECT_TRUE(JsonFile::Parse(big + "\"last\": 0}", "f.json", j, r));
+    EXPECT_EQ(j["k99"]["a"], 99);
+    LoadResult late;
+    EXPECT_FALSE(JsonFile::Parse(big + "\"k50\": 0}", "f.json", j, late));
+    EXPECT_THAT(late.errors.at(0).Text(), HasSubstr("duplicate key \"k50\""));
+
+    const auto nested = [](int levels) {
+        return std::string(static_cast<size_t>(levels), '[') +
+               std::string(static_cast<size_t>(levels), ']');
+    };
+    FloatJson f;
+    EXPECT_TRUE(JsonFile::Parse(nested(JsonFile::MAX_DEPTH), "f.json", f));
+    auto deep = JsonFile::Parse(nested(JsonFile::MAX_DEPTH + 1), "f.json", f);
+    EXPECT_EQ(deep.error,
+              "f.json: invalid JSON at line 1, column 257: arrays and objects nest deeper than 256 "
+              "levels");
+    // A huge key is echoed cut short.
+    const std::string key(100000, 'k');
+    auto echoed = JsonFile::Parse("{\"" + key + "\": 1, \"" + key + "\": 2}", "f.json", f);
+    EXPECT_EQ(echoed.error, "f.json: invalid JSON at line 1, column 200010: duplicate key \"" +
+                                key.substr(0, 200) + "…\"");
+}

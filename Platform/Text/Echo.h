@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// A value from a file or the command line as a message repeats it: whole up to MAX_ECHO_BYTES,
+// longer ones cut there (never inside a UTF-8 character) and ended with "…", so that a hostile
+// 100 KB value cannot flood the log or the console.
+constexpr size_t MAX_ECHO_BYTES = 200;
+std::string EchoValue(std::string_view value);
