@@ -228,6 +228,7 @@ int RunApp(int argc, char** argv) {
     // The engine comes first: the data directory, the log sinks and the preferences are its
     // services and go with it.
     Engine engine(eo);
+    engine.GetClock().gameSpeed = o.speed;  // for this run only
     if (!o.dataDir.empty()) DataDirectory::Set(o.dataDir);
     if (auto usable = UsableDirectory(DataDirectory::Resolve()); !usable) {
         std::fprintf(stderr, "zarvel: cannot use the data directory: %s\n", usable.error.c_str());

@@ -12,6 +12,7 @@
 #include "Game/FactionPathConfig.h"
 #include "Game/FactionRelationshipConfig.h"
 #include "Game/Over/AdvancedVictoryManager.h"
+#include "Game/Over/BattleHistory.h"
 #include "Game/Save/LevelManager.h"
 #include "Game/Save/MainMenuController.h"
 #include "Game/Save/SaveSystem.h"
@@ -24,9 +25,11 @@
 #include "Game/Shop/ShopItemUI.h"
 #include "Game/Shop/ShopPanel.h"
 #include "Game/UI/ConditionUI/ConditionPanelCtr.h"
+#include "Game/UI/Game/BattleReportView.h"
 #include "Game/UI/Game/ConditionEntry.h"
 #include "Game/UI/Game/GameResultPopup.h"
 #include "Game/UI/Game/InGameConditionHUD.h"
+#include "Game/UI/PaiseUI/GameSpeedController.h"
 #include "Game/UI/PaiseUI/SimplePauseController.h"
 #include "Game/UI/TipUI/FactionDashboard.h"
 #include "Game/UI/TipUI/FactionUIItem.h"
@@ -44,6 +47,7 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterComponent<FactionDashboard>("FactionDashboard");
     TypeRegistry::RegisterComponent<FactionUIItem>("FactionUIItem");
     TypeRegistry::RegisterComponent<SimplePauseController>("SimplePauseController");
+    TypeRegistry::RegisterComponent<GameSpeedController>("GameSpeedController");
     TypeRegistry::RegisterComponent<PrivacyManager>("PrivacyManager");
     UIActions::Register("MainUIManager.ToggleShop", &MainUIManager::ToggleShop);
     UIActions::Register("ShopPanel.OpenShop", &ShopPanel::OpenShop);
@@ -54,6 +58,7 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterComponent<HexTile>("HexTile");
     TypeRegistry::RegisterComponent<PathManager>("PathManager");
     TypeRegistry::RegisterComponent<AdvancedVictoryManager>("AdvancedVictoryManager");
+    TypeRegistry::RegisterComponent<BattleHistory>("BattleHistory");
     TypeRegistry::RegisterComponent<InGameConditionHUD>("InGameConditionHUD");
     TypeRegistry::RegisterComponent<ConditionEntry>("ConditionEntry");
     TypeRegistry::RegisterComponent<ConditionPanelCtr>("ConditionPanelCtr");
@@ -74,6 +79,7 @@ void RegisterGameComponents() {
     UIActions::Register("Test.Next", &Test::Next);
     UIActions::Register("Test.New", &Test::New);
     TypeRegistry::RegisterComponent<GameResultPopup>("GameResultPopup");
+    TypeRegistry::RegisterComponent<BattleReportView>("BattleReportView");
     UIActions::Register("GameResultPopup.ReturnToMenu", &GameResultPopup::ReturnToMenu);
     UIActions::Register("GameResultPopup.NextLevel", &GameResultPopup::NextLevel);
     UIActions::Register("GameResultPopup.Restart", &GameResultPopup::Restart);

@@ -7,6 +7,7 @@
 
 #include "Game/Core/FactionManager.h"
 #include "Game/Core/PathManager.h"
+#include "Game/Over/BattleHistory.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/GameObject.h"
 #include "Platform/Core/Log.h"
@@ -391,6 +392,7 @@ void HexTile::ExecuteOperationStep(HexTile& target, OperationType type) {
     }
     amount = std::max(amount, 0);  // a packet never creates troops
     ModifyTroops(-amount, true);
+    PacketTally::Count(Faction());
     const float distance =
         Vector3::Distance(gameObject()->GetPosition(), target.gameObject()->GetPosition());
     StartRoutine(

@@ -1,5 +1,6 @@
 #include "Platform/Core/Time.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -29,6 +30,14 @@ float timeScale() {
 }
 void SetTimeScale(float scale) {
     Engine::Current().GetClock().timeScale = scale < 0 ? 0 : scale;
+}
+
+int gameSpeed() {
+    return Engine::Current().GetClock().gameSpeed;
+}
+
+void SetGameSpeed(int speed) {
+    Engine::Current().GetClock().gameSpeed = std::clamp(speed, MIN_GAME_SPEED, MAX_GAME_SPEED);
 }
 
 int64_t SystemLocalNowTicks() {

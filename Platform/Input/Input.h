@@ -23,6 +23,18 @@ public:
         _hasQueued = true;
     }
     void QueueScroll(float delta) { _queuedScroll += delta; }
+    // The next step sees the fingers of this one held still: the later steps of a drawn frame
+    // at a higher game speed, which have no new input of their own.
+    void QueueHeldTouches() {
+        std::vector<Touch> held;
+        for (Touch t : _touches) {
+            if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+            t.phase = TouchPhase::Stationary;
+            t.deltaPosition = Vector2();
+            held.push_back(t);
+        }
+        QueueTouches(std::move(held));
+    }
     void Deliver() {
         _touches = _hasQueued ? std::move(_queued) : std::vector<Touch>{};
         _queued.clear();

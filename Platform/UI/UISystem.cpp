@@ -11,6 +11,7 @@
 #include "Platform/UI/LayoutRebuilder.h"
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/Text.h"
+#include "Platform/UI/UILineGraph.h"
 
 namespace {
 struct WalkState {
@@ -280,6 +281,8 @@ void UISystem::Collect(DrawList& list) {
                     list.items.push_back(
                         {DrawItemKind::UIText, static_cast<uint32_t>(list.texts.size())});
                     list.texts.push_back(d);
+                } else if (auto* graph = dynamic_cast<UILineGraph*>(c)) {
+                    graph->Collect(list, pixels, state.alpha, scale, object->GetInstanceID());
                 }
             }
         };
