@@ -4,6 +4,7 @@
 #include "Game/CameraScreen/ForceLandscape.h"
 #include "Game/CameraScreen/MobileCameraController.h"
 #include "Game/Core/FactionManager.h"
+#include "Game/Core/FactionMarkLabel.h"
 #include "Game/Core/HexTile.h"
 #include "Game/Core/MobileInputController.h"
 #include "Game/Core/PathManager.h"
@@ -56,6 +57,7 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterAsset<FactionPathConfig>("FactionPathConfig");
     TypeRegistry::RegisterComponent<FactionManager>("FactionManager");
     TypeRegistry::RegisterComponent<HexTile>("HexTile");
+    TypeRegistry::RegisterComponent<FactionMarkLabel>("FactionMarkLabel");
     TypeRegistry::RegisterComponent<PathManager>("PathManager");
     TypeRegistry::RegisterComponent<AdvancedVictoryManager>("AdvancedVictoryManager");
     TypeRegistry::RegisterComponent<BattleHistory>("BattleHistory");

@@ -190,7 +190,7 @@ void HexTile::UpdateFactionColor() {
     if (!renderer || !_propBlock) return;
     Color color;
     if (const FactionConfig* faction = Faction())
-        color = _isSelected ? faction->highlightColor : faction->factionColor;
+        color = _isSelected ? faction->highlightColor : faction->DisplayColor();
     else
         color = _isSelected ? Color::White() : Color::Grey();
     _propBlock->SetColor("_Color", color);

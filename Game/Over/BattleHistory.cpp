@@ -49,7 +49,7 @@ BattleHistory::FactionSeries& BattleHistory::SeriesFor(FactionConfig* faction) {
     s.faction = faction;
     s.name = faction->GetName();
     s.displayName = faction->factionName;
-    s.color = faction->factionColor;
+    s.color = faction->DisplayColor();
     // A faction that joins late held nothing before.
     s.troops.assign(_times.size(), 0);
     s.tiles.assign(_times.size(), 0);
