@@ -94,7 +94,10 @@ void BattleReportView::Fill(const BattleHistory& history) {
         for (int32_t v : s.tiles)
             maxTiles = std::max<int64_t>(maxTiles, v);
         if (!legend.empty()) legend += "    ";
-        legend += "<color=#" + s.color.ToHexRGB() + ">■</color> " + s.displayName;
+        // In the safe palette the faction's mark names it too.
+        const std::string mark = s.faction ? s.faction->DisplayMark() : std::string();
+        legend += "<color=#" + s.color.ToHexRGB() + ">■</color> " +
+                  (mark.empty() ? "" : mark + " ") + s.displayName;
     }
     maxTroops = NiceMax(std::max<int64_t>(maxTroops, 1));
     maxTiles = NiceMax(std::max<int64_t>(maxTiles, 1));
