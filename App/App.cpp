@@ -16,6 +16,7 @@
 #include "App/HeadlessBattle.h"
 #include "App/ScriptedSession.h"
 #include "Game/Core/LevelSceneCheck.h"
+#include "Game/FactionPalette.h"
 #include "Game/GameComponents.h"
 #include "Game/Over/AdvancedVictoryManager.h"
 #include "Game/RandomMap/RandomMapBattle.h"
@@ -225,6 +226,9 @@ int RunApp(int argc, char** argv) {
     // The engine comes first: the data directory, the log sinks and the preferences are its
     // services and go with it.
     Engine engine(eo);
+    engine.GetClock().gameSpeed = o.speed;  // for this run only
+    FactionPalette::Set(
+        engine, FactionPalette::FromName(o.palette).value_or(FactionPalette::Kind::Standard));
     if (!o.dataDir.empty()) DataDirectory::Set(o.dataDir);
     if (auto usable = UsableDirectory(DataDirectory::Resolve()); !usable) {
         std::fprintf(stderr, "zarvel: cannot use the data directory: %s\n", usable.error.c_str());

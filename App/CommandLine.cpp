@@ -78,6 +78,8 @@ std::string UsageText() {
            "  --summary             headless: print each faction's tiles and troops at the end\n"
            "  --summary-json FILE   headless: write the summary and every tile as JSON\n"
            "  --ai-player           the computer plays the player's faction too\n"
+           "  --speed N             game speed 1, 2 or 3: steps of the battle per drawn frame\n"
+           "  --palette NAME        faction colours: standard or safe (colour-blind safe)\n"
            "  --help                this text\n"
            "  --version             the version\n"
            "An output FILE of '-' is standard output (one at most, not with --summary or\n"
@@ -200,6 +202,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.fixedDt = narrowed;
+        } else if (a == "--speed") {
+            if (!value(v)) return r;
+            if (v != "1" && v != "2" && v != "3") {
+                r.error = "option --speed needs 1, 2 or 3, not '" + v + "'";
+                return r;
+            }
+            o.speed = v[0] - '0';
+        } else if (a == "--palette") {
+            if (!value(v)) return r;
+            if (v != "standard" && v != "safe") {
+                r.error = "option --palette needs standard or safe, not '" + v + "'";
+                return r;
+            }
+            o.palette = v;
         } else if (a == "--seed") {
             if (!value(v)) return r;
             if (!ParseSeed(v, o.seed)) {

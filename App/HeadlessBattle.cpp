@@ -10,6 +10,7 @@
 #include "Game/FactionAIController.h"
 #include "Game/FactionConfig.h"
 #include "Game/Over/AdvancedVictoryManager.h"
+#include "Game/Over/BattleHistory.h"
 #include "Platform/Assets/TypeRegistry.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
@@ -170,6 +171,8 @@ std::string SummaryJson(double gameTime) {
         tiles.push_back(std::move(t));
     }
     root["tiles"] = std::move(tiles);
+    // The battle's course, in levels that record it.
+    if (const BattleHistory* history = BattleHistory::Find()) root["history"] = history->ToJson();
     return root.dump(2) + "\n";
 }
 }  // namespace HeadlessBattle

@@ -1,5 +1,7 @@
 #include "Game/FactionConfig.h"
 
+#include "Game/FactionPalette.h"
+
 void FactionConfig::PathVisualStyle::Describe(FieldTable<PathVisualStyle>& t) {
     t.Group("基础设置");
     t.Field("pathMaterial", &PathVisualStyle::pathMaterial)
@@ -58,4 +60,15 @@ void FactionConfig::Describe(FieldTable<FactionConfig>& t) {
     t.Field("attackPathStyle", &FactionConfig::attackPathStyle);
     t.Group("运输路径样式");
     t.Field("transferPathStyle", &FactionConfig::transferPathStyle);
+    t.Group("色盲友好");
+    t.Field("safeColor", &FactionConfig::safeColor).Tooltip("色盲友好配色中的颜色");
+    t.Field("mark", &FactionConfig::mark).Tooltip("色盲友好配色中地块与面板上的标记符号");
+}
+
+const Color& FactionConfig::DisplayColor() const {
+    return FactionPalette::IsSafe() ? safeColor : factionColor;
+}
+
+std::string FactionConfig::DisplayMark() const {
+    return FactionPalette::IsSafe() ? mark : std::string();
 }

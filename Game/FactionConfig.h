@@ -39,6 +39,16 @@ public:
     float growthMultiplier = 1.0f;
     PathVisualStyle attackPathStyle = DefaultAttackStyle();
     PathVisualStyle transferPathStyle = DefaultTransferStyle();
+    // The colour-blind safe palette: a colour that stays apart from every other faction's under
+    // the common colour deficiencies, and a mark (a symbol) on its tiles and dashboard row, so
+    // that colour is never the only cue.
+    Color safeColor = Color::White();
+    std::string mark;
+
+    // The colour the faction is shown in: factionColor, or safeColor in the safe palette.
+    const Color& DisplayColor() const;
+    // The mark shown beside the faction in the safe palette; empty in the standard one.
+    std::string DisplayMark() const;
 
     // Red to yellow, narrowing from 1 to 0.5, flowing.
     static PathVisualStyle DefaultAttackStyle();

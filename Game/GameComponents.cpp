@@ -4,6 +4,7 @@
 #include "Game/CameraScreen/ForceLandscape.h"
 #include "Game/CameraScreen/MobileCameraController.h"
 #include "Game/Core/FactionManager.h"
+#include "Game/Core/FactionMarkLabel.h"
 #include "Game/Core/HexTile.h"
 #include "Game/Core/MobileInputController.h"
 #include "Game/Core/PathManager.h"
@@ -14,6 +15,7 @@
 #include "Game/Over/AdvancedVictoryManager.h"
 #include "Game/RandomMap/RandomMapBattle.h"
 #include "Game/RandomMap/RandomMapSetupPanel.h"
+#include "Game/Over/BattleHistory.h"
 #include "Game/Save/LevelManager.h"
 #include "Game/Save/MainMenuController.h"
 #include "Game/Save/SaveSystem.h"
@@ -26,10 +28,12 @@
 #include "Game/Shop/ShopItemUI.h"
 #include "Game/Shop/ShopPanel.h"
 #include "Game/UI/ConditionUI/ConditionPanelCtr.h"
+#include "Game/UI/Game/BattleReportView.h"
 #include "Game/UI/Game/ConditionEntry.h"
 #include "Game/UI/Game/GameResultPopup.h"
 #include "Game/UI/Game/InGameConditionHUD.h"
 #include "Game/UI/Keys/KeyboardShortcuts.h"
+#include "Game/UI/PaiseUI/GameSpeedController.h"
 #include "Game/UI/PaiseUI/SimplePauseController.h"
 #include "Game/UI/TipUI/FactionDashboard.h"
 #include "Game/UI/TipUI/FactionUIItem.h"
@@ -47,6 +51,7 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterComponent<FactionDashboard>("FactionDashboard");
     TypeRegistry::RegisterComponent<FactionUIItem>("FactionUIItem");
     TypeRegistry::RegisterComponent<SimplePauseController>("SimplePauseController");
+    TypeRegistry::RegisterComponent<GameSpeedController>("GameSpeedController");
     TypeRegistry::RegisterComponent<PrivacyManager>("PrivacyManager");
     TypeRegistry::RegisterComponent<KeyboardShortcuts>("KeyboardShortcuts");
     UIActions::Register("MainUIManager.ToggleShop", &MainUIManager::ToggleShop);
@@ -56,8 +61,10 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterAsset<FactionPathConfig>("FactionPathConfig");
     TypeRegistry::RegisterComponent<FactionManager>("FactionManager");
     TypeRegistry::RegisterComponent<HexTile>("HexTile");
+    TypeRegistry::RegisterComponent<FactionMarkLabel>("FactionMarkLabel");
     TypeRegistry::RegisterComponent<PathManager>("PathManager");
     TypeRegistry::RegisterComponent<AdvancedVictoryManager>("AdvancedVictoryManager");
+    TypeRegistry::RegisterComponent<BattleHistory>("BattleHistory");
     TypeRegistry::RegisterComponent<InGameConditionHUD>("InGameConditionHUD");
     TypeRegistry::RegisterComponent<ConditionEntry>("ConditionEntry");
     TypeRegistry::RegisterComponent<ConditionPanelCtr>("ConditionPanelCtr");
@@ -78,6 +85,7 @@ void RegisterGameComponents() {
     UIActions::Register("Test.Next", &Test::Next);
     UIActions::Register("Test.New", &Test::New);
     TypeRegistry::RegisterComponent<GameResultPopup>("GameResultPopup");
+    TypeRegistry::RegisterComponent<BattleReportView>("BattleReportView");
     UIActions::Register("GameResultPopup.ReturnToMenu", &GameResultPopup::ReturnToMenu);
     UIActions::Register("GameResultPopup.NextLevel", &GameResultPopup::NextLevel);
     UIActions::Register("GameResultPopup.Restart", &GameResultPopup::Restart);

@@ -7,6 +7,7 @@
 
 #include "Game/Core/FactionManager.h"
 #include "Game/Core/PathManager.h"
+#include "Game/Over/BattleHistory.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/GameObject.h"
 #include "Platform/Core/Log.h"
@@ -193,7 +194,7 @@ void HexTile::UpdateFactionColor() {
     if (!renderer || !_propBlock) return;
     Color color;
     if (const FactionConfig* faction = Faction())
-        color = _isSelected ? faction->highlightColor : faction->factionColor;
+        color = _isSelected ? faction->highlightColor : faction->DisplayColor();
     else
         color = _isSelected ? Color::White() : Color::Grey();
     _propBlock->SetColor("_Color", color);
@@ -399,6 +400,7 @@ int HexTile::StepTroops(OperationType type) const {
 void HexTile::ExecuteOperationStep(HexTile& target, OperationType type) {
     const int amount = StepTroops(type);
     ModifyTroops(-amount, true);
+    PacketTally::Count(Faction());
     const float distance =
         Vector3::Distance(gameObject()->GetPosition(), target.gameObject()->GetPosition());
     if (PathManager* paths = PathManager::Instance.Get(); paths && amount > 0 && Faction())

@@ -19,6 +19,7 @@ enum class ComponentKind : uint8_t {
     Camera,
     Image,
     Text,
+    UILineGraph,
     CanvasGroup,
     Canvas,
     RectTransform,

@@ -510,7 +510,7 @@ void Engine::ProcessDestroys() {
     _destroyQueue.clear();
 }
 
-void Engine::Step(float unscaledDt) {
+void Engine::Step(float unscaledDt, bool draw) {
     if (unscaledDt < 0) unscaledDt = 0;
     _clock.frameCount++;
     _clock.unscaledDeltaTime = unscaledDt;
@@ -525,7 +525,7 @@ void Engine::Step(float unscaledDt) {
     RunUpdates();
     _routines.ResumeDue(_clock.frameCount, _clock.time, _clock.unscaledTime);
     RunLateUpdates();
-    if (_draw) _draw();
+    if (_draw && draw) _draw();
     ProcessDestroys();
     Compact();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -45,7 +46,18 @@ public:
     int32_t NextInstanceID() { return _nextInstanceID++; }
 
     // One frame: clocks, input, scene loads, Start, Update, routines, LateUpdate, draw, destroys.
-    void Step(float unscaledDt);
+    // One step of every clock, component and routine; `draw` false leaves out the draw hook
+    // (the earlier steps of a frame that runs several at a higher game speed).
+    void Step(float unscaledDt, bool draw = true);
+    // How many steps the coming drawn frame runs: the game speed, or 1 while time stands still,
+    // so a pause or the result popup's fade keeps its real pace.
+    int StepsPerFrame() const {
+        return _clock.timeScale > 0.0f ? std::max(_clock.gameSpeed, 1) : 1;
+    }
+    // Runs the draw hook on its own: the last frame of a run whose last step was not drawn.
+    void Draw() {
+        if (_draw) _draw();
+    }
 
     // Objects.
     GameObject* CreateGameObject(const std::string& name = "GameObject",

@@ -1,5 +1,6 @@
 #include "Platform/Core/Time.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <iterator>
@@ -30,6 +31,14 @@ float timeScale() {
 }
 void SetTimeScale(float scale) {
     Engine::Current().GetClock().timeScale = scale < 0 ? 0 : scale;
+}
+
+int gameSpeed() {
+    return Engine::Current().GetClock().gameSpeed;
+}
+
+void SetGameSpeed(int speed) {
+    Engine::Current().GetClock().gameSpeed = std::clamp(speed, MIN_GAME_SPEED, MAX_GAME_SPEED);
 }
 
 int64_t SystemLocalNowTicks() {
@@ -83,7 +92,8 @@ namespace Keys {
 namespace {
 constexpr const char* NAMES[] = {"escape", "space", "enter", "f1",    "f11", "plus",
                                  "minus",  "home",  "left",  "right", "up",  "down",
-                                 "w",      "a",     "s",     "d",     "alt"};
+                                 "w",      "a",     "s",     "d",     "alt", "1",
+                                 "2",      "3"};
 static_assert(std::size(NAMES) == static_cast<size_t>(Key::Count));
 }  // namespace
 std::optional<Key> FromName(std::string_view name) {

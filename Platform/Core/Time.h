@@ -11,6 +11,9 @@ struct Clock {
     float deltaTime = 0.0f;
     float unscaledDeltaTime = 0.0f;
     float timeScale = 1.0f;
+    // Game speed: steps of the frame's time step run per drawn frame (1 to 3). The step itself
+    // stays as it is, so a faster game plays the very same battle.
+    int gameSpeed = 1;
     std::function<int64_t()> wallClock;
 };
 
@@ -24,6 +27,11 @@ float unscaledDeltaTime();
 int64_t frameCount();
 float timeScale();
 void SetTimeScale(float scale);
+constexpr int MIN_GAME_SPEED = 1;
+constexpr int MAX_GAME_SPEED = 3;
+int gameSpeed();
+// Clamped to 1..3.
+void SetGameSpeed(int speed);
 
 // Local wall-clock time in 100-nanosecond ticks since 0001-01-01 00:00:00.
 int64_t LocalNowTicks();

@@ -35,6 +35,9 @@ enum class Key {
     S,
     D,
     Alt,
+    Digit1,
+    Digit2,
+    Digit3,
     Count
 };
 
@@ -70,6 +73,18 @@ public:
         _queuedHeld[Index(key)] = true;
     }
     void QueueKeyUp(Key key) { _queuedHeld[Index(key)] = false; }
+    // The next step sees the fingers of this one held still: the later steps of a drawn frame
+    // at a higher game speed, which have no new input of their own.
+    void QueueHeldTouches() {
+        std::vector<Touch> held;
+        for (Touch t : _touches) {
+            if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+            t.phase = TouchPhase::Stationary;
+            t.deltaPosition = Vector2();
+            held.push_back(t);
+        }
+        QueueTouches(std::move(held));
+    }
     void Deliver() {
         _touches = _hasQueued ? std::move(_queued) : std::vector<Touch>{};
         _queued.clear();

@@ -162,7 +162,7 @@ bool ParseKeys(LineParser& p, std::vector<Key>& out) {
     std::string text;
     if (!p.Word(text,
                 "a key (escape, space, enter, f1, f11, plus, minus, home, left, right, "
-                "up, down, w, a, s, d, alt; alt+enter presses two)"))
+                "up, down, w, a, s, d, alt, 1, 2, 3; alt+enter presses two)"))
         return false;
     size_t start = 0;
     while (start <= text.size()) {

@@ -11,6 +11,7 @@
 #include "Platform/UI/LayoutRebuilder.h"
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/Text.h"
+#include "Platform/UI/UILineGraph.h"
 
 namespace {
 struct WalkState {
@@ -393,6 +394,9 @@ void UISystem::Collect(DrawList& list) {
                     list.items.push_back(
                         {DrawItemKind::UIText, static_cast<uint32_t>(list.texts.size())});
                     list.texts.push_back(d);
+                } else if (c->kind() == ComponentKind::UILineGraph) {
+                    static_cast<UILineGraph*>(c)->Collect(list, pixels, state.alpha, scale,
+                                                          object->GetInstanceID());
                 }
             }
         };

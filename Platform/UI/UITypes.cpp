@@ -9,6 +9,7 @@
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/Text.h"
 #include "Platform/UI/UIActions.h"
+#include "Platform/UI/UILineGraph.h"
 #include "Platform/UI/VerticalLayoutGroup.h"
 
 void RegisterUITypes() {
@@ -16,6 +17,7 @@ void RegisterUITypes() {
     TypeRegistry::RegisterComponent<RectTransform>("RectTransform");
     TypeRegistry::RegisterComponent<Image>("Image");
     TypeRegistry::RegisterComponent<Text>("Text");
+    TypeRegistry::RegisterComponent<UILineGraph>("UILineGraph");
     TypeRegistry::RegisterComponent<Button>("Button");
     TypeRegistry::RegisterComponent<CanvasGroup>("CanvasGroup");
     TypeRegistry::RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");

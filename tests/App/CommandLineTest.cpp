@@ -14,6 +14,12 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(r.options.seed, 7u);
     EXPECT_EQ(r.options.dataDir, "/tmp/z");
     EXPECT_TRUE(r.options.verbose);
+    EXPECT_EQ(r.options.speed, 1);
+    EXPECT_EQ(r.options.palette, "standard");
+    auto fast = ParseCommandLine({"--speed", "3", "--palette", "safe"});
+    ASSERT_EQ(fast.error, "");
+    EXPECT_EQ(fast.options.speed, 3);
+    EXPECT_EQ(fast.options.palette, "safe");
 }
 
 TEST(CommandLine, BadOptionsAreOneClearMessage) {
@@ -54,6 +60,11 @@ TEST(CommandLine, BadOptionsAreOneClearMessage) {
          "option --size needs WIDTHxHEIGHT in pixels (1 to 16384), such as 1280x720, not "
          "'800x600x2'"},
         {{"--dump-frame", ""}, "option --dump-frame needs a file name"},
+        {{"--speed", "4"}, "option --speed needs 1, 2 or 3, not '4'"},
+        {{"--speed", "0"}, "option --speed needs 1, 2 or 3, not '0'"},
+        {{"--speed", "2x"}, "option --speed needs 1, 2 or 3, not '2x'"},
+        {{"--speed"}, "option --speed needs a value"},
+        {{"--palette", "bright"}, "option --palette needs standard or safe, not 'bright'"},
         // Standard output ("-") takes one output, and none beside the lines printed there.
         {{"--summary-json", "-", "--dump-frame", "-"},
          "only one output can go to standard output ('-'), not both --summary-json and "

@@ -77,3 +77,12 @@ TEST(KeysEndToEnd, PauseKeysAndTheOverlayInALevelReachedFromTheMenu) {
         EXPECT_EQ(PauseIcon(frame), "Pause");
     }
 }
+
+// 1, 2 and 3 set the game speed through the level's speed button, which shows it.
+TEST(KeysEndToEnd, DigitKeysSetTheGameSpeed) {
+    TempDir dir;
+    const auto three = Play(dir, std::string(ACCEPT_AND_START) + "3 key 3\nend 4\n");
+    EXPECT_TRUE(Shows(three, "3×"));
+    const auto back = Play(dir, std::string(ACCEPT_AND_START) + "3 key 3\n3.5 key 2\nend 4\n");
+    EXPECT_TRUE(Shows(back, "2×"));
+}

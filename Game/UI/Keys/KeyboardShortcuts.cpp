@@ -1,10 +1,12 @@
 #include "Game/UI/Keys/KeyboardShortcuts.h"
 
+#include "Game/UI/PaiseUI/GameSpeedController.h"
 #include "Game/UI/PaiseUI/SimplePauseController.h"
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/GameObject.h"
 #include "Platform/Core/Screen.h"
+#include "Platform/Core/Time.h"
 #include "Platform/Input/Input.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/PopupRegistry.h"
@@ -51,6 +53,15 @@ void KeyboardShortcuts::SetOverlayShowing(bool show) {
     if (GameObject* overlay = keysOverlay.Get()) overlay->SetActive(show);
 }
 
+void KeyboardShortcuts::SetSpeed(int speed) {
+    for (GameSpeedController* button :
+         Engine::Current().FindObjectsOfType<GameSpeedController>()) {
+        button->SetSpeed(speed);
+        return;
+    }
+    Time::SetGameSpeed(speed);
+}
+
 void KeyboardShortcuts::TogglePause() {
     // The level's pause button does the pausing, so the icon, the sounds and the clock agree.
     for (SimplePauseController* pause :
@@ -68,6 +79,12 @@ void KeyboardShortcuts::Update() {
         screen.fullScreen = !screen.fullScreen;
     }
     if (Input::GetKeyDown(Key::F1)) SetOverlayShowing(!IsOverlayShowing());
+    // 1, 2 and 3 set the game speed as its button does; under a modal popup they wait.
+    if (!popups.AnyModalShowing()) {
+        constexpr Key SPEED_KEYS[] = {Key::Digit1, Key::Digit2, Key::Digit3};
+        for (int speed = 1; speed <= 3; ++speed)
+            if (Input::GetKeyDown(SPEED_KEYS[speed - 1])) SetSpeed(speed);
+    }
     // Resuming sets the time scale to 1, which would restart the clock under a modal popup.
     const bool pauseKeysFree = !popups.AnyModalShowing() && popups.PassesPauseKeys();
     if (Input::GetKeyDown(Key::Escape)) {

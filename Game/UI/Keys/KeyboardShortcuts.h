@@ -34,5 +34,7 @@ protected:
 
 private:
     static void TogglePause();
+    // The level's speed button shows it; without one the speed is set all the same.
+    static void SetSpeed(int speed);
     int _popupId = 0;
 };

@@ -36,8 +36,11 @@ void FactionUIItem::Initialize(FactionConfig* config, const FactionData& data) {
 void FactionUIItem::UpdateVisuals(const FactionData& newData) {
     const FactionConfig* config = _config.Get();
     if (!config) return;
-    if (Image* i = factionColor.Get()) i->color = config->factionColor;
-    if (Text* t = factionName.Get()) t->text = config->factionName;
+    if (Image* i = factionColor.Get()) i->color = config->DisplayColor();
+    if (Text* t = factionName.Get()) {
+        const std::string mark = config->DisplayMark();
+        t->text = mark.empty() ? config->factionName : mark + " " + config->factionName;
+    }
     if (Text* t = territoryCount.Get()) t->text = Format("{0:N0}", newData.TerritoryCount());
     if (Text* t = troopsCount.Get()) t->text = Format("{0:N0}", newData.TotalTroops());
     if (_lastData)

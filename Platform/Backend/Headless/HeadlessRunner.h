@@ -19,5 +19,7 @@ struct HeadlessRunOptions {
     std::function<void(Engine&)> afterStep;
 };
 
-// Steps until the time is up or the game asks to quit; returns the number of frames run.
+// Steps until the time is up or the game asks to quit; returns the number of steps run. The
+// game speed groups the steps into drawn frames and changes nothing else: the same seconds
+// play the same battle at every speed.
 int64_t RunHeadless(Engine& engine, const HeadlessRunOptions& options);

@@ -334,9 +334,32 @@ bool SdlBackend::Step(Engine& engine) {
                          MIN_FRAME_SECONDS, MAX_FRAME_SECONDS);
     m.lastCounter = now;
     m.SyncScreen();
-    if (m.options.beforeStep) m.options.beforeStep(engine, dt);
-    engine.Step(dt);
-    if (m.options.afterStep) m.options.afterStep(engine);
+    // At game speed N the frame runs N steps of its time step; the last one is drawn. A recorded
+    // session gives every step its own recorded time. The first frame, which loads the scene,
+    // is one step, as in the headless runner, so that what the caller does after it (the
+    // computer player) starts at the same step at every speed.
+    const int steps = m.frames == 0 ? 1 : engine.StepsPerFrame();
+    bool replayOver = false;
+    for (int i = 0; i < steps; ++i) {
+        float stepDt = dt;
+        if (i > 0) {
+            if (replay && m.nextStep >= m.options.steps.size()) {
+                replayOver = true;
+                break;
+            }
+            if (replay) stepDt = m.options.steps[m.nextStep++];
+            engine.Input().QueueHeldTouches();
+        }
+        const bool draw = i == steps - 1;
+        if (m.options.beforeStep) m.options.beforeStep(engine, stepDt);
+        engine.Step(stepDt, draw);
+        if (m.options.afterStep) m.options.afterStep(engine);
+        if (!draw && engine.QuitRequested()) {
+            engine.Draw();
+            break;
+        }
+    }
+    if (replayOver) engine.Draw();
     ++m.frames;
     m.elapsed += dt;
     if (m.options.frames > 0 && m.frames >= m.options.frames) return false;

@@ -42,6 +42,15 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
             return Key::S;
         case SDLK_d:
             return Key::D;
+        case SDLK_1:
+        case SDLK_KP_1:
+            return Key::Digit1;
+        case SDLK_2:
+        case SDLK_KP_2:
+            return Key::Digit2;
+        case SDLK_3:
+        case SDLK_KP_3:
+            return Key::Digit3;
         case SDLK_LALT:
         case SDLK_RALT:
             return Key::Alt;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Game/GameComponents.h"
+#include "Game/UI/PaiseUI/GameSpeedController.h"
 #include "Game/UI/PaiseUI/SimplePauseController.h"
 #include "Game/UI/TipUI/FactionDashboard.h"
 #include "Platform/Assets/AssetServices.h"
@@ -31,6 +32,7 @@ TEST(LevelOverlays, EveryLevelHasTheDashboardAndThePauseButton) {
         ASSERT_TRUE(load->isDone && !load->failed) << load->error;
         EXPECT_EQ(w.engine().FindObjectsOfType<FactionDashboard>().size(), 1u);
         EXPECT_EQ(w.engine().FindObjectsOfType<SimplePauseController>().size(), 1u);
+        EXPECT_EQ(w.engine().FindObjectsOfType<GameSpeedController>().size(), 1u);
         w.Step(40);
         EXPECT_GT(w.engine().FindObjectOfType<FactionDashboard>()->ActiveRowCount(), 1u);
         for (const auto& line : w.log().lines)

@@ -6,6 +6,7 @@
 
 #include "Game/GameComponents.h"
 #include "Game/Shangjia/PrivacyManager.h"
+#include "Game/UI/PaiseUI/GameSpeedController.h"
 #include "Game/UI/PaiseUI/SimplePauseController.h"
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/PlatformTypes.h"
@@ -264,4 +265,34 @@ TEST(PrivacyHeadless, OpeningThePolicyLogsTheAddress) {
     lw.w.Step();
     lw.w.engine().FindObjectOfType<PrivacyManager>()->OpenPrivacyPolicy();
     EXPECT_TRUE(lw.w.log().Contains("https://zarvel.example/privacy"));
+}
+
+// The speed button next to pause: 1× → 2× → 3× → 1×; pausing stops a fast game, and resuming
+// returns to its speed.
+TEST(GameSpeedButton, CyclesTheSpeedAndPauseStillStopsTime) {
+    LoadedWorld lw;
+    ASSERT_EQ(lw.w.BuildFromJson(R"({"objects": [{"id": "p", "prefab": "PauseButton"}]})"), "");
+    lw.w.Step();
+    auto* speed = lw.w.engine().FindObjectOfType<GameSpeedController>();
+    ASSERT_NE(speed, nullptr);
+    const Text* label = speed->speedLabel.Get();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, "1×");
+    for (const char* expected : {"2×", "3×", "1×", "2×"}) {
+        lw.Tap("Speed");
+        EXPECT_EQ(label->text, expected);
+    }
+    EXPECT_EQ(lw.w.engine().StepsPerFrame(), 2);
+    lw.Tap("Pause");
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_EQ(lw.w.engine().StepsPerFrame(), 1);
+    const double stopped = Time::time();
+    lw.w.Step(10);
+    EXPECT_EQ(Time::time(), stopped);
+    lw.Tap("Pause");
+    EXPECT_EQ(lw.w.engine().StepsPerFrame(), 2);
+    // What the keys call.
+    speed->SetSpeed(3);
+    lw.w.Step();
+    EXPECT_EQ(label->text, "3×");
 }
