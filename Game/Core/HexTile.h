@@ -62,6 +62,8 @@ public:
     float numberAnimDuration = 0.5f;
     bool enableOperationLogging = true;
 
+    ~HexTile() override;
+
     static void Describe(FieldTable<HexTile>& t);
 
     // Registry of enabled tiles.
@@ -108,6 +110,10 @@ protected:
     void OnDisable() override;
     void OnDestroy() override;
 
+public:
+    // The engine's enabled tiles and running label counts (a service, HexTile.cpp).
+    struct TileRegistry;
+
 private:
     struct ActiveOperation {
         int32_t targetID;
@@ -122,7 +128,10 @@ private:
     bool ShouldAutoGrow() const;
     Routine ConditionalGrowthProcess();
     void StartDisplayUpdate();
-    Routine SmoothDisplayUpdate();
+    void SmoothDisplayStep(float dt);
+    void ResumeCount(int64_t frame, float dt);
+    void CatchUpCount();
+    void StopCount();
     void UpdateTroopsDisplay();
     void UpdateSelectionAnimation();
     void LogOperation(const std::string& message) const;
@@ -155,8 +164,22 @@ private:
     Ref<MeshRenderer> _meshRenderer;
     std::unique_ptr<MaterialPropertyBlock> _propBlock;
     RoutineHandle _growthRoutine;
-    RoutineHandle _displayRoutine;
     float _pendingGrowth = 0.0f;
+
+    // The label's counting animation. It steps once a frame in the routine pass, as a routine
+    // started at `order` would, but from a flat list of the tile registry: no coroutine frame
+    // and no scheduling per tile. Code that restarts or stops it while routines run first
+    // catches up on this frame's step if its turn has come.
+    struct LabelCount {
+        float progress = 0.0f;
+        int start = 0;
+        int target = 0;
+        bool increasing = false;
+        uint64_t order = 0;
+        int64_t lastFrame = 0;  // the frame of its latest step
+        int32_t slot = -1;      // in the registry's list of counts; -1: not counting
+    };
+    LabelCount _count;
 
     std::vector<ActiveOperation> _activeOperations;  // in order of starting
     std::vector<int32_t> _operationHistory;          // a stack, most recent last
@@ -167,4 +190,16 @@ private:
     // (before the first step) is a real frame, so "none" needs its own value.
     static constexpr int64_t NO_PURGE = -1;
     int64_t _purgeRequestedFrame = NO_PURGE;
+    // What the last purge saw: while no tile changed owner or left the registry, this tile kept
+    // its faction and the faction manager its relations, every record is still valid and a
+    // purge would change nothing, so it is skipped.
+    struct PurgeMemo {
+        uint64_t tileVersion = 0;  // 0: none
+        uint64_t relationVersion = 0;
+        int32_t managerID = 0;
+        const FactionConfig* faction = nullptr;
+    };
+    PurgeMemo _purgeMemo;
+    TileRegistry* _registry = nullptr;  // set when first enabled; lives as long as the engine
+    bool PurgeWouldKeepAll();
 };
