@@ -38,6 +38,8 @@ struct HexTile::TileRegistry {
 
     void Add(int32_t id, HexTile* tile) {
         tiles[id] = tile;
+        // Room for every tile's count: frames then never grow the list.
+        if (counting.capacity() < tiles.size()) counting.reserve(2 * tiles.size());
         if (id <= 0) return;
         if (static_cast<size_t>(id) >= byID.size()) byID.resize(static_cast<size_t>(id) + 1);
         byID[static_cast<size_t>(id)] = tile;
@@ -277,9 +279,11 @@ void HexTile::UpdateTroopsDisplay() {
 void HexTile::StartDisplayUpdate() {
     // A count whose turn in this frame's routine pass has come has already stepped.
     CatchUpCount();
-    StopCount();
     // As a routine, a count starts only on an active object.
-    if (!gameObject() || !gameObject()->activeInHierarchy()) return;
+    if (!gameObject() || !gameObject()->activeInHierarchy()) {
+        StopCount();
+        return;
+    }
     RoutineScheduler& scheduler = Engine::Current().Routines();
     _count.progress = 0.0f;
     _count.start = _displayedTroops;
@@ -289,6 +293,8 @@ void HexTile::StartDisplayUpdate() {
     // Its first step is now; the next comes in the next frame's routine pass.
     _count.lastFrame = scheduler.Frame();
     SmoothDisplayStep(Time::deltaTime());
+    // A restart keeps its place in the list: it holds each tile once at most.
+    if (_count.slot >= 0) return;
     std::vector<HexTile*>& list = Registry().counting;
     _count.slot = static_cast<int32_t>(list.size());
     list.push_back(this);

@@ -119,4 +119,5 @@ private:
     std::map<std::string, Ref<Material>> _materialCache;
     bool _warnedNoDefaultMaterial = false;
     std::map<int32_t, std::vector<PathRecord>> _activePaths;  // per source, in order of adding
+    std::vector<int32_t> _sweepSources;                       // scratch of the stale-path sweep
 };

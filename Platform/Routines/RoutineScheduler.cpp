@@ -51,7 +51,9 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
         _freeSlots.pop_back();
     } else {
         slot = static_cast<uint32_t>(_slots.size());
+        const size_t capacity = _slots.capacity();
         _slots.emplace_back();
+        if (_slots.capacity() != capacity) ReserveLists();
     }
     Entry& e = _slots[slot];
     e = Entry{};
@@ -202,6 +204,21 @@ void RoutineScheduler::DropStaleTimers(std::vector<Timer>& heap) {
     if (heap.size() < STALE_TIMER_SLACK || heap.size() < 2 * _live) return;
     std::erase_if(heap, [&](const Timer& t) { return !Find(t.id); });
     std::make_heap(heap.begin(), heap.end(), Later<Timer, Timer>);
+}
+
+void RoutineScheduler::ReserveLists() {
+    // A frame's lists never hold more routines than there are slots, and the timer queues hold
+    // stale timers up to about twice that before a sweep. Sized whenever the slots grow, they
+    // make a frame allocate nothing once as many routines were alive before.
+    const size_t routines = _slots.capacity();
+    const size_t timers = 4 * routines + STALE_TIMER_SLACK;
+    for (std::vector<uint64_t>* list : {&_frameWaits, &_polledWaits, &_due, &_keep, &_mergeBuffer})
+        list->reserve(routines);
+    _runs.reserve(routines + 1);
+    _notYet.reserve(routines);
+    _gameTimers.reserve(timers);
+    _realTimers.reserve(timers);
+    _freeSlots.reserve(routines);
 }
 
 void RoutineScheduler::MergeRuns() {

@@ -91,6 +91,7 @@ private:
     void TakeDueTimers(std::vector<Timer>& heap, double now, int64_t frame);
     void DropStaleTimers(std::vector<Timer>& heap);
     void MergeRuns();
+    void ReserveLists();
 
     // First member: released last, after the destructor has ended every frame.
     RoutineFramePool::Owner _framePool;
