@@ -63,9 +63,10 @@ struct HexTile::TileRegistry {
         for (size_t i = 0; i < list.size(); ++i) {
             HexTile* tile = list[i];
             if (!tile) continue;
-            // A count stops for good with its object's deactivation, as a routine does.
+            // A count stops for good with its object's deactivation, as a routine does: an
+            // enabled tile hears of it (OnDisable), a disabled one is looked at here.
             if (tile->_count.lastFrame < frame) {
-                if (tile->gameObject()->activeInHierarchy())
+                if (!tile->_count.watchObject || tile->gameObject()->activeInHierarchy())
                     tile->ResumeCount(frame, dt);
                 else
                     tile->_count.slot = -1;
@@ -179,6 +180,7 @@ void HexTile::Awake() {
 }
 
 void HexTile::OnEnable() {
+    _count.watchObject = false;
     _registry = &Registry();
     _registry->Add(GetInstanceID(), this);
 }
@@ -186,10 +188,13 @@ void HexTile::OnEnable() {
 void HexTile::OnDisable() {
     Registry().Remove(GetInstanceID(), this);
     // Deactivation stops the tile's routines for good, and its label count with them, after
-    // the step this frame may already have given it.
+    // the step this frame may already have given it. Disabled, the tile's count goes on, and
+    // the pass watches for the object's deactivation, which no hook reports.
     if (!gameObject()->activeInHierarchy()) {
         CatchUpCount();
         StopCount();
+    } else {
+        _count.watchObject = true;
     }
     // Deactivation ends the operation routines for good; drop their entries and lines too, or
     // the tile would report operations that no longer run and refuse to restart them. The
