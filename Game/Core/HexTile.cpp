@@ -222,7 +222,7 @@ void HexTile::Update() {
 }
 
 HexTile::~HexTile() {
-    if (_count.slot >= 0 && Engine::TryCurrent()) StopCount();
+    StopCount();
 }
 
 void HexTile::OnDestroy() {
@@ -300,7 +300,8 @@ void HexTile::StartDisplayUpdate() {
     SmoothDisplayStep(Time::deltaTime());
     // A restart keeps its place in the list: it holds each tile once at most.
     if (_count.slot >= 0) return;
-    std::vector<HexTile*>& list = Registry().counting;
+    if (!_registry) _registry = &Registry();  // a tile that was never enabled
+    std::vector<HexTile*>& list = _registry->counting;
     _count.slot = static_cast<int32_t>(list.size());
     list.push_back(this);
 }
@@ -335,15 +336,16 @@ void HexTile::ResumeCount(int64_t frame, float dt) {
 
 void HexTile::CatchUpCount() {
     if (_count.slot < 0) return;
-    const RoutineScheduler& scheduler = Engine::Current().Routines();
+    const RoutineScheduler& scheduler = *_registry->scheduler;
     if (_count.lastFrame < scheduler.Frame() && scheduler.PhaseReached(_count.order))
         ResumeCount(scheduler.Frame(), Time::deltaTime());
 }
 
 void HexTile::StopCount() {
     if (_count.slot < 0) return;
-    if (HexTile::TileRegistry* registry = Engine::Current().FindService<TileRegistry>())
-        registry->counting[static_cast<size_t>(_count.slot)] = nullptr;
+    // The tile's own registry, whichever engine is current now.
+    if (_registry && static_cast<size_t>(_count.slot) < _registry->counting.size())
+        _registry->counting[static_cast<size_t>(_count.slot)] = nullptr;
     _count.slot = -1;
 }
 
