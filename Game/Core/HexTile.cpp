@@ -275,10 +275,16 @@ void HexTile::UpdateSelectionAnimation() {
 void HexTile::UpdateTroopsDisplay() {
     TextLabel* label = troopsText.Get();
     if (!label) return;
-    // Formatted in place: a label keeps its string, so showing a number allocates nothing.
+    // Formatted in place: a label keeps its string, so showing a number allocates nothing, and
+    // a number of the same length (most steps of a count) overwrites the digits.
     char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, _displayedTroops).ptr;
-    label->text.assign(digits, end);
+    const auto length = static_cast<size_t>(
+        std::to_chars(digits, digits + sizeof digits, _displayedTroops).ptr - digits);
+    std::string& text = label->text;
+    if (text.size() == length)
+        std::copy(digits, digits + length, text.begin());
+    else
+        text.assign(digits, length);
 }
 
 void HexTile::StartDisplayUpdate() {
