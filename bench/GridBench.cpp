@@ -3,9 +3,12 @@
 // neighbour, kept going by the battle driver), unload; and routine start/stop churn.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "Game/GameComponents.h"
@@ -17,8 +20,35 @@
 #include "bench/support/BattleDriver.h"
 #include "bench/support/GridScene.h"
 
+// Heap allocations are counted, for the frames' allocs/frame. The counting operator new hands
+// out malloc memory that operator delete frees; g++ sees new and free meet once both are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+namespace {
+std::atomic<int64_t> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
 namespace {
 constexpr float DT = 1.0f / 60.0f;
+
+void CountAllocations(benchmark::State& state, int64_t allocations) {
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
 
 const GridScene& Grid(int tiles) {
     // Generated once per size for the whole benchmark run.
@@ -79,8 +109,10 @@ void IdleFrame(benchmark::State& state) {
     auto engine = MakeEngine();
     if (!Load(grid)) state.SkipWithError("the grid did not load");
     engine->Step(DT);
+    const int64_t before = g_allocations.load();
     for (auto _ : state)
         engine->Step(DT);
+    CountAllocations(state, g_allocations.load() - before);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -97,10 +129,14 @@ void BattleFrame(benchmark::State& state) {
         engine->Step(DT);
     int64_t frame = 0;
     int64_t ordered = 0;
+    int64_t allocations = 0;  // in the frames, not in the driver's orders
     for (auto _ : state) {
         if (++frame % 60 == 0) ordered += driver.Engage();
+        const int64_t before = g_allocations.load();
         engine->Step(DT);
+        allocations += g_allocations.load() - before;
     }
+    CountAllocations(state, allocations);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["attacking"] = first;
     state.counters["orders/s"] = benchmark::Counter(

@@ -59,6 +59,7 @@ void FactionManager::PreloadCriticalResources() {
     _settingsCache.clear();
     _cacheIDs.clear();
     _cacheIndex.clear();
+    ++_relationVersion;
     for (FactionConfig* config : Resources::LoadAll<FactionConfig>("Factions"))
         CacheFactionConfig(config);
     EnsureDefaultConfig();
@@ -71,6 +72,7 @@ void FactionManager::CacheFactionConfig(FactionConfig* config) {
     entry.settings.faction = config;
     AddCacheIndex(config->GetInstanceID());
     _settingsCache.push_back(std::move(entry));
+    ++_relationVersion;
     Log(LogLevel::Verbose, "资源", [&] { return "预加载阵营: " + config->GetName(); });
 }
 
@@ -134,6 +136,7 @@ void FactionManager::AddCacheIndex(int32_t factionID) {
 
 void FactionManager::UpdateCachedSettings(FactionConfig* faction,
                                           const DiplomaticSettings& settings) {
+    ++_relationVersion;
     const size_t index = FindCacheIndex(faction->GetInstanceID());
     if (index != NOT_CACHED) {
         _settingsCache[index].settings = settings;
@@ -141,6 +144,12 @@ void FactionManager::UpdateCachedSettings(FactionConfig* faction,
     }
     AddCacheIndex(faction->GetInstanceID());
     _settingsCache.push_back({Ref<FactionConfig>(faction), settings});
+}
+
+void FactionManager::ConfigurationChanged(const FactionRelationshipConfig* config, bool rule) {
+    _versionConfig = config;
+    _versionRule = rule;
+    ++_relationVersion;
 }
 
 void FactionManager::LogSystemStatus() {

@@ -36,6 +36,22 @@ public:
     // By asset name; falls back to the "Default" faction, never null while the manager lives.
     FactionConfig* GetFaction(std::string_view factionName);
 
+    // Changes whenever an answer of CanAttack or IsAlly may change: a faction enters the cache,
+    // or the relationship configuration or its default rule is another. Faction assets and the
+    // lists of a configuration are not changed in play. A caller may keep an answer while the
+    // version holds, if asking would have written nothing (AnswersAreQuiet).
+    uint64_t RelationVersion() {
+        const FactionRelationshipConfig* config = relationshipConfig.Get();
+        const bool rule = config && config->defaultCanAttackUndeclared;
+        if (config != _versionConfig || rule != _versionRule) ConfigurationChanged(config, rule);
+        return _relationVersion;
+    }
+    // A permitted attack or alliance is logged at Info or Verbose; below that, answers write
+    // nothing.
+    bool AnswersAreQuiet() const {
+        return static_cast<int32_t>(runtimeLogLevel) < static_cast<int32_t>(LogLevel::Info);
+    }
+
 protected:
     void Awake() override;
 
@@ -54,6 +70,7 @@ private:
     size_t FindCacheIndex(int32_t factionID) const;
     void AddCacheIndex(int32_t factionID);
     void LogSystemStatus();
+    void ConfigurationChanged(const FactionRelationshipConfig* config, bool rule);
 
     // The message is built only when the level passes the filter.
     template <class MakeMessage>
@@ -76,4 +93,7 @@ private:
     std::unordered_map<int32_t, size_t> _cacheIndex;     // faction instance ID -> entry
     std::unordered_set<int32_t> _loggedMissingFactions;  // faction instance IDs
     bool _isInitialized = false;
+    uint64_t _relationVersion = 1;
+    const FactionRelationshipConfig* _versionConfig = nullptr;
+    bool _versionRule = false;
 };

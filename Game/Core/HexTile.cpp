@@ -1,6 +1,7 @@
 #include "Game/Core/HexTile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -15,17 +16,31 @@
 #include "Platform/Math/Mathf.h"
 #include "Platform/Render/MeshRenderer.h"
 #include "Platform/Render/TextLabel.h"
+#include "Platform/Routines/RoutineScheduler.h"
 #include "Platform/Text/Format.h"
 
-namespace {
-// The running engine's enabled tiles by instance ID. Instance IDs count from 1 in each engine,
-// so lookups index a flat table instead of hashing; the map serves ActiveTiles.
-struct TileRegistry {
+// The running engine's enabled tiles by instance ID, and the tiles whose label is counting.
+// Instance IDs count from 1 in each engine, so lookups index a flat table instead of hashing;
+// the map serves ActiveTiles.
+struct HexTile::TileRegistry {
     std::unordered_map<int32_t, HexTile*> tiles;
     std::vector<HexTile*> byID;
+    std::vector<HexTile*> counting;  // null where a count ended meanwhile
+    RoutineScheduler* scheduler;
+    // Counts the changes that may make a damage record invalid: a tile changed owner or left.
+    uint64_t tileVersion = 1;
+
+    TileRegistry() : scheduler(&Engine::Current().Routines()) {
+        scheduler->AddFramePass(&TileRegistry::StepCounts, this);
+    }
+    ~TileRegistry() { scheduler->RemoveFramePass(this); }
+    TileRegistry(const TileRegistry&) = delete;
+    TileRegistry& operator=(const TileRegistry&) = delete;
 
     void Add(int32_t id, HexTile* tile) {
         tiles[id] = tile;
+        // Room for every tile's count: frames then never grow the list.
+        if (counting.capacity() < tiles.size()) counting.reserve(2 * tiles.size());
         if (id <= 0) return;
         if (static_cast<size_t>(id) >= byID.size()) byID.resize(static_cast<size_t>(id) + 1);
         byID[static_cast<size_t>(id)] = tile;
@@ -34,17 +49,45 @@ struct TileRegistry {
         auto it = tiles.find(id);
         if (it == tiles.end() || it->second != tile) return;
         tiles.erase(it);
+        ++tileVersion;
         if (id > 0 && static_cast<size_t>(id) < byID.size())
             byID[static_cast<size_t>(id)] = nullptr;
     }
+
+    // After the routines of the frame: every count that has not stepped yet steps now.
+    static void StepCounts(void* self) {
+        auto& registry = *static_cast<TileRegistry*>(self);
+        std::vector<HexTile*>& list = registry.counting;
+        const int64_t frame = registry.scheduler->Frame();
+        const float dt = Time::deltaTime();
+        size_t kept = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            HexTile* tile = list[i];
+            if (!tile) continue;
+            // A count stops for good with its object's deactivation, as a routine does: an
+            // enabled tile hears of it (OnDisable), a disabled one is looked at here.
+            if (tile->_count.lastFrame < frame) {
+                if (!tile->_count.watchObject || tile->gameObject()->activeInHierarchy())
+                    tile->ResumeCount(frame, dt);
+                else
+                    tile->_count.slot = -1;
+            }
+            if (tile->_count.slot < 0) continue;
+            tile->_count.slot = static_cast<int32_t>(kept);
+            list[kept++] = tile;
+        }
+        list.resize(kept);
+    }
 };
-TileRegistry& Registry() {
-    return Engine::Current().Service<TileRegistry>();
+
+namespace {
+HexTile::TileRegistry& Registry() {
+    return Engine::Current().Service<HexTile::TileRegistry>();
 }
 // Looking up makes no registry: with no engine or no tile yet, there is no tile.
-const TileRegistry* ExistingRegistry() {
+const HexTile::TileRegistry* ExistingRegistry() {
     Engine* engine = Engine::TryCurrent();
-    return engine ? engine->FindService<TileRegistry>() : nullptr;
+    return engine ? engine->FindService<HexTile::TileRegistry>() : nullptr;
 }
 
 // Without a faction manager nobody is allied and nobody may attack.
@@ -59,6 +102,15 @@ bool MayAttack(const FactionConfig* attacker, const FactionConfig* defender) {
 
 int SaturateToInt(int64_t value) {
     return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+
+// std::floor without its library call (the build targets plain x86-64, which has no rounding
+// instruction), for the counts' values: sums of two troop numbers, far inside int64's range,
+// where truncation is exact. NaN gives the lowest value, as the conversion of floor(NaN) did.
+int64_t FloorToInt64(float value) {
+    if (std::isnan(value)) return INT64_MIN;
+    const auto truncated = static_cast<int64_t>(value);
+    return static_cast<float>(truncated) > value ? truncated - 1 : truncated;
 }
 }  // namespace
 
@@ -133,11 +185,22 @@ void HexTile::Awake() {
 }
 
 void HexTile::OnEnable() {
-    Registry().Add(GetInstanceID(), this);
+    _count.watchObject = false;
+    _registry = &Registry();
+    _registry->Add(GetInstanceID(), this);
 }
 
 void HexTile::OnDisable() {
     Registry().Remove(GetInstanceID(), this);
+    // Deactivation stops the tile's routines for good, and its label count with them, after
+    // the step this frame may already have given it. Disabled, the tile's count goes on, and
+    // the pass watches for the object's deactivation, which no hook reports.
+    if (!gameObject()->activeInHierarchy()) {
+        CatchUpCount();
+        StopCount();
+    } else {
+        _count.watchObject = true;
+    }
     // Deactivation ends the operation routines for good; drop their entries and lines too, or
     // the tile would report operations that no longer run and refuse to restart them. The
     // history stays: a later cancel just consumes the stale entries.
@@ -155,7 +218,7 @@ void HexTile::Update() {
     UpdateSelectionAnimation();
     // The purge of damage records runs one frame after it was asked for. A flag instead of a
     // routine per frame keeps tiles without records free of any per-frame cost.
-    const int64_t frame = Time::frameCount();
+    const int64_t frame = _registry->scheduler->Frame();
     if (_purgeRequestedFrame != NO_PURGE && _purgeRequestedFrame < frame) {
         _purgeRequestedFrame = NO_PURGE;
         CleanupInvalidDamageAccumulators();
@@ -163,7 +226,13 @@ void HexTile::Update() {
     if (!_damageAccumulator.empty()) _purgeRequestedFrame = frame;
 }
 
+HexTile::~HexTile() {
+    StopCount();
+}
+
 void HexTile::OnDestroy() {
+    CatchUpCount();
+    StopCount();
     CleanupAllOperations();
     if (PathManager* paths = PathManager::Instance.Get())
         paths->RemoveAllPathsByID(GetInstanceID());
@@ -209,40 +278,86 @@ void HexTile::UpdateSelectionAnimation() {
 }
 
 void HexTile::UpdateTroopsDisplay() {
-    if (TextLabel* label = troopsText.Get()) label->text = std::to_string(_displayedTroops);
+    TextLabel* label = troopsText.Get();
+    if (!label) return;
+    // Formatted in place: a label keeps its string, so showing a number allocates nothing, and
+    // a number of the same length (most steps of a count) overwrites the digits.
+    char digits[16];
+    const auto length = static_cast<size_t>(
+        std::to_chars(digits, digits + sizeof digits, _displayedTroops).ptr - digits);
+    std::string& text = label->text;
+    if (text.size() == length)
+        std::copy(digits, digits + length, text.begin());
+    else
+        text.assign(digits, length);
 }
 
 void HexTile::StartDisplayUpdate() {
-    if (_displayRoutine) StopRoutine(_displayRoutine);
-    _displayRoutine = StartRoutine(SmoothDisplayUpdate());
+    // A count whose turn in this frame's routine pass has come has already stepped.
+    CatchUpCount();
+    // As a routine, a count starts only on an active object.
+    if (!gameObject() || !gameObject()->activeInHierarchy()) {
+        StopCount();
+        return;
+    }
+    RoutineScheduler& scheduler = Engine::Current().Routines();
+    _count.progress = 0.0f;
+    _count.start = _displayedTroops;
+    _count.target = _currentTroops;
+    _count.increasing = _count.start < _count.target;
+    _count.order = scheduler.StartNumber();
+    // Its first step is now; the next comes in the next frame's routine pass.
+    _count.lastFrame = scheduler.Frame();
+    SmoothDisplayStep(Time::deltaTime());
+    // A restart keeps its place in the list: it holds each tile once at most.
+    if (_count.slot >= 0) return;
+    if (!_registry) _registry = &Registry();  // a tile that was never enabled
+    std::vector<HexTile*>& list = _registry->counting;
+    _count.slot = static_cast<int32_t>(list.size());
+    list.push_back(this);
 }
 
-Routine HexTile::SmoothDisplayUpdate() {
-    float progress = 0.0f;
-    const int start = _displayedTroops;
-    const int target = _currentTroops;
-    const bool increasing = start < target;
-    while (true) {
-        // A zero duration shows the new number at once.
-        progress += numberAnimDuration > 0.0f ? Time::deltaTime() / numberAnimDuration : 1.0f;
-        const float t = std::clamp(progress, 0.0f, 1.0f);
-        const float value = static_cast<float>(start) + static_cast<float>(target - start) * t;
-        int shown = SaturateToInt(static_cast<int64_t>(std::floor(value)));
-        shown = increasing ? std::min(shown, target) : std::max(shown, target);
-        // The text is rebuilt only when the number shown changes.
-        if (shown != _displayedTroops) {
-            _displayedTroops = shown;
-            UpdateTroopsDisplay();
-        }
-        co_await NextFrame();
-        if (progress >= 1.0f) {
-            if (_displayedTroops != target) {
-                _displayedTroops = target;
-                UpdateTroopsDisplay();
-            }
-            co_return;
-        }
+void HexTile::SmoothDisplayStep(float dt) {
+    // A zero duration shows the new number at once.
+    _count.progress += numberAnimDuration > 0.0f ? dt / numberAnimDuration : 1.0f;
+    const float t = std::clamp(_count.progress, 0.0f, 1.0f);
+    const float value =
+        static_cast<float>(_count.start) + static_cast<float>(_count.target - _count.start) * t;
+    int shown = SaturateToInt(FloorToInt64(value));
+    shown = _count.increasing ? std::min(shown, _count.target) : std::max(shown, _count.target);
+    // The text is rebuilt only when the number shown changes.
+    if (shown != _displayedTroops) {
+        _displayedTroops = shown;
+        UpdateTroopsDisplay();
     }
+}
+
+void HexTile::ResumeCount(int64_t frame, float dt) {
+    _count.lastFrame = frame;
+    if (_count.progress < 1.0f) {
+        SmoothDisplayStep(dt);
+        return;
+    }
+    if (_displayedTroops != _count.target) {
+        _displayedTroops = _count.target;
+        UpdateTroopsDisplay();
+    }
+    StopCount();
+}
+
+void HexTile::CatchUpCount() {
+    if (_count.slot < 0) return;
+    const RoutineScheduler& scheduler = *_registry->scheduler;
+    if (_count.lastFrame < scheduler.Frame() && scheduler.PhaseReached(_count.order))
+        ResumeCount(scheduler.Frame(), Time::deltaTime());
+}
+
+void HexTile::StopCount() {
+    if (_count.slot < 0) return;
+    // The tile's own registry, whichever engine is current now.
+    if (_registry && static_cast<size_t>(_count.slot) < _registry->counting.size())
+        _registry->counting[static_cast<size_t>(_count.slot)] = nullptr;
+    _count.slot = -1;
 }
 
 void HexTile::LogOperation(const std::string& message) const {
@@ -312,10 +427,7 @@ void HexTile::SetTroopsDirect(int amount) {
 void HexTile::RestoreTroops(int amount) {
     _currentTroops = _displayedTroops = std::max(0, amount);
     // A count still running would end on the number from before the restore.
-    if (_displayRoutine) {
-        StopRoutine(_displayRoutine);
-        _displayRoutine.Reset();
-    }
+    StopCount();
     UpdateTroopsDisplay();
     if (ShouldAutoGrow() && !_growthRoutine.IsRunning())
         _growthRoutine = StartRoutine(ConditionalGrowthProcess());
@@ -327,6 +439,7 @@ void HexTile::SetFactionDirect(FactionConfig* newFaction) {
         _damageAccumulator.clear();
     }
     factionConfig = newFaction;
+    ++Registry().tileVersion;
     UpdateFactionColor();
     if (_growthRoutine) {
         StopRoutine(_growthRoutine);
@@ -405,7 +518,7 @@ void HexTile::ExecuteOperationStep(HexTile& target, OperationType type) {
         Vector3::Distance(gameObject()->GetPosition(), target.gameObject()->GetPosition());
     if (PathManager* paths = PathManager::Instance.Get(); paths && amount > 0 && Faction())
         paths->ShowPacket(gameObject()->GetPosition(), target.gameObject()->GetPosition(),
-                          Faction()->factionColor, distance * delayTime);
+                          Faction()->DisplayColor(), distance * delayTime);
     StartRoutine(
         TransferProcess(TransferSnapshot(amount, *this, target, type), distance * delayTime));
 }
@@ -591,8 +704,9 @@ void HexTile::ChangeFaction(const HexTile& newOwner) {
     if (PathManager* paths = PathManager::Instance.Get(); paths && Faction()) {
         const MeshRenderer* mesh = _meshRenderer.Get();
         const float size = mesh ? mesh->size * std::fabs(gameObject()->localScale.x) : 50.0f;
-        paths->FlashCapture(gameObject()->GetPosition(), size, Faction()->factionColor);
+        paths->FlashCapture(gameObject()->GetPosition(), size, Faction()->DisplayColor());
     }
+    ++Registry().tileVersion;
     const int bonus = ClampToCap(SaturateToInt(std::abs(int64_t{old}) + _factionChangeBonus));
     ModifyTroops(bonus, true);
     CleanupAllOperations();
@@ -604,7 +718,19 @@ void HexTile::ChangeFaction(const HexTile& newOwner) {
                   std::to_string(_factionChangeBonus) + " = " + std::to_string(bonus));
 }
 
+bool HexTile::PurgeWouldKeepAll() {
+    FactionManager* manager = FactionManager::Instance.Get();
+    // Asking writes lines at Info and above: then every purge asks.
+    if (!manager || !manager->AnswersAreQuiet()) return false;
+    const TileRegistry* registry = _registry;
+    return registry && _purgeMemo.tileVersion == registry->tileVersion &&
+           _purgeMemo.managerID == manager->GetInstanceID() &&
+           _purgeMemo.relationVersion == manager->RelationVersion() &&
+           _purgeMemo.faction == Faction();
+}
+
 void HexTile::CleanupInvalidDamageAccumulators() {
+    if (_damageAccumulator.empty() || PurgeWouldKeepAll()) return;
     for (size_t i = 0; i < _damageAccumulator.size();) {
         const auto [attackerID, accumulated] = _damageAccumulator[i];
         const HexTile* attacker = GetHexTileByID(attackerID);
@@ -617,4 +743,12 @@ void HexTile::CleanupInvalidDamageAccumulators() {
                          Format("{0:F2}", accumulated));
         _damageAccumulator.erase(_damageAccumulator.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    // Every record left passed just now; new ones pass their attacker's check as they come.
+    FactionManager* manager = FactionManager::Instance.Get();
+    const TileRegistry* registry = _registry;
+    if (manager && registry)
+        _purgeMemo = {registry->tileVersion, manager->RelationVersion(), manager->GetInstanceID(),
+                      Faction()};
+    else
+        _purgeMemo = {};
 }

@@ -65,6 +65,8 @@ public:
     float numberAnimDuration = 0.5f;
     bool enableOperationLogging = true;
 
+    ~HexTile() override;
+
     static void Describe(FieldTable<HexTile>& t);
 
     // Registry of enabled tiles.
@@ -113,6 +115,10 @@ protected:
     void OnDisable() override;
     void OnDestroy() override;
 
+public:
+    // The engine's enabled tiles and running label counts (a service, HexTile.cpp).
+    struct TileRegistry;
+
 private:
     struct ActiveOperation {
         int32_t targetID;
@@ -127,7 +133,10 @@ private:
     bool ShouldAutoGrow() const;
     Routine ConditionalGrowthProcess();
     void StartDisplayUpdate();
-    Routine SmoothDisplayUpdate();
+    void SmoothDisplayStep(float dt);
+    void ResumeCount(int64_t frame, float dt);
+    void CatchUpCount();
+    void StopCount();
     void UpdateTroopsDisplay();
     void UpdateSelectionAnimation();
     void LogOperation(const std::string& message) const;
@@ -150,26 +159,57 @@ private:
     void StopRunningOperations();
     ActiveOperation* FindOperation(int32_t targetID);
     int ClampToCap(int value) const;
+    bool PurgeWouldKeepAll();
 
     int _factionChangeBonus = 5;
 
+    // The label's counting animation. It steps once a frame in the routine pass, as a routine
+    // started at `order` would, but from a flat list of the tile registry: no coroutine frame
+    // and no scheduling per tile. Code that restarts or stops it while routines run first
+    // catches up on this frame's step if its turn has come.
+    struct LabelCount {
+        float progress = 0.0f;
+        int start = 0;
+        int target = 0;
+        int32_t slot = -1;  // in the registry's list of counts; -1: not counting
+        uint64_t order = 0;
+        int64_t lastFrame = 0;  // the frame of its latest step
+        bool increasing = false;
+        // The component is disabled: its deactivation would not be told, so the pass looks.
+        bool watchObject = false;
+    };
+    // What the last purge saw: while no tile changed owner or left the registry, this tile kept
+    // its faction and the faction manager its relations, every record is still valid and a
+    // purge would change nothing, so it is skipped.
+    struct PurgeMemo {
+        uint64_t tileVersion = 0;  // 0: none
+        uint64_t relationVersion = 0;
+        int32_t managerID = 0;
+        const FactionConfig* faction = nullptr;
+    };
+
+    // What every frame reads (selection, label count, purge) sits together, after the settings
+    // it uses: with 100,000 tiles a frame is bound by the memory it touches.
     int _currentTroops = 0;
     int _displayedTroops = 0;
+    LabelCount _count;
     bool _isSelected = false;
     Vector3 _originalScale = Vector3::One();
-    Ref<MeshRenderer> _meshRenderer;
-    std::unique_ptr<MaterialPropertyBlock> _propBlock;
-    RoutineHandle _growthRoutine;
-    RoutineHandle _displayRoutine;
-    float _pendingGrowth = 0.0f;
-
-    std::vector<ActiveOperation> _activeOperations;  // in order of starting
-    std::vector<int32_t> _operationHistory;          // a stack, most recent last
-    // Attacker ID -> remainder. Read every frame while under attack: kept inside the tile.
-    SmallVector<std::pair<int32_t, float>, 2> _damageAccumulator;
-    std::unordered_set<int32_t> _activeAttackers;
     // Frame in which a purge of damage records was asked for; it runs one frame later. Frame 0
     // (before the first step) is a real frame, so "none" needs its own value.
     static constexpr int64_t NO_PURGE = -1;
     int64_t _purgeRequestedFrame = NO_PURGE;
+    TileRegistry* _registry = nullptr;  // set when first enabled; lives as long as the engine
+    PurgeMemo _purgeMemo;
+    // Attacker ID -> remainder. Read every frame while under attack: kept inside the tile.
+    SmallVector<std::pair<int32_t, float>, 2> _damageAccumulator;
+
+    Ref<MeshRenderer> _meshRenderer;
+    std::unique_ptr<MaterialPropertyBlock> _propBlock;
+    RoutineHandle _growthRoutine;
+    float _pendingGrowth = 0.0f;
+
+    std::vector<ActiveOperation> _activeOperations;  // in order of starting
+    std::vector<int32_t> _operationHistory;          // a stack, most recent last
+    std::unordered_set<int32_t> _activeAttackers;
 };

@@ -130,6 +130,9 @@ void PathManager::AddPath(HexTile* source, HexTile* target, HexTile::OperationTy
     const int32_t key = source->GetInstanceID();
     const int32_t targetID = target->GetInstanceID();
     auto& list = _activePaths[key];
+    // Room for the sweep's snapshot grows with the map, not in the sweep's frame.
+    if (_sweepSources.capacity() < _activePaths.size())
+        _sweepSources.reserve(2 * _activePaths.size());
     for (const PathRecord& r : list)
         if (r.TargetID() == targetID) return;  // the first request for a pair keeps its look
     const PathVisualStyle& style = GetVisualStyle(type, *faction);
@@ -189,8 +192,10 @@ bool PathManager::IsInvalidSource(int32_t sourceID) {
 }
 
 void PathManager::CleanupInvalidPaths() {
-    std::vector<int32_t> sources;
-    sources.reserve(_activePaths.size());
+    // A snapshot, since removals change the map; kept between sweeps, so a sweep allocates
+    // nothing.
+    std::vector<int32_t>& sources = _sweepSources;
+    sources.clear();
     for (const auto& [id, list] : _activePaths)
         sources.push_back(id);
     for (int32_t id : sources)

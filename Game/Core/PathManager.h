@@ -156,4 +156,5 @@ private:
     std::vector<PacketDot> _packets;
     std::vector<CaptureFlash> _flashes;
     std::string _marksScene;  // marks belong to the scene they were made in
+    std::vector<int32_t> _sweepSources;                       // scratch of the stale-path sweep
 };

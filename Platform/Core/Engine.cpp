@@ -329,6 +329,7 @@ void Engine::DestroyGameObjectNow(GameObject* go, bool runHooks) {
     }
     if (go->_parent) go->_parent->RemoveChild(go);
     go->_parent = nullptr;
+    go->RefreshActiveInHierarchy();
     // Every step below touches only the subtree: its slots are cleared, not searched for. The
     // destroy queue holds Refs, which read null once their object is gone.
     for (GameObject* g : subtree) {

@@ -9,16 +9,19 @@ GameObject::GameObject(std::string name) : Object(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* g = this; g; g = g->_parent)
-        if (!g->_activeSelf) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const bool now = _activeSelf && (!_parent || _parent->_activeInHierarchy);
+    if (now == _activeInHierarchy) return;  // nor do the descendants change
+    _activeInHierarchy = now;
+    for (GameObject* child : _children)
+        child->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (_activeSelf == active) return;
     bool was = activeInHierarchy();
     _activeSelf = active;
+    RefreshActiveInHierarchy();
     if (Engine* engine = Engine::TryCurrent()) engine->OnActiveChanged(this, was);
 }
 
@@ -39,6 +42,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (_parent) _parent->RemoveChild(this);
     _parent = parent;
     if (_parent) _parent->_children.push_back(this);
+    RefreshActiveInHierarchy();
     if (worldPositionStays) SetPosition(world);
     if (Engine* engine = Engine::TryCurrent()) engine->OnActiveChanged(this, was);
 }

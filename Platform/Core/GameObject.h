@@ -21,7 +21,9 @@ public:
     int layer = 0;
 
     bool activeSelf() const { return _activeSelf; }
-    bool activeInHierarchy() const;
+    // Kept up to date on every change of an active flag or a parent: asked by every component
+    // every frame.
+    bool activeInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
 
     // Transform. Positions are world positions; a child keeps its offset from its parent.
@@ -72,8 +74,11 @@ public:
 private:
     friend class Engine;
     void RemoveChild(GameObject* child);
+    // Recomputes the hierarchy flag of this object and of the descendants it changes.
+    void RefreshActiveInHierarchy();
 
     bool _activeSelf = true;
+    bool _activeInHierarchy = true;
     bool _persistent = false;
     bool _inBuild = false;      // part of a scene or prefab still being built
     int32_t _engineIndex = -1;  // slot in the engine's object list

@@ -51,7 +51,9 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
         _freeSlots.pop_back();
     } else {
         slot = static_cast<uint32_t>(_slots.size());
+        const size_t capacity = _slots.capacity();
         _slots.emplace_back();
+        if (_slots.capacity() != capacity) ReserveLists();
     }
     Entry& e = _slots[slot];
     e = Entry{};
@@ -204,6 +206,58 @@ void RoutineScheduler::DropStaleTimers(std::vector<Timer>& heap) {
     std::make_heap(heap.begin(), heap.end(), Later<Timer, Timer>);
 }
 
+void RoutineScheduler::ReserveLists() {
+    // A frame's lists never hold more routines than there are slots, and the timer queues hold
+    // stale timers up to about twice that before a sweep. Sized whenever the slots grow, they
+    // make a frame allocate nothing once as many routines were alive before.
+    const size_t routines = _slots.capacity();
+    const size_t timers = 4 * routines + STALE_TIMER_SLACK;
+    for (std::vector<uint64_t>* list : {&_frameWaits, &_polledWaits, &_due, &_keep, &_mergeBuffer})
+        list->reserve(routines);
+    _runs.reserve(routines + 1);
+    _notYet.reserve(routines);
+    _gameTimers.reserve(timers);
+    _realTimers.reserve(timers);
+    _freeSlots.reserve(routines);
+}
+
+void RoutineScheduler::MergeRuns() {
+    // The due list is a few runs already in start order: timers of one due time come out of
+    // their heap by ID, and the wait lists grow in the order routines suspend. Merging the runs
+    // pairwise costs n log(runs), and nothing when there is one run.
+    const size_t n = _due.size();
+    _runs.clear();
+    _runs.push_back(0);
+    for (size_t i = 1; i < n; ++i)
+        if (_due[i] < _due[i - 1]) _runs.push_back(i);
+    _runs.push_back(n);
+    if (_runs.size() <= 2) return;
+    _mergeBuffer.resize(n);
+    while (_runs.size() > 2) {
+        size_t kept = 0;
+        size_t r = 0;
+        for (; r + 2 < _runs.size(); r += 2) {
+            const auto first = _due.begin();
+            std::merge(first + static_cast<std::ptrdiff_t>(_runs[r]),
+                       first + static_cast<std::ptrdiff_t>(_runs[r + 1]),
+                       first + static_cast<std::ptrdiff_t>(_runs[r + 1]),
+                       first + static_cast<std::ptrdiff_t>(_runs[r + 2]),
+                       _mergeBuffer.begin() + static_cast<std::ptrdiff_t>(_runs[r]));
+            _runs[kept++] = _runs[r];
+        }
+        if (r + 1 < _runs.size()) {
+            // An odd run at the end moves over as it is.
+            std::copy(_due.begin() + static_cast<std::ptrdiff_t>(_runs[r]),
+                      _due.begin() + static_cast<std::ptrdiff_t>(_runs[r + 1]),
+                      _mergeBuffer.begin() + static_cast<std::ptrdiff_t>(_runs[r]));
+            _runs[kept++] = _runs[r];
+        }
+        _runs[kept++] = n;
+        _runs.resize(kept);
+        _due.swap(_mergeBuffer);
+    }
+}
+
 void RoutineScheduler::ResumeDue(int64_t frame, double gameTime, double realTime) {
     SetClocks(frame, gameTime, realTime);
     DropStaleTimers(_gameTimers);
@@ -228,7 +282,7 @@ void RoutineScheduler::ResumeDue(int64_t frame, double gameTime, double realTime
     };
     takeList(_frameWaits);
     takeList(_polledWaits);
-    if (!std::is_sorted(_due.begin(), _due.end())) std::sort(_due.begin(), _due.end());
+    MergeRuns();
 
     // Routines resumed now queue their next waits as they suspend; those start this frame at
     // the earliest, so this pass does not see them.
@@ -237,6 +291,8 @@ void RoutineScheduler::ResumeDue(int64_t frame, double gameTime, double realTime
     for (uint64_t id : due) {
         Entry* e = Find(id);
         if (!e || e->stopped || e->running) continue;
+        _phaseFrame = frame;
+        _phasePosition = id >> SLOT_BITS;
         RoutineWait& w = e->handle.promise().wait;
         // Conditions are asked at their turn, after the routines started before them ran.
         bool ready = true;
@@ -254,4 +310,17 @@ void RoutineScheduler::ResumeDue(int64_t frame, double gameTime, double realTime
     }
     due.clear();
     _due.swap(due);  // keep the capacity for the next frame
+
+    _phaseFrame = frame;
+    _phasePosition = UINT64_MAX;
+    for (size_t i = 0; i < _passes.size(); ++i)
+        _passes[i].pass(_passes[i].context);
+}
+
+void RoutineScheduler::AddFramePass(FramePass pass, void* context) {
+    _passes.push_back({pass, context});
+}
+
+void RoutineScheduler::RemoveFramePass(void* context) {
+    std::erase_if(_passes, [&](const PassEntry& p) { return p.context == context; });
 }

@@ -31,8 +31,23 @@ public:
     // The routine running right now (innermost when one starts another), or an empty handle.
     RoutineHandle Current() const { return RoutineHandle(_current); }
 
-    // Resumes every routine whose wait is over. gameTime and realTime are this frame's clocks.
+    // Resumes every routine whose wait is over, then runs the frame passes. gameTime and
+    // realTime are this frame's clocks.
     void ResumeDue(int64_t frame, double gameTime, double realTime);
+
+    // Per-frame work that behaves as a routine resuming every frame but is cheaper as a flat
+    // pass (a tile's label count). Such work takes StartNumber() when it begins, as a routine
+    // would; the pass runs after the due routines, and code that touches the work while the
+    // routines run asks PhaseReached whether its turn in this frame has already come.
+    using FramePass = void (*)(void* context);
+    void AddFramePass(FramePass pass, void* context);
+    void RemoveFramePass(void* context);
+    uint64_t StartNumber() const { return _nextStart; }
+    // True when, in this frame, the routine pass has got past work that began at startNumber
+    // (such work runs before every routine started after it).
+    bool PhaseReached(uint64_t startNumber) const {
+        return _phaseFrame == _frame && startNumber <= _phasePosition;
+    }
 
     // Clocks as seen by awaiters when they begin a wait.
     void SetClocks(int64_t frame, double gameTime, double realTime);
@@ -75,6 +90,8 @@ private:
     void Unlink(Entry& e);
     void TakeDueTimers(std::vector<Timer>& heap, double now, int64_t frame);
     void DropStaleTimers(std::vector<Timer>& heap);
+    void MergeRuns();
+    void ReserveLists();
 
     // First member: released last, after the destructor has ended every frame.
     RoutineFramePool::Owner _framePool;
@@ -88,8 +105,19 @@ private:
     std::vector<uint64_t> _due;
     std::vector<uint64_t> _keep;
     std::vector<Timer> _notYet;
+    std::vector<size_t> _runs;  // run boundaries of _due while merging
+    std::vector<uint64_t> _mergeBuffer;
+    struct PassEntry {
+        FramePass pass;
+        void* context;
+    };
+    std::vector<PassEntry> _passes;
     uint64_t _nextStart = 1;
     uint64_t _current = 0;
+    // The start number of the routine the pass is resuming, in frame _phaseFrame; all ones
+    // once the pass is over.
+    uint64_t _phasePosition = 0;
+    int64_t _phaseFrame = -1;
     size_t _live = 0;
     int64_t _frame = 0;
     double _gameTime = 0.0;

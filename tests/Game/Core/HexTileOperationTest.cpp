@@ -471,6 +471,35 @@ TEST(HexTileDamageRecords, AreKeptForValidAttackersAndPurgedOnceInvalid) {
     EXPECT_TRUE(defender.IsUnderAttack());
 }
 
+// A purge is skipped only while nothing it reads has changed: a new default rule removes the
+// record at the next purge, and while the manager logs its judgements, every purge asks again.
+TEST(HexTileDamageRecords, ArePurgedWhenTheRulesChangeAndAskedEachFrameWhileJudgementsAreLogged) {
+    Battle b;
+    b.world.Manager({.defaultCanAttackUndeclared = true});
+    b.enemy->defenseRatio = 2.0f;
+    auto& attacker = b.Tile(b.peace, 30);  // attacks by the default rule
+    auto& defender = b.Tile(b.enemy, 40, {.enableOperationLogging = true});
+    b.Begin();
+    attacker.StartOperation(&defender, Op::Attack);
+    b.world.Step();
+    attacker.StopOperation(defender.GetInstanceID());
+    b.world.Step(3);
+
+    b.world.Manager().runtimeLogLevel = FactionManager::LogLevel::Verbose;
+    const size_t before = b.world.log().Count("默认攻击规则: True");
+    b.world.Step(4);
+    EXPECT_EQ(b.world.log().Count("默认攻击规则: True") - before, 4u);  // one purge a frame
+    EXPECT_FALSE(b.world.log().Contains("清除无效攻击者"));
+
+    b.world.Manager().runtimeLogLevel = FactionManager::LogLevel::Warning;
+    b.world.Step(3);
+    b.world.Relations().defaultCanAttackUndeclared = false;
+    b.world.Step(2);
+    EXPECT_EQ(b.world.log().Count("清除无效攻击者ID：" + std::to_string(attacker.GetInstanceID()) +
+                                  " 累积伤害 0.50"),
+              1u);
+}
+
 TEST(HexTileDamageRecords, RecordOfADestroyedAttackerIsPurgedAndUnderAttackStays) {
     Battle b;
     b.enemy->defenseRatio = 2.0f;

@@ -266,3 +266,60 @@ TEST(HexTileLook, IdleTilesRunNoRoutinesPerFrame) {
     world.Step(10);
     EXPECT_EQ(world.engine().Routines().RunningCount(), 0u);
 }
+
+namespace {
+// Changes a tile's troops from a routine, in the routine pass of the next frame.
+class TroopChanger : public Component {
+public:
+    Routine AddNextFrame(Ref<HexTile> tile, int amount) {
+        co_await NextFrame();
+        if (HexTile* t = tile.Get()) t->ModifyTroops(amount, true);
+    }
+};
+}  // namespace
+
+// The count steps in the routine pass at the turn of a routine started when the count began:
+// a change made by a routine that resumes before that turn restarts the count from the number
+// of the frame before, one made after it from the number just stepped to.
+TEST(HexTileLabel, ARestartFromARoutineSeesTheCountAsItsTurnLeftIt) {
+    for (bool changerFirst : {true, false}) {
+        GameWorld world;
+        auto& tile = world.Tile({.startTroops = 10});
+        tile.numberAnimDuration = 2.0f / 60.0f;  // two frames
+        auto* changer = world.Create("Changer")->AddComponent<TroopChanger>();
+        world.Step();
+        if (changerFirst) changer->StartRoutine(changer->AddNextFrame(&tile, 10));
+        tile.ModifyTroops(10, true);  // 10 -> 20: shows 15 at once
+        if (!changerFirst) changer->StartRoutine(changer->AddNextFrame(&tile, 10));
+        EXPECT_EQ(tile.DisplayedTroops(), 15);
+        world.Step();
+        // Before the count's turn: 15 -> 30, half way: 22. After it: 20 -> 30: 25.
+        EXPECT_EQ(tile.DisplayedTroops(), changerFirst ? 22 : 25) << changerFirst;
+        EXPECT_EQ(tile.troopsText->text, changerFirst ? "22" : "25");
+        world.Step(3);
+        EXPECT_EQ(tile.troopsText->text, "30");
+    }
+}
+
+// Like the tile's routines, a count stops for good when the tile's object is deactivated, and
+// keeps going while only the component is disabled.
+TEST(HexTileLabel, CountStopsWithDeactivationAndGoesOnWhileDisabled) {
+    GameWorld world;
+    auto& stopped = world.Tile({.startTroops = 10});
+    auto& disabled = world.Tile({.startTroops = 10});
+    world.Step();
+    stopped.ModifyTroops(30, true);
+    disabled.ModifyTroops(30, true);
+    world.Step(5);
+    const std::string frozen = stopped.troopsText->text;
+    EXPECT_NE(frozen, "40");
+    stopped.gameObject()->SetActive(false);
+    stopped.gameObject()->SetActive(true);
+    disabled.SetEnabled(false);
+    world.Step(40);
+    EXPECT_EQ(stopped.troopsText->text, frozen);
+    EXPECT_EQ(disabled.troopsText->text, "40");
+    stopped.ModifyTroops(-10, true);  // a new change counts again
+    world.Step(40);
+    EXPECT_EQ(stopped.troopsText->text, "30");
+}

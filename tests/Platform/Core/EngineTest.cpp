@@ -122,6 +122,39 @@ TEST(Engine, DeactivationDisablesChildrenAndReactivationDoesNotAwakeAgain) {
     EXPECT_EQ(log.calls.back(), "r.OnEnable");
 }
 
+// The hierarchy flag is kept, not walked: every change of an active flag or a parent on the
+// way up reaches every descendant, and an inactive descendant stays inactive.
+TEST(Engine, ActiveInHierarchyFollowsEveryFlagAndParentChange) {
+    TestWorld world;
+    GameObject* a = world.Create("a");
+    GameObject* b = world.Create("b", a);
+    GameObject* c = world.Create("c", b);
+    GameObject* d = world.Create("d", c);
+    GameObject* other = world.Create("other");
+    auto flags = [&] {
+        std::string out;
+        for (GameObject* g : {a, b, c, d, other})
+            out += g->activeInHierarchy() ? '1' : '0';
+        return out;
+    };
+    EXPECT_EQ(flags(), "11111");
+    c->SetActive(false);
+    EXPECT_EQ(flags(), "11001");
+    a->SetActive(false);
+    EXPECT_EQ(flags(), "00001");
+    c->SetActive(true);  // still under an inactive root
+    EXPECT_EQ(flags(), "00001");
+    c->SetParent(other);          // out from under it
+    EXPECT_EQ(flags(), "00111");  // b stays under the inactive root; c and d follow other
+    other->SetActive(false);
+    EXPECT_EQ(flags(), "00000");
+    b->SetParent(nullptr);
+    EXPECT_EQ(flags(), "01000");
+    other->SetActive(true);
+    a->SetActive(true);
+    EXPECT_EQ(flags(), "11111");
+}
+
 TEST(Engine, ObjectCreatedInactiveAwakensWhenFirstActivated) {
     TestWorld world;
     CallLog log;

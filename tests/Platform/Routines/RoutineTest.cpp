@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Platform/Core/Engine.h"
@@ -310,4 +311,43 @@ TEST(Routines, StoppingManyWaitingRoutinesKeepsTheRestOnTime) {
     world.Step(40);
     EXPECT_EQ(o->log, (std::vector<std::string>{"first@31", "second@31"}));
     EXPECT_EQ(world.engine().Routines().RunningCount(), 0u);
+}
+
+namespace {
+class Numbered : public Component {
+public:
+    std::vector<int> order;
+    Routine Wait(int number, float seconds) {
+        co_await WaitForSeconds(seconds);
+        order.push_back(number);
+    }
+    Routine Frames(int number, int64_t until) {
+        while (Time::frameCount() < until)
+            co_await NextFrame();
+        order.push_back(number);
+    }
+};
+}  // namespace
+
+// Routines started over many frames with waits of many lengths, all due in one frame together
+// with frame waits: they resume in start order, however their due lists interleave.
+TEST(Routines, ManyDueListsMergeIntoStartOrder) {
+    TestWorld world;
+    world.Step();
+    auto* o = world.Create()->AddComponent<Numbered>();
+    const int64_t due = 40;
+    int number = 0;
+    Random::InitState(7);
+    for (int64_t frame = 2; frame < 30; ++frame) {
+        world.Step();
+        for (int i = 0; i < 6; ++i) {
+            if (Random::Range(0, 4) == 0)
+                o->StartRoutine(o->Frames(number++, due));
+            else
+                o->StartRoutine(o->Wait(number++, static_cast<float>(due - frame) / 60.0f));
+        }
+    }
+    world.Step(due - 29);
+    ASSERT_EQ(o->order.size(), static_cast<size_t>(number));
+    EXPECT_TRUE(std::is_sorted(o->order.begin(), o->order.end()));
 }
