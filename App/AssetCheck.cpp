@@ -24,9 +24,9 @@
 #include "Platform/Render/DrawListBuilder.h"
 #include "Platform/Render/MeshRenderer.h"
 #include "Platform/Storage/DataDirectory.h"
+#include "Platform/Text/Echo.h"
 #include "Platform/Text/Format.h"
 #include "Platform/UI/UISystem.h"
-#include "Platform/Text/Echo.h"
 
 namespace fs = std::filesystem;
 

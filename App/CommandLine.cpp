@@ -7,8 +7,8 @@
 
 #include <utility>
 #include <vector>
-#include "Platform/Input/InputScript.h"
 #include "Game/RandomMap/RandomMapBattle.h"
+#include "Platform/Input/InputScript.h"
 #include "Platform/Text/Echo.h"
 
 namespace {

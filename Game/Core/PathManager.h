@@ -155,6 +155,6 @@ private:
     Ref<MarkRenderer> _marks;
     std::vector<PacketDot> _packets;
     std::vector<CaptureFlash> _flashes;
-    std::string _marksScene;  // marks belong to the scene they were made in
-    std::vector<int32_t> _sweepSources;                       // scratch of the stale-path sweep
+    std::string _marksScene;             // marks belong to the scene they were made in
+    std::vector<int32_t> _sweepSources;  // scratch of the stale-path sweep
 };

@@ -94,7 +94,8 @@ bool LevelManager::ContinueGame() {
 
 bool LevelManager::RestartCurrentLevel() {
     // A random-map battle plays its own map again; the level progress stays as it is.
-    if (RandomMapBattle* map = RandomMapBattle::Instance.Get(); map && RandomMapBattle::IsActive()) {
+    if (RandomMapBattle* map = RandomMapBattle::Instance.Get();
+        map && RandomMapBattle::IsActive()) {
         map->Restart();
         return true;
     }
@@ -109,7 +110,8 @@ bool LevelManager::RestartCurrentLevel() {
 }
 
 bool LevelManager::CompleteCurrentLevel() {
-    if (RandomMapBattle* map = RandomMapBattle::Instance.Get(); map && RandomMapBattle::IsActive()) {
+    if (RandomMapBattle* map = RandomMapBattle::Instance.Get();
+        map && RandomMapBattle::IsActive()) {
         map->NextMap();
         return true;
     }

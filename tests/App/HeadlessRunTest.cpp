@@ -200,8 +200,9 @@ TEST(CheckAssets, ShippedAssetsAreCleanAndABrokenCopySaysWhereWithExitOne) {
         fs::create_directories(wrong);
         RunResult none = Zarvel("--check-assets --assets-dir " + wrong);
         EXPECT_EQ(none.exitCode, 1) << none.output;
-        EXPECT_NE(none.output.find("\"" + wrong + "\" (from --assets-dir): not an assets directory"),
-                  std::string::npos)
+        EXPECT_NE(
+            none.output.find("\"" + wrong + "\" (from --assets-dir): not an assets directory"),
+            std::string::npos)
             << none.output;
     }
     const fs::path hollow = dir.path / "hollow";

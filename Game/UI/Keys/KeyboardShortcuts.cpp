@@ -54,8 +54,7 @@ void KeyboardShortcuts::SetOverlayShowing(bool show) {
 }
 
 void KeyboardShortcuts::SetSpeed(int speed) {
-    for (GameSpeedController* button :
-         Engine::Current().FindObjectsOfType<GameSpeedController>()) {
+    for (GameSpeedController* button : Engine::Current().FindObjectsOfType<GameSpeedController>()) {
         button->SetSpeed(speed);
         return;
     }
