@@ -432,10 +432,13 @@ std::string FactionOf(int side) {
 }
 
 std::string SceneText(const RandomMap& map) {
-    // The camera as the level tools frame a map: bounds around the tiles with a margin, widened
-    // until a 16:9 view of 1.15 times the closest zoom fits.
-    constexpr double MIN_ORTHO = 360.0, MARGIN = 80.0, ROOM = 1.15, ASPECT = 16.0 / 9.0;
-    constexpr double HALF_WIDTH = 50.0, RADIUS = 57.735;
+    // The camera as the level tools frame a map: the game frames the whole map at the start in
+    // the screen's largest rectangle free of panels (below the dashboard and the condition list,
+    // about half the height), so the largest size leaves that room with 10 % to spare, and the
+    // bounds hold that view with room to pan every tile clear of the panels.
+    constexpr double MIN_ORTHO = 360.0, DEFAULT_MAX_ORTHO = 440.0;
+    constexpr double TILE_HALF_WIDTH = 56.0, TILE_HALF_HEIGHT = 64.0;
+    constexpr double FREE_HEIGHT = 0.48, FREE_WIDTH_4_3 = 0.98 * 4.0 / 3.0, WIDEST = 16.0 / 9.0;
     double loX = 1e9, hiX = -1e9, loY = 1e9, hiY = -1e9;
     for (const RandomMapTile& t : map.tiles) {
         loX = std::min(loX, static_cast<double>(WorldX(t)));
@@ -443,19 +446,21 @@ std::string SceneText(const RandomMap& map) {
         loY = std::min(loY, static_cast<double>(WorldY(t)));
         hiY = std::max(hiY, static_cast<double>(WorldY(t)));
     }
-    loX -= HALF_WIDTH + MARGIN;
-    hiX += HALF_WIDTH + MARGIN;
-    loY -= RADIUS + MARGIN;
-    hiY += RADIUS + MARGIN;
+    loX -= TILE_HALF_WIDTH;
+    hiX += TILE_HALF_WIDTH;
+    loY -= TILE_HALF_HEIGHT;
+    hiY += TILE_HALF_HEIGHT;
+    const double w = hiX - loX, h = hiY - loY;
+    const double need = 1.1 * std::max(h / (2 * FREE_HEIGHT), w / (2 * FREE_WIDTH_4_3));
+    const double maxOrtho = std::max(DEFAULT_MAX_ORTHO, std::ceil(need / 10) * 10);
     const double cx = (loX + hiX) / 2, cy = (loY + hiY) / 2;
-    const double w = std::max(hiX - loX, 2 * MIN_ORTHO * ROOM * ASPECT);
-    const double h = std::max(hiY - loY, 2 * MIN_ORTHO * ROOM);
-    const double boundLoX = std::floor(cx - w / 2), boundLoY = std::floor(cy - h / 2);
-    const double boundHiX = std::ceil(cx + w / 2), boundHiY = std::ceil(cy + h / 2);
-    // Zooming out may show the whole map; the view starts on the player's home.
-    const double maxOrtho = std::max(440.0, std::ceil(h / 2));
+    const double halfBoundW = std::max(maxOrtho * (WIDEST + 0.5), w / 2 + maxOrtho);
+    const double halfBoundH = std::max(maxOrtho * 1.5, h / 2 + maxOrtho * 0.5);
+    const double boundLoX = std::floor(cx - halfBoundW), boundLoY = std::floor(cy - halfBoundH);
+    const double boundHiX = std::ceil(cx + halfBoundW), boundHiY = std::ceil(cy + halfBoundH);
+    // The camera stands on the player's home until the game frames the map.
     const RandomMapTile& home = map.tiles[map.starts[0]];
-    const double halfW = MIN_ORTHO * ASPECT, halfH = MIN_ORTHO;
+    const double halfW = MIN_ORTHO * WIDEST, halfH = MIN_ORTHO;
     const double camX =
         std::clamp(static_cast<double>(WorldX(home)), boundLoX + halfW, boundHiX - halfW);
     const double camY =
@@ -473,7 +478,8 @@ std::string SceneText(const RandomMap& map) {
         R"(, -10], "components": [{"type": "Camera", "fields": {"orthographicSize": )" +
         Number(MIN_ORTHO) +
         R"(}}, {"type": "MobileCameraController", "fields": {"minOrthoSize": )" +
-        Number(MIN_ORTHO) + ", \"maxOrthoSize\": " + Number(maxOrtho) + ", \"minBounds\": [" +
+        Number(MIN_ORTHO) + ", \"maxOrthoSize\": " + Number(maxOrtho) +
+        ", \"dragSpeed\": 1.0, \"minBounds\": [" +
         Number(boundLoX) + ", " + Number(boundLoY) + "], \"maxBounds\": [" + Number(boundHiX) +
         ", " + Number(boundHiY) + R"(]}}, {"type": "ForceLandscape"}]})");
     objects.push_back(
