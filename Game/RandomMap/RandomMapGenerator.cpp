@@ -479,9 +479,9 @@ std::string SceneText(const RandomMap& map) {
         Number(MIN_ORTHO) +
         R"(}}, {"type": "MobileCameraController", "fields": {"minOrthoSize": )" +
         Number(MIN_ORTHO) + ", \"maxOrthoSize\": " + Number(maxOrtho) +
-        ", \"dragSpeed\": 1.0, \"minBounds\": [" +
-        Number(boundLoX) + ", " + Number(boundLoY) + "], \"maxBounds\": [" + Number(boundHiX) +
-        ", " + Number(boundHiY) + R"(]}}, {"type": "ForceLandscape"}]})");
+        ", \"dragSpeed\": 1.0, \"minBounds\": [" + Number(boundLoX) + ", " + Number(boundLoY) +
+        "], \"maxBounds\": [" + Number(boundHiX) + ", " + Number(boundHiY) +
+        R"(]}}, {"type": "ForceLandscape"}]})");
     objects.push_back(
         R"({"id": "input", "name": "Input", "components": [{"type": "MobileInputController", "fields": {"playerFaction": "Factions/Player", "hexTileLayer": "HexTile"}}]})");
     for (size_t i = 0; i < map.tiles.size(); ++i) {

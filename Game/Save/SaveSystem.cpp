@@ -21,6 +21,7 @@
 #include "Platform/Core/Time.h"
 #include "Platform/Storage/DataDirectory.h"
 #include "Platform/Storage/Files.h"
+#include "Platform/Text/Echo.h"
 
 Ref<SaveSystem> SaveSystem::Instance;
 
@@ -356,14 +357,14 @@ Routine SaveSystem::RestoreGameState(GameSaveData data) {
         co_return;
     }
     if (!IsLevelScene(sceneName)) {
-        Log::Error("Invalid scene restore: " + sceneName);
+        Log::Error("Invalid scene restore: " + EchoValue(sceneName));
         co_return;
     }
     const bool loadScene = Engine::Current().ActiveSceneName() != sceneName;
     // A save names its scene, but only the level list says which scenes may be loaded: never a
     // file elsewhere.
     if (loadScene && !InLevelList(sceneName)) {
-        Log::Error("Invalid scene restore: " + sceneName + " is not in the level list");
+        Log::Error("Invalid scene restore: " + EchoValue(sceneName) + " is not in the level list");
         co_return;
     }
     if (loadScene) {

@@ -208,6 +208,9 @@ TEST(SaveSystemRestore, RefusedAndBrokenSaves) {
                   "Invalid scene restore: Zarvel_evil.scene.json is not in the level list"},
              Case{R"({"global": {"sceneName": "Zarvel_Unlisted"}})",
                   "Invalid scene restore: Zarvel_Unlisted is not in the level list"},
+             // A long name is repeated only up to 200 bytes.
+             Case{R"({"global": {"sceneName": "Zarvel_)" + std::string(300, 'x') + "\"}}",
+                  "Invalid scene restore: Zarvel_" + std::string(193, 'x') + "… is not in"},
              Case{R"({"global": {"sceneName": "Zarvel_T1"}, "hexTiles": [)" + tile + ",",
                   "invalid JSON at line"},
              Case{R"({"global": {"sceneName": "Zarvel_T1"}, "hexTiles": [{"position": {"x": 0}}]})",
