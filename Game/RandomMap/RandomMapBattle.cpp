@@ -182,14 +182,7 @@ bool RandomMapBattle::SaveBattle() {
 
 Routine RandomMapBattle::RestoreRoutine() {
     for (int frames = 0;; ++frames) {
-        FactionManager* manager = FactionManager::Instance.Get();
-        bool tileReady = false;
-        for (HexTile* tile : Engine::Current().FindObjectsOfType<HexTile>())
-            if (tile->IsInitialized) {
-                tileReady = true;
-                break;
-            }
-        if (manager && manager->IsInitialized() && tileReady) break;
+        if (SaveSystem::BattleReady()) break;
         if (frames >= RESTORE_SETUP_FRAMES) {
             Log::Error("Load failed: the random map has no faction manager or no tile ready");
             Session().pendingBattle.reset();

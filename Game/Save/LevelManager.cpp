@@ -15,6 +15,12 @@
 Ref<LevelManager> LevelManager::Instance;
 
 namespace {
+// The random-map battle, while its scene is the active one: it keeps its own save and progress.
+RandomMapBattle* ActiveRandomMap() {
+    RandomMapBattle* map = RandomMapBattle::Instance.Get();
+    return map && RandomMapBattle::IsActive() ? map : nullptr;
+}
+
 const char* TrueFalse(bool value) {
     return value ? "True" : "False";
 }
@@ -94,8 +100,7 @@ bool LevelManager::ContinueGame() {
 
 bool LevelManager::RestartCurrentLevel() {
     // A random-map battle plays its own map again; the level progress stays as it is.
-    if (RandomMapBattle* map = RandomMapBattle::Instance.Get();
-        map && RandomMapBattle::IsActive()) {
+    if (RandomMapBattle* map = ActiveRandomMap()) {
         map->Restart();
         return true;
     }
@@ -110,8 +115,7 @@ bool LevelManager::RestartCurrentLevel() {
 }
 
 bool LevelManager::CompleteCurrentLevel() {
-    if (RandomMapBattle* map = RandomMapBattle::Instance.Get();
-        map && RandomMapBattle::IsActive()) {
+    if (RandomMapBattle* map = ActiveRandomMap()) {
         map->NextMap();
         return true;
     }
@@ -135,8 +139,7 @@ bool LevelManager::ReturnToMenu() {
 
 void LevelManager::RecordGameEnd(bool isVictory) {
     // A random-map battle keeps its own file and moves no level progress.
-    if (RandomMapBattle* map = RandomMapBattle::Instance.Get(); map && RandomMapBattle::IsActive())
-        return;
+    if (ActiveRandomMap()) return;
     // Continue never offers a battle that is over; the save system also refuses to write it.
     SaveSystem::DeleteSave(SaveFileName());
     if (!isVictory || _wonLevelIndex >= 0) return;
@@ -206,8 +209,7 @@ Routine LevelManager::LoadLevelRoutine(std::string sceneName, bool restoreProgre
     if (Engine::Current().ActiveSceneName() != menuSceneName) {
         // The battle being left is written before it goes (a level's only: the random-map
         // battle keeps its own file; a decided one is not written).
-        RandomMapBattle* map = RandomMapBattle::Instance.Get();
-        if (map && RandomMapBattle::IsActive())
+        if (RandomMapBattle* map = ActiveRandomMap())
             map->SaveBattle();
         else if (SaveSystem* save = SaveSystem::Instance.Get())
             save->SaveGame();
@@ -239,7 +241,7 @@ Routine LevelManager::LoadLevelRoutine(std::string sceneName, bool restoreProgre
 
 Routine LevelManager::ReturnToMenuRoutine() {
     _isLoading = true;
-    if (RandomMapBattle* map = RandomMapBattle::Instance.Get(); map && RandomMapBattle::IsActive())
+    if (RandomMapBattle* map = ActiveRandomMap())
         map->SaveBattle();
     else if (IsValidLevelIndex(_currentLevelIndex)) {
         if (SaveSystem* save = SaveSystem::Instance.Get()) save->SaveGame();

@@ -349,6 +349,14 @@ void SaveSystem::StartRestore(std::string path) {
     _restoreRoutine = StartRoutine(RestoreGameState(std::move(*data)));
 }
 
+bool SaveSystem::BattleReady() {
+    FactionManager* manager = FactionManager::Instance.Get();
+    if (!manager || !manager->IsInitialized()) return false;
+    for (HexTile* tile : Engine::Current().FindObjectsOfType<HexTile>())
+        if (tile->IsInitialized) return true;
+    return false;
+}
+
 Routine SaveSystem::RestoreGameState(GameSaveData data) {
     const std::string sceneName =
         data.global && data.global->sceneName ? *data.global->sceneName : std::string();
@@ -381,14 +389,7 @@ Routine SaveSystem::RestoreGameState(GameSaveData data) {
         }
         int frames = 0;
         for (;;) {
-            FactionManager* manager = FactionManager::Instance.Get();
-            bool tileReady = false;
-            for (HexTile* tile : Engine::Current().FindObjectsOfType<HexTile>())
-                if (tile->IsInitialized) {
-                    tileReady = true;
-                    break;
-                }
-            if (manager && manager->IsInitialized() && tileReady) break;
+            if (BattleReady()) break;
             if (++frames > RESTORE_SETUP_FRAMES) {
                 Log::Error("Load failed: the level '" + sceneName +
                            "' has no faction manager or no tile ready");

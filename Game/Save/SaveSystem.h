@@ -72,6 +72,8 @@ public:
                      std::string* error = nullptr);
 
     static bool IsLevelScene(const std::string& sceneName);
+    // The faction manager is set up and a tile has initialised: a saved battle can be applied.
+    static bool BattleReady();
 
     // A save file's name is a bare name in the data directory: why fileName is not one (a
     // separator, "..", a NUL, empty or longer than MAX_SAVE_NAME_BYTES), or empty when it is.
