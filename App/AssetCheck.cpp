@@ -105,9 +105,11 @@ LoadResult CheckScene(Engine& engine, const std::string& assetsDir, const std::s
     if (!result.Ok()) return result;
     const std::string file = name + ".scene.json";
     // The level select shows each level's name and goal: a gap shows a scene name instead.
+    // Said for the menu's level manager only, as every level carries a copy of it.
     for (LevelManager* levels : engine.FindObjectsOfType<LevelManager>(true))
-        for (const std::string& problem : levels->NamingProblems())
-            result.Warning(file, "", problem);
+        if (levels->menuSceneName == name)
+            for (const std::string& problem : levels->NamingProblems())
+                result.Warning(file, "", problem);
     if (!IsLevelScene(name)) return result;
     std::vector<std::string> problems = CheckLevelScene(engine, file);
     if (problems.empty()) problems = CheckOpeningView(engine, file);

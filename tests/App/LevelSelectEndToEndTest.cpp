@@ -27,9 +27,9 @@ TEST(LevelSelectEndToEnd, ALevelStartedFromTheListKeepsTheProgress) {
     std::ofstream(dir / "prefs.json")
         << R"({"CurrentLevel": 3, "Levels.BestTime.Zarvel_02": 131.5})";
     std::ofstream(dir / "look.txt") << "0.1 tap Accept\n0.3 tap LevelSelectButton\nend 0.6\n";
-    const RunResult look = RunZarvel("--headless --scene MainMenu --input-script " +
-                                     (dir / "look.txt") + " --dump-frame " + (dir / "frame.json") +
-                                     " --data-dir " + dir.path());
+    const RunResult look =
+        RunZarvel("--headless --scene MainMenu --input-script " + (dir / "look.txt") +
+                  " --dump-frame " + (dir / "frame.json") + " --data-dir " + dir.path());
     ASSERT_EQ(look.exitCode, 0) << look.output;
     const nlohmann::json frame = ReadJson(dir / "frame.json");
     EXPECT_TRUE(Shows(frame, "2. 十字路口")) << frame.dump();
@@ -38,9 +38,9 @@ TEST(LevelSelectEndToEnd, ALevelStartedFromTheListKeepsTheProgress) {
     EXPECT_FALSE(Shows(frame, "5. 紫晶之墙"));
 
     std::ofstream(dir / "play.txt") << "0.3 tap LevelSelectButton\n0.6 tap Level2\nend 3\n";
-    const RunResult play = RunZarvel("--headless --scene MainMenu --input-script " +
-                                     (dir / "play.txt") + " --data-dir " + dir.path() +
-                                     " --verbose");
+    const RunResult play =
+        RunZarvel("--headless --scene MainMenu --input-script " + (dir / "play.txt") +
+                  " --data-dir " + dir.path() + " --verbose");
     ASSERT_EQ(play.exitCode, 0) << play.output;
     EXPECT_NE(play.output.find("[LevelSelect] 选择关卡 2"), std::string::npos) << play.output;
     // The battle left at the end is level 2's; the progress is still level 4.
