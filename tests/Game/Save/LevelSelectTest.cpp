@@ -8,6 +8,7 @@
 #include "Game/Save/LevelManager.h"
 #include "Game/Save/LevelSelectPanel.h"
 #include "Game/Save/SaveSystem.h"
+#include "Platform/Core/Time.h"
 #include "Platform/Storage/Files.h"
 #include "Platform/Storage/Prefs.h"
 #include "Platform/UI/Button.h"
@@ -111,6 +112,16 @@ TEST(LevelSelect, TheBestTimeIsStoredOnlyWhenBetter) {
     }
     EXPECT_DOUBLE_EQ(m.Levels().BestTime(1), 61.25);
     EXPECT_TRUE(m.Levels().IsLevelCompleted(1));
+
+    // The result popup's call takes the time from the level's own clock, paused time left out.
+    ASSERT_TRUE(m.Levels().RestartCurrentLevel());
+    m.Settle();
+    m.world.AdvanceSeconds(4.0);
+    Time::SetTimeScale(0.0f);
+    m.world.AdvanceSeconds(30.0);
+    Time::SetTimeScale(1.0f);
+    m.Levels().RecordGameEnd(true);
+    EXPECT_NEAR(m.Levels().BestTime(1), 4.0 + 2.0 / 60.0, 0.1);
     EXPECT_EQ(LevelSelectPanel::FormatTime(61.25), "1:01");
     EXPECT_EQ(LevelSelectPanel::FormatTime(0.0), "0:00");
     EXPECT_EQ(LevelSelectPanel::FormatTime(3599.9), "59:59");
