@@ -140,7 +140,7 @@ bool LevelManager::ReturnToMenu() {
 
 void LevelManager::RecordGameEnd(bool isVictory) {
     const AdvancedVictoryManager* victory = AdvancedVictoryManager::Instance.Get();
-    RecordGameEnd(isVictory, victory ? victory->SurvivalTime() : -1.0);
+    RecordGameEnd(isVictory, victory && !_battleRestored ? victory->SurvivalTime() : -1.0);
 }
 
 void LevelManager::RecordGameEnd(bool isVictory, double battleSeconds) {
@@ -283,6 +283,7 @@ void LevelManager::SaveLevelProgress() const {
 bool LevelManager::LoadLevel(const std::string& sceneName, bool restoreProgress) {
     if (_isLoading) return false;
     _wonLevelIndex = -1;
+    _battleRestored = restoreProgress;
     StartRoutine(LoadLevelRoutine(sceneName, restoreProgress));
     return true;
 }

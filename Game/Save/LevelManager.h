@@ -39,7 +39,7 @@ public:
 
     // The battle of the active scene is decided: its save goes, so it is never continued, and a
     // victory counts at once (the stored index becomes at least the level after the one won).
-    // The battle time is taken from the level's victory manager.
+    // The battle time is taken from the level's victory manager (none for a continued battle).
     void RecordGameEnd(bool isVictory);
     // battleSeconds: game time the battle took (negative: unknown, no best time kept).
     void RecordGameEnd(bool isVictory, double battleSeconds);
@@ -94,4 +94,7 @@ private:
     mutable std::set<std::string> _warnedBestTimes;
     // The level won in the active scene (-1: none); cleared when the next scene loads.
     int _wonLevelIndex = -1;
+    // The active level's battle was brought back from a save: its clock started again there,
+    // so its time is no best time.
+    bool _battleRestored = false;
 };

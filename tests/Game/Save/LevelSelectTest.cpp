@@ -122,6 +122,18 @@ TEST(LevelSelect, TheBestTimeIsStoredOnlyWhenBetter) {
     Time::SetTimeScale(1.0f);
     m.Levels().RecordGameEnd(true);
     EXPECT_NEAR(m.Levels().BestTime(1), 4.0 + 2.0 / 60.0, 0.1);
+
+    // A continued battle's clock starts again at the continue: it sets no best time.
+    ASSERT_TRUE(m.Levels().RestartCurrentLevel());
+    m.Settle();
+    m.world.AdvanceSeconds(1.0);
+    ASSERT_TRUE(SaveSystem::Instance->SaveGame());
+    ASSERT_TRUE(m.Levels().ContinueGame());
+    m.Settle();
+    ASSERT_EQ(m.SceneName(), "Zarvel_02");
+    m.Levels().RecordGameEnd(true);
+    EXPECT_NEAR(m.Levels().BestTime(1), 4.0 + 2.0 / 60.0, 0.1);
+    EXPECT_EQ(m.Levels().CurrentLevelIndex(), 2);  // the victory counts all the same
     EXPECT_EQ(LevelSelectPanel::FormatTime(61.25), "1:01");
     EXPECT_EQ(LevelSelectPanel::FormatTime(0.0), "0:00");
     EXPECT_EQ(LevelSelectPanel::FormatTime(3599.9), "59:59");
