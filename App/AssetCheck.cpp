@@ -13,6 +13,7 @@
 #include "Game/Core/MobileInputController.h"
 #include "Game/GameComponents.h"
 #include "Game/Over/AdvancedVictoryManager.h"
+#include "Game/Save/LevelManager.h"
 #include "Platform/Assets/AssetFileProvider.h"
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/PlatformTypes.h"
@@ -101,8 +102,15 @@ std::vector<std::string> CheckOpeningView(Engine& engine, const std::string& fil
 
 LoadResult CheckScene(Engine& engine, const std::string& assetsDir, const std::string& name) {
     LoadResult result = SceneLoader(assetsDir).BuildScene(name);
-    if (!result.Ok() || !IsLevelScene(name)) return result;
+    if (!result.Ok()) return result;
     const std::string file = name + ".scene.json";
+    // The level select shows each level's name and goal: a gap shows a scene name instead.
+    // Said for the menu's level manager only, as every level carries a copy of it.
+    for (LevelManager* levels : engine.FindObjectsOfType<LevelManager>(true))
+        if (levels->menuSceneName == name)
+            for (const std::string& problem : levels->NamingProblems())
+                result.Warning(file, "", problem);
+    if (!IsLevelScene(name)) return result;
     std::vector<std::string> problems = CheckLevelScene(engine, file);
     if (problems.empty()) problems = CheckOpeningView(engine, file);
     for (const std::string& problem : problems) {

@@ -17,6 +17,7 @@
 #include "Game/RandomMap/RandomMapBattle.h"
 #include "Game/RandomMap/RandomMapSetupPanel.h"
 #include "Game/Save/LevelManager.h"
+#include "Game/Save/LevelSelectPanel.h"
 #include "Game/Save/MainMenuController.h"
 #include "Game/Save/SaveSystem.h"
 #include "Game/Save/Test.h"
@@ -78,6 +79,9 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterComponent<SaveSystem>("SaveSystem");
     TypeRegistry::RegisterComponent<LevelManager>("LevelManager");
     TypeRegistry::RegisterComponent<MainMenuController>("MainMenuController");
+    TypeRegistry::RegisterComponent<LevelSelectPanel>("LevelSelectPanel");
+    UIActions::Register("LevelSelectPanel.Open", &LevelSelectPanel::Open);
+    UIActions::Register("LevelSelectPanel.Close", &LevelSelectPanel::Close);
     TypeRegistry::RegisterComponent<Test>("Test");
     UIActions::Register("Test.Return", &Test::Return);
     UIActions::Register("Test.Savem", &Test::Savem);

@@ -1,9 +1,11 @@
 #include "Game/Save/LevelManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "Game/Core/FactionManager.h"
+#include "Game/Over/AdvancedVictoryManager.h"
 #include "Game/RandomMap/RandomMapBattle.h"
 #include "Game/Save/MainMenuController.h"
 #include "Game/Save/SaveSystem.h"
@@ -32,6 +34,9 @@ void LevelManager::Describe(FieldTable<LevelManager>& t) {
     t.Field("levelScenes", &LevelManager::levelScenes)
         .Scene()
         .Tooltip("按顺序排列的关卡场景名（以 Zarvel_ 开头）");
+    t.Field("levelNames", &LevelManager::levelNames).Tooltip("关卡显示名（与关卡场景一一对应）");
+    t.Field("levelGoals", &LevelManager::levelGoals)
+        .Tooltip("关卡目标（一行，与关卡场景一一对应）");
     t.Field("saveFileName", &LevelManager::saveFileName)
         .Check(&SaveSystem::SaveNameProblem)
         .Tooltip("存档文件名（不含扩展名）");
@@ -138,6 +143,11 @@ bool LevelManager::ReturnToMenu() {
 }
 
 void LevelManager::RecordGameEnd(bool isVictory) {
+    const AdvancedVictoryManager* victory = AdvancedVictoryManager::Instance.Get();
+    RecordGameEnd(isVictory, victory && !_battleRestored ? victory->SurvivalTime() : -1.0);
+}
+
+void LevelManager::RecordGameEnd(bool isVictory, double battleSeconds) {
     // A random-map battle keeps its own file and moves no level progress.
     if (ActiveRandomMap()) return;
     // Continue never offers a battle that is over; the save system also refuses to write it.
@@ -146,10 +156,88 @@ void LevelManager::RecordGameEnd(bool isVictory) {
     const int won = ActiveLevelIndex();
     if (won < 0) return;  // a scene outside the list changes no progress
     _wonLevelIndex = won;
+    const std::string bestKey = BestTimeKey(levelScenes[won]);
+    const double best = BestTime(won);
+    if (std::isfinite(battleSeconds) && battleSeconds >= 0.0 &&
+        (best < 0.0 || battleSeconds < best)) {
+        Prefs::SetFloat(bestKey, static_cast<float>(battleSeconds));
+        _warnedBestTimes.erase(bestKey);
+    }
     const int next = std::min(won + 1, static_cast<int>(levelScenes.size()) - 1);
     _currentLevelIndex = std::max(_currentLevelIndex, next);
     SaveLevelProgress();
     Log::Info(Format("已保存关卡索引：{0}", _currentLevelIndex));
+}
+
+bool LevelManager::StartLevel(int index) {
+    if (_isLoading || !IsValidLevelIndex(index) || index >= ReachedLevelCount()) return false;
+    // A fresh battle: the save of the one left behind would be restored over it on Continue.
+    SaveSystem::DeleteSave(SaveFileName());
+    if (_currentLevelIndex < 0) {
+        _currentLevelIndex = 0;
+        SaveLevelProgress();
+    }
+    return LoadLevel(levelScenes[index], false);
+}
+
+int LevelManager::ReachedLevelCount() const {
+    if (levelScenes.empty()) return 0;
+    return IsValidLevelIndex(_currentLevelIndex) ? _currentLevelIndex + 1 : 1;
+}
+
+std::string LevelManager::LevelDisplayName(int index) const {
+    if (!IsValidLevelIndex(index)) return {};
+    const size_t i = static_cast<size_t>(index);
+    return i < levelNames.size() && !levelNames[i].empty() ? levelNames[i] : levelScenes[i];
+}
+
+std::string LevelManager::LevelGoal(int index) const {
+    const size_t i = static_cast<size_t>(index);
+    return IsValidLevelIndex(index) && i < levelGoals.size() ? levelGoals[i] : std::string();
+}
+
+bool LevelManager::IsLevelCompleted(int index) const {
+    return IsValidLevelIndex(index) && (index < _currentLevelIndex || BestTime(index) >= 0.0);
+}
+
+std::string LevelManager::BestTimeKey(const std::string& sceneName) {
+    return BEST_TIME_PREFIX + sceneName;
+}
+
+double LevelManager::BestTime(int index) const {
+    if (!IsValidLevelIndex(index)) return -1.0;
+    const std::string key = BestTimeKey(levelScenes[index]);
+    if (!Prefs::HasKey(key)) return -1.0;
+    // A key of another type reads as the default, NaN, and is refused with the rest.
+    const float seconds = Prefs::GetFloat(key, std::nanf(""));
+    if (std::isfinite(seconds) && seconds >= 0.0f) return seconds;
+    if (_warnedBestTimes.insert(key).second)
+        Log::Warning(
+            Format("{0}: preference '{1}' is no time in seconds; the level has no best "
+                   "time until it is won again",
+                   Prefs::FILE_NAME, key));
+    return -1.0;
+}
+
+std::vector<std::string> LevelManager::NamingProblems() const {
+    std::vector<std::string> problems;
+    for (size_t i = 0; i < levelScenes.size(); ++i) {
+        if (i >= levelNames.size() || levelNames[i].empty())
+            problems.push_back(
+                Format("LevelManager: level '{0}' has no display name in "
+                       "levelNames[{1}]; the level select shows its scene name",
+                       levelScenes[i], i));
+        if (i >= levelGoals.size() || levelGoals[i].empty())
+            problems.push_back(Format("LevelManager: level '{0}' has no goal in levelGoals[{1}]",
+                                      levelScenes[i], i));
+    }
+    if (levelNames.size() > levelScenes.size())
+        problems.push_back(Format("LevelManager: levelNames holds {0} names for {1} levels",
+                                  levelNames.size(), levelScenes.size()));
+    if (levelGoals.size() > levelScenes.size())
+        problems.push_back(Format("LevelManager: levelGoals holds {0} goals for {1} levels",
+                                  levelGoals.size(), levelScenes.size()));
+    return problems;
 }
 
 void LevelManager::HardResetToMainMenu() {
@@ -198,6 +286,7 @@ void LevelManager::SaveLevelProgress() const {
 bool LevelManager::LoadLevel(const std::string& sceneName, bool restoreProgress) {
     if (_isLoading) return false;
     _wonLevelIndex = -1;
+    _battleRestored = restoreProgress;
     StartRoutine(LoadLevelRoutine(sceneName, restoreProgress));
     return true;
 }

@@ -165,6 +165,27 @@ TEST(CheckAssets, ShippedAssetsAreCleanAndABrokenCopySaysWhereWithExitOne) {
         write("Scenes/Zarvel_04.scene.json", level);
     }
 
+    // A level without a display name is a warning, said once for the menu's level list.
+    {
+        const fs::path file = assets / "Prefabs/GameSystems.prefab.json";
+        std::ifstream in(file);
+        const std::string systems((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+        const std::string name = R"(, "决战"])";
+        ASSERT_NE(systems.find(name), std::string::npos);
+        std::string unnamed = systems;
+        unnamed.replace(unnamed.find(name), name.size(), "]");
+        write("Prefabs/GameSystems.prefab.json", unnamed);
+        RunResult r = Zarvel("--check-assets --assets-dir " + assets.string());
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find("warning: MainMenu.scene.json: LevelManager: level 'Zarvel_06' has "
+                                "no display name in levelNames[5]; the level select shows its "
+                                "scene name\n"),
+                  std::string::npos)
+            << r.output;
+        write("Prefabs/GameSystems.prefab.json", systems);
+    }
+
     // A level scene that loads but cannot be played: the input looks at the wrong layer.
     {
         const fs::path file = assets / "Scenes/Zarvel_01.scene.json";

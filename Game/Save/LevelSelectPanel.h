@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Platform/Assets/FieldTable.h"
+#include "Platform/Core/Component.h"
+
+class Button;
+class RectTransform;
+
+// The main menu's level select: one row for every level reached, with its name, its goal or best
+// time and a mark once won; a row starts its level. Two columns, so twelve levels fit at 720 px.
+class LevelSelectPanel final : public Component {
+public:
+    static constexpr const char* COMPLETED_MARK = "✔ 已通关";
+    static constexpr const char* BEST_TIME_FORMAT = "最佳用时 {0}";
+    static constexpr int COLUMNS = 2;
+
+    // Designer settings.
+    Ref<GameObject> window;       // shown by Open, hidden by Close
+    Ref<GameObject> rowTemplate;  // a button with the children "Name", "Detail" and "Mark"
+    Ref<GameObject> rowsContainer;
+    Ref<Button> closeButton;
+    float rowWidth = 440.0f;
+    float rowHeight = 64.0f;
+    float rowSpacing = 10.0f;
+
+    static void Describe(FieldTable<LevelSelectPanel>& t);
+
+    // Also actions for buttons in scene files ("LevelSelectPanel.Open", ".Close").
+    void Open();
+    void Close();
+    bool IsShowing() const;
+    // Game seconds as m:ss (whole seconds, rounded down).
+    static std::string FormatTime(double seconds);
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void Rebuild();
+    void Choose(int index);
+    std::vector<Ref<GameObject>> _rows;
+    int _popupId = 0;
+    bool _leaving = false;
+};
