@@ -16,6 +16,7 @@
 #include "Game/Over/BattleHistory.h"
 #include "Game/RandomMap/RandomMapBattle.h"
 #include "Game/RandomMap/RandomMapSetupPanel.h"
+#include "Game/Settings/SettingsPanel.h"
 #include "Game/Save/LevelManager.h"
 #include "Game/Save/MainMenuController.h"
 #include "Game/Save/SaveSystem.h"
@@ -94,4 +95,7 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterComponent<RandomMapSetupPanel>("RandomMapSetupPanel");
     UIActions::Register("RandomMapSetupPanel.Open", &RandomMapSetupPanel::Open);
     UIActions::Register("RandomMapSetupPanel.Close", &RandomMapSetupPanel::Close);
+    TypeRegistry::RegisterComponent<SettingsPanel>("SettingsPanel");
+    UIActions::Register("SettingsPanel.Open", &SettingsPanel::Open);
+    UIActions::Register("SettingsPanel.Close", &SettingsPanel::Close);
 }
