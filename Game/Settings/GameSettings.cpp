@@ -68,11 +68,11 @@ GameSettings GameSettings::Load(const PrefsStore& store) {
             Warn(store, key, "is missing", fallback);
             return;
         }
-        if (!accept(*v)) Warn(store, key, "holds " + Describe(*v) + ", which does not fit", fallback);
+        if (!accept(*v))
+            Warn(store, key, "holds " + Describe(*v) + ", which does not fit", fallback);
     };
-    read(VOLUME_KEY, std::to_string(DEFAULT_VOLUME), [&](const PrefsStore::Value& v) {
-        return WholeIn(v, 0, 100, s.volume);
-    });
+    read(VOLUME_KEY, std::to_string(DEFAULT_VOLUME),
+         [&](const PrefsStore::Value& v) { return WholeIn(v, 0, 100, s.volume); });
     read(PALETTE_KEY, "standard", [&](const PrefsStore::Value& v) {
         const std::string* name = std::get_if<std::string>(&v);
         const auto kind = name ? FactionPalette::FromName(*name) : std::nullopt;
@@ -102,7 +102,8 @@ void GameSettings::ApplyAtStart(bool speedFromCommandLine, bool paletteFromComma
 GameSettings GameSettings::Live() {
     GameSettings s;
     s.volume = Percent(Audio::MasterVolume());
-    s.palette = FactionPalette::IsSafe() ? FactionPalette::Kind::Safe : FactionPalette::Kind::Standard;
+    s.palette =
+        FactionPalette::IsSafe() ? FactionPalette::Kind::Safe : FactionPalette::Kind::Standard;
     s.gameSpeed = Time::gameSpeed();
     s.fullscreen = Screen::State().fullScreen;
     return s;

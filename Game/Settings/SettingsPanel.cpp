@@ -13,12 +13,12 @@
 #include "Platform/UI/Text.h"
 
 namespace {
-constexpr Color ACCENT{0.949f, 0.788f, 0.298f, 1.0f};     // #F2C94C: the choice made
-constexpr Color MUTED{0.239f, 0.314f, 0.4f, 1.0f};        // #3D5066: the others
-constexpr Color DARK{0.055f, 0.078f, 0.106f, 1.0f};       // #0E141B: the panel
-constexpr Color FOCUS{0.165f, 0.227f, 0.302f, 1.0f};      // #2A3A4D: the focused row
-constexpr Color RED{0.922f, 0.341f, 0.341f, 1.0f};        // #EB5757: the reset
-constexpr Color FOCUS_RED{1.0f, 0.502f, 0.502f, 1.0f};    // the reset, focused
+constexpr Color ACCENT{0.949f, 0.788f, 0.298f, 1.0f};       // #F2C94C: the choice made
+constexpr Color MUTED{0.239f, 0.314f, 0.4f, 1.0f};          // #3D5066: the others
+constexpr Color DARK{0.055f, 0.078f, 0.106f, 1.0f};         // #0E141B: the panel
+constexpr Color FOCUS{0.165f, 0.227f, 0.302f, 1.0f};        // #2A3A4D: the focused row
+constexpr Color RED{0.922f, 0.341f, 0.341f, 1.0f};          // #EB5757: the reset
+constexpr Color FOCUS_RED{1.0f, 0.502f, 0.502f, 1.0f};      // the reset, focused
 constexpr Color FOCUS_MUTED{0.353f, 0.439f, 0.565f, 1.0f};  // #5A7090: a muted answer, focused
 
 void MarkChosen(const std::vector<Ref<Button>>& row, int chosen) {
@@ -170,7 +170,7 @@ void SettingsPanel::Activate() {
             break;
         case SpeedRow:
             GameSettings::SetGameSpeed(now.gameSpeed >= Time::MAX_GAME_SPEED ? Time::MIN_GAME_SPEED
-                                                                              : now.gameSpeed + 1);
+                                                                             : now.gameSpeed + 1);
             break;
         case FullscreenRow:
             GameSettings::SetFullscreen(!now.fullscreen);

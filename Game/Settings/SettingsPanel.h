@@ -23,8 +23,8 @@ public:
     enum Row { VolumeRow, PaletteRow, SpeedRow, FullscreenRow, ResetRow, CloseRow, ROW_COUNT };
 
     // Designer settings.
-    Ref<GameObject> window;                    // shown by Open, hidden by Close
-    std::vector<Ref<Image>> rowBackgrounds;    // one per row, in order; the focused one lights up
+    Ref<GameObject> window;                  // shown by Open, hidden by Close
+    std::vector<Ref<Image>> rowBackgrounds;  // one per row, in order; the focused one lights up
     Ref<Button> volumeDownButton;
     Ref<Button> volumeUpButton;
     Ref<Text> volumeText;
