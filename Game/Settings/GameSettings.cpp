@@ -4,6 +4,7 @@
 #include <cmath>
 #include <variant>
 
+#include "Game/Core/HexTile.h"
 #include "Game/Save/LevelManager.h"
 #include "Game/Save/SaveSystem.h"
 #include "Game/Shangjia/PrivacyManager.h"
@@ -118,6 +119,9 @@ void GameSettings::SetVolume(int percent) {
 
 void GameSettings::SetPalette(FactionPalette::Kind kind) {
     FactionPalette::Set(Engine::Current(), kind);
+    // Tiles keep their colour until it changes; the marks and the dashboard follow by themselves.
+    for (HexTile* tile : Engine::Current().FindObjectsOfType<HexTile>())
+        tile->RefreshPalette();
     Prefs::SetString(PALETTE_KEY, kind == FactionPalette::Kind::Safe ? "safe" : "standard");
     Prefs::Save();
 }
