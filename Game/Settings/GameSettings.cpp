@@ -151,9 +151,9 @@ void GameSettings::ResetProgress() {
     PrefsStore& store = Prefs::Current();
     for (const std::string& key : store.Keys())
         if (!KeptByReset(key)) store.DeleteKey(key);
-    if (LevelManager* levels = LevelManager::Instance.Get()) {
-        levels->HardResetToMainMenu();  // saves the preferences, deletes the save, reloads
-        return;
-    }
+    LevelManager* levels = LevelManager::Instance.Get();
+    // Deleted here too: the level manager does nothing while a scene is loading.
+    SaveSystem::DeleteSave(levels ? levels->SaveFileName() : SaveSystem::SAVE_FILE_NAME);
     if (auto saved = Prefs::Save(); !saved) Log::Error(saved.error);
+    if (levels) levels->HardResetToMainMenu();  // forgets the level reached, reloads the menu
 }
