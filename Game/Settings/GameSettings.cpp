@@ -51,6 +51,21 @@ bool WholeIn(const PrefsStore::Value& v, int lo, int hi, int& out) {
     return false;
 }
 
+// The first change writes the defaults of the settings never stored, so that a key missing at a
+// later start was removed by hand (and is worth a warning). Never the live values: those may
+// come from the command line, which is not stored.
+void StoreMissingDefaults() {
+    const GameSettings defaults;
+    if (!Prefs::HasKey(GameSettings::VOLUME_KEY))
+        Prefs::SetInt(GameSettings::VOLUME_KEY, defaults.volume);
+    if (!Prefs::HasKey(GameSettings::PALETTE_KEY))
+        Prefs::SetString(GameSettings::PALETTE_KEY, "standard");
+    if (!Prefs::HasKey(GameSettings::GAME_SPEED_KEY))
+        Prefs::SetInt(GameSettings::GAME_SPEED_KEY, defaults.gameSpeed);
+    if (!Prefs::HasKey(GameSettings::FULLSCREEN_KEY))
+        Prefs::SetInt(GameSettings::FULLSCREEN_KEY, defaults.fullscreen ? 1 : 0);
+}
+
 int Percent(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * 100.0f));
 }
@@ -114,6 +129,7 @@ void GameSettings::SetVolume(int percent) {
     percent = std::clamp(percent, 0, 100);
     Audio::SetMasterVolume(static_cast<float>(percent) / 100.0f);
     Prefs::SetInt(VOLUME_KEY, percent);
+    StoreMissingDefaults();
     Prefs::Save();
 }
 
@@ -123,12 +139,14 @@ void GameSettings::SetPalette(FactionPalette::Kind kind) {
     for (HexTile* tile : Engine::Current().FindObjectsOfType<HexTile>())
         tile->RefreshPalette();
     Prefs::SetString(PALETTE_KEY, kind == FactionPalette::Kind::Safe ? "safe" : "standard");
+    StoreMissingDefaults();
     Prefs::Save();
 }
 
 void GameSettings::SetGameSpeed(int speed) {
     Time::SetGameSpeed(speed);
     Prefs::SetInt(GAME_SPEED_KEY, Time::gameSpeed());
+    StoreMissingDefaults();
     Prefs::Save();
 }
 
@@ -139,6 +157,7 @@ void GameSettings::SetFullscreen(bool on) {
 
 void GameSettings::StoreFullscreen() {
     Prefs::SetInt(FULLSCREEN_KEY, Screen::State().fullScreen ? 1 : 0);
+    StoreMissingDefaults();
     Prefs::Save();
 }
 

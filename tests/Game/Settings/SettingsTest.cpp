@@ -339,3 +339,16 @@ TEST(SettingsPanel, OverThePauseTheArrowsAreThePanelsNotTheMaps) {
     EXPECT_FALSE(m.panel->IsShowing());
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f) << "still paused";
 }
+
+// One change stores the others' defaults beside it (never a value the command line chose), so
+// the next start finds every key and warns of none.
+TEST(GameSettings, OneChangeLeavesNoKeyMissingForTheNextStart) {
+    TestWorld world;
+    Time::SetGameSpeed(3);  // as --speed 3 would
+    GameSettings::SetVolume(70);
+    EXPECT_EQ(Prefs::GetInt(GameSettings::GAME_SPEED_KEY), 1);
+    EXPECT_EQ(Prefs::GetString(GameSettings::PALETTE_KEY), "standard");
+    EXPECT_EQ(Prefs::GetInt(GameSettings::FULLSCREEN_KEY), 0);
+    EXPECT_EQ(GameSettings::Load(Prefs::Current()).volume, 70);
+    EXPECT_EQ(Warnings(world.log()), 0u) << ::testing::PrintToString(world.log().Texts());
+}
