@@ -21,6 +21,7 @@
 #include "Game/Over/AdvancedVictoryManager.h"
 #include "Game/RandomMap/RandomMapBattle.h"
 #include "Game/Save/SaveSystem.h"
+#include "Game/Settings/GameSettings.h"
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Backend/Headless/HeadlessRunner.h"
@@ -241,6 +242,8 @@ int RunApp(int argc, char** argv) {
     for (const auto& path : stale)
         Log::Info("removed \"" + path + "\", left by an interrupted write");
     Prefs::Open(DataDirectory::Combine(Prefs::FILE_NAME));
+    // The stored settings, where the command line did not choose for this run.
+    GameSettings::ApplyAtStart(o.speedGiven, o.paletteGiven);
     RegisterPlatformTypes();
     RegisterGameComponents();
     if (o.randomMap) RandomMapBattle::SetNextSettings(*o.randomMap);

@@ -209,6 +209,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.speed = v[0] - '0';
+            o.speedGiven = true;
         } else if (a == "--palette") {
             if (!value(v)) return r;
             if (v != "standard" && v != "safe") {
@@ -216,6 +217,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.palette = v;
+            o.paletteGiven = true;
         } else if (a == "--seed") {
             if (!value(v)) return r;
             if (!ParseSeed(v, o.seed)) {

@@ -33,6 +33,8 @@ struct AppOptions {
     std::string summaryJson;           // headless: write the summary and every tile to this file
     bool aiPlayer = false;             // a computer controller plays the player's faction
     int speed = 1;                     // simulation steps per drawn frame: 1, 2 or 3
+    bool speedGiven = false;           // --speed was given: it wins over the stored setting
+    bool paletteGiven = false;         // likewise --palette
     std::string palette = "standard";  // faction colours: "standard" or "safe" (colour-blind)
     bool help = false;
     bool version = false;

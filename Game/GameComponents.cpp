@@ -21,6 +21,7 @@
 #include "Game/Save/MainMenuController.h"
 #include "Game/Save/SaveSystem.h"
 #include "Game/Save/Test.h"
+#include "Game/Settings/SettingsPanel.h"
 #include "Game/Shangjia/PrivacyManager.h"
 #include "Game/Shop/GoldDisplay.h"
 #include "Game/Shop/GoldManager.h"
@@ -98,4 +99,7 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterComponent<RandomMapSetupPanel>("RandomMapSetupPanel");
     UIActions::Register("RandomMapSetupPanel.Open", &RandomMapSetupPanel::Open);
     UIActions::Register("RandomMapSetupPanel.Close", &RandomMapSetupPanel::Close);
+    TypeRegistry::RegisterComponent<SettingsPanel>("SettingsPanel");
+    UIActions::Register("SettingsPanel.Open", &SettingsPanel::Open);
+    UIActions::Register("SettingsPanel.Close", &SettingsPanel::Close);
 }

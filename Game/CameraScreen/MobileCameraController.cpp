@@ -17,6 +17,7 @@
 #include "Platform/Render/Camera.h"
 #include "Platform/Render/DrawListBuilder.h"
 #include "Platform/Text/Format.h"
+#include "Platform/UI/PopupRegistry.h"
 #include "Platform/UI/UISystem.h"
 
 void MobileCameraController::Describe(FieldTable<MobileCameraController>& t) {
@@ -270,6 +271,8 @@ void MobileCameraController::HandleMousePan() {
 }
 
 void MobileCameraController::HandleKeys() {
+    // A panel moved through by keys (settings) has the arrows while it shows.
+    if (PopupRegistry::Current().KeysTaken()) return;
     Vector2 dir;
     if (Input::GetKey(Key::Left) || Input::GetKey(Key::A)) dir.x -= 1.0f;
     if (Input::GetKey(Key::Right) || Input::GetKey(Key::D)) dir.x += 1.0f;

@@ -118,6 +118,8 @@ protected:
 public:
     // The engine's enabled tiles and running label counts (a service, HexTile.cpp).
     struct TileRegistry;
+    // Paints the tile again in the current palette (after the player switched it).
+    void RefreshPalette() { UpdateFactionColor(); }
 
 private:
     struct ActiveOperation {

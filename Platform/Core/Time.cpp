@@ -92,7 +92,7 @@ namespace Keys {
 namespace {
 constexpr const char* NAMES[] = {"escape", "space", "enter", "f1", "f11",  "plus", "minus",
                                  "home",   "left",  "right", "up", "down", "w",    "a",
-                                 "s",      "d",     "alt",   "1",  "2",    "3"};
+                                 "s",      "d",     "alt",   "1",  "2",    "3",    "tab"};
 static_assert(std::size(NAMES) == static_cast<size_t>(Key::Count));
 }  // namespace
 std::optional<Key> FromName(std::string_view name) {

@@ -38,6 +38,7 @@ enum class Key {
     Digit1,
     Digit2,
     Digit3,
+    Tab,
     Count
 };
 

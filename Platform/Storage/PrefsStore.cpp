@@ -224,6 +224,14 @@ const PrefsStore::Value* PrefsStore::Find(std::string_view key) const {
     return it == _values.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> PrefsStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(_values.size());
+    for (const auto& [key, value] : _values)
+        keys.push_back(key);
+    return keys;
+}
+
 int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
     const Value* v = Find(key);
     const int* i = v ? std::get_if<int>(v) : nullptr;

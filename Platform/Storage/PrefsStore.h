@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "Platform/Storage/FileResult.h"
 
@@ -35,6 +36,10 @@ public:
     void SetString(std::string_view key, std::string_view value);
 
     bool HasKey(std::string_view key) const;
+    // The stored value as it is, of whatever type; null when the key is missing.
+    const Value* Find(std::string_view key) const;
+    // Every key, in order.
+    std::vector<std::string> Keys() const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
@@ -56,7 +61,6 @@ private:
     void Load();
     bool MoveAside(const std::string& reason);
     void Set(std::string_view key, Value value);
-    const Value* Find(std::string_view key) const;
 
     std::string _path;
     std::map<std::string, Value, std::less<>> _values;

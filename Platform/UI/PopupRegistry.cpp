@@ -39,6 +39,11 @@ bool PopupRegistry::PassesPauseKeys() const {
     return true;
 }
 
+bool PopupRegistry::KeysTaken() const {
+    const Popup* top = Topmost();
+    return top && top->takesKeys;
+}
+
 bool PopupRegistry::CloseTopmost() {
     const Popup* top = Topmost();
     if (!top || top->modal || !top->close) return false;

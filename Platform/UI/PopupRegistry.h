@@ -23,6 +23,9 @@ public:
         bool passesPauseKeys = false;
         std::function<bool()> isShowing;
         std::function<void()> close;  // empty for modal popups
+        // A panel moved through by keys (Tab, the arrows, Enter): while it is on top the map
+        // leaves those keys to it.
+        bool takesKeys = false;
     };
 
     // The current engine's registry (made on first use).
@@ -39,6 +42,8 @@ public:
     bool AnyModalShowing() const;
     // No popup shows but ones that let the pause keys through.
     bool PassesPauseKeys() const;
+    // The topmost showing popup moves by keys: Tab, the arrows and Enter are its own.
+    bool KeysTaken() const;
     // Escape: closes the topmost popup when a key may close it. False when nothing was closed (no
     // popup, or a modal one on top).
     bool CloseTopmost();

@@ -1,5 +1,6 @@
 #include "Game/UI/Keys/KeyboardShortcuts.h"
 
+#include "Game/Settings/GameSettings.h"
 #include "Game/UI/PaiseUI/GameSpeedController.h"
 #include "Game/UI/PaiseUI/SimplePauseController.h"
 #include "Platform/Assets/FieldTable.h"
@@ -76,6 +77,7 @@ void KeyboardShortcuts::Update() {
     if (Input::GetKeyDown(Key::F11) || (Input::GetKeyDown(Key::Enter) && Input::GetKey(Key::Alt))) {
         ScreenState& screen = Screen::State();
         screen.fullScreen = !screen.fullScreen;
+        GameSettings::StoreFullscreen();
     }
     if (Input::GetKeyDown(Key::F1)) SetOverlayShowing(!IsOverlayShowing());
     // 1, 2 and 3 set the game speed as its button does; under a modal popup they wait.

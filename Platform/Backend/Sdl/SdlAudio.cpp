@@ -84,6 +84,12 @@ void SdlAudio::SetPaused(bool paused) {
     if (_device) SDL_PauseAudioDevice(_device, paused ? 1 : 0);
 }
 
+void SdlAudio::SetMasterVolume(float volume) {
+    if (_device) SDL_LockAudioDevice(_device);
+    _masterVolume = volume;
+    if (_device) SDL_UnlockAudioDevice(_device);
+}
+
 void SdlAudio::Mix(void* self, Uint8* stream, int length) {
     auto* audio = static_cast<SdlAudio*>(self);
     auto* out = reinterpret_cast<float*>(stream);
@@ -93,7 +99,7 @@ void SdlAudio::Mix(void* self, Uint8* stream, int length) {
         const std::vector<float>& s = v.sound->samples;
         const size_t n = std::min(count, s.size() - v.position);
         for (size_t i = 0; i < n; ++i)
-            out[i] += s[v.position + i] * v.volume;
+            out[i] += s[v.position + i] * v.volume * audio->_masterVolume;
         v.position += n;
     }
     std::erase_if(audio->_voices,

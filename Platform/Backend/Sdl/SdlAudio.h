@@ -21,6 +21,7 @@ public:
 
     void PlayOneShot(const AudioClip& clip, float volume) override;
     void SetPaused(bool paused) override;
+    void SetMasterVolume(float volume) override;
 
 private:
     struct Sound {
@@ -41,6 +42,7 @@ private:
     bool _subsystem = false;
     bool _failed = false;
     bool _paused = false;
+    float _masterVolume = 1.0f;  // read by the mixer: written only with the device locked
     std::unordered_map<std::string, std::shared_ptr<const Sound>> _sounds;  // null: unreadable
     std::vector<Voice> _voices;  // touched by the mixer: only with the device locked
 };

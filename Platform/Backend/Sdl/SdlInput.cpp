@@ -8,6 +8,8 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
     switch (code) {
         case SDLK_ESCAPE:
             return Key::Escape;
+        case SDLK_TAB:
+            return Key::Tab;
         case SDLK_SPACE:
             return Key::Space;
         case SDLK_RETURN:

@@ -34,6 +34,7 @@ public:
     explicit RecordingAudio(std::shared_ptr<AudioLog> log) : _log(std::move(log)) {}
     void PlayOneShot(const AudioClip& clip, float) override { _log->played.push_back(clip.file); }
     void SetPaused(bool paused) override { _log->pauses.push_back(paused); }
+    void SetMasterVolume(float) override {}
 
 private:
     std::shared_ptr<AudioLog> _log;
