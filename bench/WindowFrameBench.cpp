@@ -33,8 +33,9 @@ std::string LevelText() {
     s << in.rdbuf();
     std::string j = s.str();
     j.resize(j.find(FIRST_TILE));
-    const std::string bounds = R"("maxBounds": [941, 588])";
-    j.replace(j.find(bounds), bounds.size(), R"("maxBounds": [10100, 8800])");
+    const std::string bounds = R"("maxBounds": [)";
+    const size_t at = j.find(bounds);
+    j.replace(at, j.find(']', at) + 1 - at, R"("maxBounds": [10100, 8800])");
     const char* factions[] = {"Factions/Player", "Factions/EnemyRed", "Factions/Neutral"};
     const int columns = static_cast<int>(std::lround(std::sqrt(TILES)));
     for (int i = 0; i < TILES; ++i) {
@@ -103,6 +104,8 @@ void WindowFrame(benchmark::State& state) {
     state.counters["tilesRedrawn/frame"] =
         (canvas->GetStats().tilesDrawn - before.tilesDrawn) / frames;
     state.counters["drawCalls"] = canvas->GetStats().drawCalls;
+    state.counters["uiRedraws/frame"] = (canvas->GetStats().uiRedraws - before.uiRedraws) / frames;
+    state.counters["uiLiveCells"] = canvas->GetStats().uiLiveCells;
     state.counters["fullRedraws/frame"] =
         (canvas->GetStats().fullRedraws - before.fullRedraws) / frames;
 }

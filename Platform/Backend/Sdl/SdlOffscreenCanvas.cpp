@@ -100,6 +100,10 @@ SdlOffscreenCanvas::Stats SdlOffscreenCanvas::GetStats() const {
     s.scrolls = t.scrolls;
     s.scaled = t.scaled;
     s.glyphs = _impl->drawer->GlyphCount();
+    const SdlUILayer::Stats& ui = _impl->drawer->UILayer().GetStats();
+    s.uiRedraws = ui.redraws;
+    s.uiReuses = ui.reuses;
+    s.uiLiveCells = ui.liveCells;
     return s;
 }
 
