@@ -334,7 +334,7 @@ void SdlDrawListRenderer::Draw(const DrawList& list) {
     if (uiFirst < list.items.size()) {
         _uiList = &list;
         _uiFirst = uiFirst;
-        if (!_ui.Draw(list, uiFirst, *this)) PaintUI();
+        if (!_uiCache || !_ui.Draw(list, uiFirst, *this)) PaintUI();
         _uiList = nullptr;
     }
     _textures.EndFrame();

@@ -39,6 +39,9 @@ public:
     // The renderer lost its textures (device reset): build every cache again.
     void InvalidateCaches();
 
+    // Off: the interface is drawn every frame, as on a renderer without drawable textures.
+    void SetUICache(bool on) { _uiCache = on; }
+
     const FrameStats& LastFrame() const { return _stats; }
     const SdlTileLayer& TileLayer() const { return _tiles; }
     const SdlUILayer& UILayer() const { return _ui; }
@@ -65,6 +68,7 @@ private:
     SdlUILayer _ui;
     const DrawList* _uiList = nullptr;
     size_t _uiFirst = 0;
+    bool _uiCache = true;
     SdlTextureCache _textures;
     std::unique_ptr<SdlTextDrawer> _text;
     SdlGeometryBatch _batch;

@@ -107,6 +107,10 @@ SdlOffscreenCanvas::Stats SdlOffscreenCanvas::GetStats() const {
     return s;
 }
 
+void SdlOffscreenCanvas::SetUICache(bool on) {
+    _impl->drawer->SetUICache(on);
+}
+
 void SdlOffscreenCanvas::InvalidateCaches() {
     _impl->drawer->InvalidateCaches();
 }

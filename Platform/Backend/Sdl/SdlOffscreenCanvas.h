@@ -39,6 +39,8 @@ public:
     std::vector<uint32_t> ReadPixels() const;
     Stats GetStats() const;
     void InvalidateCaches();
+    // Off: the interface is drawn every frame, without its cache.
+    void SetUICache(bool on);
 
 private:
     struct Impl;

@@ -31,7 +31,7 @@ void AddRun(std::vector<SDL_Rect>& rects, const SDL_Rect& run) {
 }  // namespace
 
 SdlUILayer::~SdlUILayer() {
-    for (SDL_Texture* t : {_overBlack, _overWhite, _top, _cache})
+    for (SDL_Texture* t : {_overBlack, _overWhite, _cache})
         if (t) SDL_DestroyTexture(t);
 }
 
@@ -80,7 +80,7 @@ bool SdlUILayer::SameAsCached(const DrawList& list, size_t first) {
 
 bool SdlUILayer::EnsureTextures(int width, int height) {
     if (_cache && width == _width && height == _height) return true;
-    for (SDL_Texture** t : {&_overBlack, &_overWhite, &_top, &_cache}) {
+    for (SDL_Texture** t : {&_overBlack, &_overWhite, &_cache}) {
         if (*t) SDL_DestroyTexture(*t);
         *t = nullptr;
     }
@@ -91,11 +91,9 @@ bool SdlUILayer::EnsureTextures(int width, int height) {
                                    width, height);
     _overWhite = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                    width, height);
-    _top = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width,
-                             height);
     _cache = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width,
                                height);
-    if (!_overBlack || !_overWhite || !_top || !_cache) return false;
+    if (!_overBlack || !_overWhite || !_cache) return false;
     SDL_SetTextureBlendMode(_cache, SDL_BLENDMODE_BLEND);
     return true;
 }
@@ -105,9 +103,6 @@ void SdlUILayer::Rebuild(Painter& painter) {
     const size_t n = static_cast<size_t>(_width) * static_cast<size_t>(_height);
     _black.resize(n);
     _white.resize(n);
-    _raw.resize(n);
-    _blackCopy.resize(n);
-    _whiteCopy.resize(n);
     _pixels.resize(n);
     const auto read = [&](std::vector<uint32_t>& out) {
         SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), _width * 4);
@@ -125,26 +120,12 @@ void SdlUILayer::Rebuild(Painter& painter) {
     clear(_overWhite, 255, 0);
     painter.PaintUI();
     read(_white);
-    // The topmost shape's own colour and alpha at each pixel, unblended: where a single
-    // translucent shape covers the world, this copied over the world blends as the shape would.
-    clear(_top, 0, 0);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    painter.PaintUI();
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-    read(_raw);
-    // Whether it does is checked over black and white again.
-    SDL_SetTextureBlendMode(_top, SDL_BLENDMODE_BLEND);
-    clear(_overBlack, 0, 255);
-    SDL_RenderCopy(_renderer, _top, nullptr, nullptr);
-    read(_blackCopy);
-    clear(_overWhite, 255, 255);
-    SDL_RenderCopy(_renderer, _top, nullptr, nullptr);
-    read(_whiteCopy);
     SDL_SetRenderTarget(_renderer, previous);
 
     // A pixel the interface never touched keeps its clear alpha; one that reads the same over
-    // black and white is the interface's alone; one that the topmost shape alone explains is
-    // that shape's; any other is drawn afresh.
+    // black and white is the interface's alone; any other is drawn afresh. (A translucent
+    // pixel cannot be cached as such: a texture's copy rounds its blend differently from the
+    // shape's own drawing.)
     const int columns = (_width + CELL - 1) / CELL, rows = (_height + CELL - 1) / CELL;
     _cells.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), Cell::Empty);
     constexpr uint32_t RGB = 0xFFFFFF;
@@ -160,8 +141,6 @@ void SdlUILayer::Rebuild(Painter& painter) {
             }
             if ((b & RGB) == (w & RGB)) {
                 _pixels[p] = b | 0xFF000000u;
-            } else if ((_blackCopy[p] & RGB) == (b & RGB) && (_whiteCopy[p] & RGB) == (w & RGB)) {
-                _pixels[p] = _raw[p];
             } else {
                 _pixels[p] = 0;
                 cell = Cell::Live;
@@ -169,6 +148,16 @@ void SdlUILayer::Rebuild(Painter& painter) {
             }
             if (cell == Cell::Empty) cell = Cell::Cached;
         }
+    }
+    // Each row's live cells are drawn in one pass, from its first to its last: every pass
+    // lays out the whole interface again.
+    for (int r = 0; r < rows; ++r) {
+        Cell* row = &_cells[static_cast<size_t>(r * columns)];
+        int from = columns, to = -1;
+        for (int c = 0; c < columns; ++c)
+            if (row[c] == Cell::Live) from = std::min(from, c), to = c;
+        for (int c = from; c <= to; ++c)
+            row[c] = Cell::Live;
     }
     // A cell drawn afresh takes nothing from the cache.
     _copies.clear();

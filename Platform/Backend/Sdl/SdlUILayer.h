@@ -64,7 +64,6 @@ private:
     SDL_Renderer* _renderer;
     SDL_Texture* _overBlack = nullptr;
     SDL_Texture* _overWhite = nullptr;
-    SDL_Texture* _top = nullptr;
     SDL_Texture* _cache = nullptr;
     int _width = 0;
     int _height = 0;
@@ -74,7 +73,7 @@ private:
     std::vector<std::string> _contents;  // of the texts, in item order
     enum class Cell : uint8_t { Empty, Cached, Live };
     std::vector<Cell> _cells;  // row by row
-    std::vector<uint32_t> _black, _white, _raw, _blackCopy, _whiteCopy, _pixels;
+    std::vector<uint32_t> _black, _white, _pixels;
     std::vector<SDL_Rect> _copies, _live;
     Stats _stats;
 };
