@@ -199,7 +199,12 @@ void SdlUILayer::Show(Painter& painter) {
 
 bool SdlUILayer::Draw(const DrawList& list, size_t first, Painter& painter) {
     if (_unsupported) return false;
-    if (!SDL_RenderTargetSupported(_renderer) ||
+    // Only software drawing blends on the processor; a graphics card draws the interface in
+    // less time than reading the two pictures back would take.
+    SDL_RendererInfo info{};
+    const bool software =
+        SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (!software || !SDL_RenderTargetSupported(_renderer) ||
         !EnsureTextures(std::max(list.screenWidth, 1), std::max(list.screenHeight, 1))) {
         _unsupported = true;
         return false;

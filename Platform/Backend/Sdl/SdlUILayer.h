@@ -43,7 +43,8 @@ public:
     SdlUILayer& operator=(const SdlUILayer&) = delete;
 
     // Draws the UI items of `list` from item `first` on, through the cache; false when the
-    // renderer has no drawable textures (the caller then draws them itself).
+    // renderer is not software drawing or has no drawable textures (the caller then draws
+    // them itself).
     bool Draw(const DrawList& list, size_t first, Painter& painter);
     void Invalidate() { _valid = false; }
     const Stats& GetStats() const { return _stats; }
