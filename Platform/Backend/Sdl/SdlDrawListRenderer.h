@@ -22,7 +22,7 @@ struct SdlScreenView;
 // Draws a frame's draw list with SDL_Renderer geometry: the tile layer from its cache, path
 // lines as textured strips, world labels, then the UI (rectangles, sprites, text) through its
 // cache.
-class SdlDrawListRenderer : private SdlUILayer::Painter {
+class SdlDrawListRenderer final : private SdlUILayer::Painter {
 public:
     struct FrameStats {
         int drawCalls = 0;
