@@ -26,15 +26,22 @@ constexpr int TILES = 10000;
 constexpr const char* FIRST_TILE = R"(  {"id": "tile0")";
 
 // Zarvel_01 up to its first tile, with 10,000 tiles of its factions after it and the camera
-// bounds widened to the map.
-std::string LevelText() {
+// bounds widened to the map. The level's conquest of 25 tiles is won at once on such a map;
+// `playing` asks for more tiles than there are, so the battle goes on under the HUD instead of
+// the result popup over a dimmed map.
+std::string LevelText(bool playing) {
     std::ifstream in(std::string(ZARVEL_ASSETS_DIR) + "/Scenes/Zarvel_01.scene.json");
     std::stringstream s;
     s << in.rdbuf();
     std::string j = s.str();
     j.resize(j.find(FIRST_TILE));
-    const std::string bounds = R"("maxBounds": [941, 588])";
-    j.replace(j.find(bounds), bounds.size(), R"("maxBounds": [10100, 8800])");
+    const std::string bounds = R"("maxBounds": [)";
+    const size_t at = j.find(bounds);
+    j.replace(at, j.find(']', at) + 1 - at, R"("maxBounds": [10100, 8800])");
+    if (playing) {
+        const std::string required = R"("requiredAmount": 25)";
+        j.replace(j.find(required), required.size(), R"("requiredAmount": 1000000)");
+    }
     const char* factions[] = {"Factions/Player", "Factions/EnemyRed", "Factions/Neutral"};
     const int columns = static_cast<int>(std::lround(std::sqrt(TILES)));
     for (int i = 0; i < TILES; ++i) {
@@ -68,7 +75,8 @@ void WindowFrame(benchmark::State& state) {
     DrawListBuilder& builder = DrawListBuilder::Of(engine);
     builder.SetKeepWholeFrames(false);  // the frames below are built by hand
     LoadResult result =
-        SceneLoader(ZARVEL_ASSETS_DIR).BuildSceneFromText(LevelText(), "Zarvel_01.scene.json");
+        SceneLoader(ZARVEL_ASSETS_DIR)
+            .BuildSceneFromText(LevelText(state.range(0) == 0), "Zarvel_01.scene.json");
     result.Report();
     if (!result.Ok()) {
         state.SkipWithError("the level did not load");
@@ -103,11 +111,20 @@ void WindowFrame(benchmark::State& state) {
     state.counters["tilesRedrawn/frame"] =
         (canvas->GetStats().tilesDrawn - before.tilesDrawn) / frames;
     state.counters["drawCalls"] = canvas->GetStats().drawCalls;
+    state.counters["uiRedraws/frame"] = (canvas->GetStats().uiRedraws - before.uiRedraws) / frames;
+    state.counters["uiReuses/frame"] = (canvas->GetStats().uiReuses - before.uiReuses) / frames;
+    state.counters["uiLiveCells"] = canvas->GetStats().uiLiveCells;
     state.counters["fullRedraws/frame"] =
         (canvas->GetStats().fullRedraws - before.fullRedraws) / frames;
 }
 }  // namespace
 
-BENCHMARK(WindowFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Argument 0: the battle under the HUD; 1: the battle decided, the result popup shown.
+BENCHMARK(WindowFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 BENCHMARK_MAIN();

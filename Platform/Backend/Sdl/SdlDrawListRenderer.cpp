@@ -24,7 +24,7 @@ float Clamp01(float v) {
 }  // namespace
 
 SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer, const TtfFont* font)
-    : _renderer(renderer), _tiles(renderer), _textures(renderer) {
+    : _renderer(renderer), _tiles(renderer), _ui(renderer), _textures(renderer) {
     if (font) _text = std::make_unique<SdlTextDrawer>(renderer, *font);
 }
 
@@ -36,6 +36,7 @@ size_t SdlDrawListRenderer::GlyphCount() const {
 
 void SdlDrawListRenderer::InvalidateCaches() {
     _tiles.Invalidate();
+    _ui.Invalidate();
     _textures.Clear();
     if (_text) _text = std::make_unique<SdlTextDrawer>(_renderer, _text->Atlas().Font());
 }
@@ -229,6 +230,23 @@ void SdlDrawListRenderer::AppendRect(const DrawRect& rect, const SdlScreenView& 
     batch.AddFan(first, static_cast<int>(clipped.size()));
 }
 
+void SdlDrawListRenderer::PaintUI() {
+    const DrawList& list = *_uiList;
+    const SdlScreenView view = SdlScreenView::Of(list);
+    _batch.Begin(_renderer);
+    for (size_t i = _uiFirst; i < list.items.size(); ++i) {
+        const DrawItem& item = list.items[i];
+        if (item.kind == DrawItemKind::UIRect) {
+            const DrawRect& rect = list.rects[item.index];
+            _batch.UseTexture(rect.sprite ? _textures.Get(*rect.sprite) : nullptr);
+            AppendRect(rect, view, _batch);
+        } else if (item.kind == DrawItemKind::UIText && _text) {
+            _text->DrawUI(list.texts[item.index], view, _batch);
+        }
+    }
+    _batch.Flush();
+}
+
 void SdlDrawListRenderer::Draw(const DrawList& list) {
     _stats = FrameStats{};
     _batch.Begin(_renderer);
@@ -240,6 +258,7 @@ void SdlDrawListRenderer::Draw(const DrawList& list) {
     while (i < list.items.size() && list.items[i].kind == DrawItemKind::Mesh)
         _layerMeshes.push_back(list.items[i++].index);
     const bool world = list.camera.found;
+    size_t uiFirst = list.items.size();
     if (world) {
         _tiles.Draw(list, _layerMeshes, view);
     } else {
@@ -304,18 +323,20 @@ void SdlDrawListRenderer::Draw(const DrawList& list) {
             case DrawItemKind::Text:
                 if (world && _text) _text->DrawWorld(list.texts[item.index], view, _batch);
                 break;
-            case DrawItemKind::UIRect: {
-                const DrawRect& rect = list.rects[item.index];
-                _batch.UseTexture(rect.sprite ? _textures.Get(*rect.sprite) : nullptr);
-                AppendRect(rect, view, _batch);
-                break;
-            }
+            case DrawItemKind::UIRect:
             case DrawItemKind::UIText:
-                if (_text) _text->DrawUI(list.texts[item.index], view, _batch);
+                uiFirst = i;
+                i = list.items.size() - 1;  // the UI comes last, drawn below
                 break;
         }
     }
     _batch.Flush();
+    if (uiFirst < list.items.size()) {
+        _uiList = &list;
+        _uiFirst = uiFirst;
+        if (!_uiCache || !_ui.Draw(list, uiFirst, *this)) PaintUI();
+        _uiList = nullptr;
+    }
     _textures.EndFrame();
     if (_text) _text->EndFrame();
     _stats.drawCalls = _batch.DrawCalls();

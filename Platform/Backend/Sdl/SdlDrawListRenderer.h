@@ -8,6 +8,7 @@
 #include "Platform/Backend/Sdl/SdlGeometryBatch.h"
 #include "Platform/Backend/Sdl/SdlTextureCache.h"
 #include "Platform/Backend/Sdl/SdlTileLayer.h"
+#include "Platform/Backend/Sdl/SdlUILayer.h"
 
 class SdlTextDrawer;
 class Texture2D;
@@ -19,8 +20,9 @@ struct DrawList;
 struct SdlScreenView;
 
 // Draws a frame's draw list with SDL_Renderer geometry: the tile layer from its cache, path
-// lines as textured strips, world labels, then the UI (rectangles, sprites, text).
-class SdlDrawListRenderer {
+// lines as textured strips, world labels, then the UI (rectangles, sprites, text) through its
+// cache.
+class SdlDrawListRenderer final : private SdlUILayer::Painter {
 public:
     struct FrameStats {
         int drawCalls = 0;
@@ -37,8 +39,12 @@ public:
     // The renderer lost its textures (device reset): build every cache again.
     void InvalidateCaches();
 
+    // Off: the interface is drawn every frame, as on a renderer without drawable textures.
+    void SetUICache(bool on) { _uiCache = on; }
+
     const FrameStats& LastFrame() const { return _stats; }
     const SdlTileLayer& TileLayer() const { return _tiles; }
+    const SdlUILayer& UILayer() const { return _ui; }
     size_t GlyphCount() const;
 
     // A strip through the line's points, split wherever its texture coordinate wraps, because
@@ -54,8 +60,15 @@ public:
                            SdlGeometryBatch& batch);
 
 private:
+    // The UI items of the frame being drawn, onto the current target.
+    void PaintUI() override;
+
     SDL_Renderer* _renderer;
     SdlTileLayer _tiles;
+    SdlUILayer _ui;
+    const DrawList* _uiList = nullptr;
+    size_t _uiFirst = 0;
+    bool _uiCache = true;
     SdlTextureCache _textures;
     std::unique_ptr<SdlTextDrawer> _text;
     SdlGeometryBatch _batch;

@@ -100,7 +100,15 @@ SdlOffscreenCanvas::Stats SdlOffscreenCanvas::GetStats() const {
     s.scrolls = t.scrolls;
     s.scaled = t.scaled;
     s.glyphs = _impl->drawer->GlyphCount();
+    const SdlUILayer::Stats& ui = _impl->drawer->UILayer().GetStats();
+    s.uiRedraws = ui.redraws;
+    s.uiReuses = ui.reuses;
+    s.uiLiveCells = ui.liveCells;
     return s;
+}
+
+void SdlOffscreenCanvas::SetUICache(bool on) {
+    _impl->drawer->SetUICache(on);
 }
 
 void SdlOffscreenCanvas::InvalidateCaches() {

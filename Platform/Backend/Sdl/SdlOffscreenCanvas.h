@@ -20,6 +20,9 @@ public:
         int scrolls = 0;         // pans that moved the tile layer's picture, since opening
         int scaled = 0;          // zooming frames that showed the picture scaled, since opening
         size_t glyphs = 0;       // in the atlas
+        int uiRedraws = 0;       // frames whose interface was drawn into its cache, since opening
+        int uiReuses = 0;        // frames that showed the cached interface, since opening
+        int uiLiveCells = 0;     // interface cells drawn afresh every frame (see SdlUILayer)
     };
 
     // Null with a reason when the offscreen driver or the font is missing.
@@ -36,6 +39,8 @@ public:
     std::vector<uint32_t> ReadPixels() const;
     Stats GetStats() const;
     void InvalidateCaches();
+    // Off: the interface is drawn every frame, without its cache.
+    void SetUICache(bool on);
 
 private:
     struct Impl;

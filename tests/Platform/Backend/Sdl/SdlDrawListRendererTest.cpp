@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "Platform/Backend/Sdl/SdlOffscreenCanvas.h"
@@ -413,4 +414,89 @@ TEST_F(SdlDrawListRendererTest, SpritesFromPngFilesShowThePicture) {
     EXPECT_TRUE(Near(At(px, 42, H - 32), Rgba(Color::White())));  // the right bar
     EXPECT_TRUE(Near(At(px, 32, H - 32), Rgba(Color::Black())));  // between them: see-through
     EXPECT_TRUE(Near(At(px, 21, H - 4), Rgba(Color::Black())));   // below the bars
+}
+
+// The interface is copied from its cache while its items hold, and drawn again when one changes;
+// either way the picture is the one drawing every item every frame gives, also where a
+// translucent panel or a label's outline lets the changing world show through.
+TEST_F(SdlDrawListRendererTest, TheInterfaceCacheShowsWhatDrawingItShowsAndRedrawsOnChange) {
+    DrawList list = World();
+    int id = 1;
+    for (int row = -3; row <= 3; ++row)
+        for (int col = -8; col <= 8; ++col)
+            AddHex(list, col * 20.0f + (row % 2 ? 10.0f : 0.0f), row * 17.32f, Color::Grey(), id++);
+    std::string count = "12", title = "胜利 <color=#FF0000>▲3</color>";
+    const auto addRect = [&](Vector2 min, Vector2 max, Color color, float radius = 0.0f) {
+        DrawRect r;
+        r.rectMin = min;
+        r.rectMax = max;
+        r.color = color;
+        r.cornerRadius = radius;
+        list.items.push_back({DrawItemKind::UIRect, static_cast<uint32_t>(list.rects.size())});
+        list.rects.push_back(r);
+    };
+    const auto addText = [&](const std::string& s, Vector2 min, Vector2 max) {
+        DrawText t;
+        t.text = &s;
+        t.rectMin = min;
+        t.rectMax = max;
+        t.fontSize = 24;
+        t.color = Color::White();
+        t.outlineColor = Color::Black();
+        list.items.push_back({DrawItemKind::UIText, static_cast<uint32_t>(list.texts.size())});
+        list.texts.push_back(t);
+    };
+    addRect({10, 120}, {150, 170}, Color(0.05f, 0.08f, 0.1f, 1.0f), 8.0f);  // opaque panel
+    addText(title, {10, 120}, {150, 170});
+    addRect({170, 10}, {310, 80}, Color(0.0f, 0.0f, 0.0f, 0.55f));  // translucent backdrop
+    addRect({180, 20}, {300, 30}, Color::Green());                  // a bar on it
+    addText(count, {200, 90}, {260, 130});                          // a label over the tiles
+
+    const auto reference = [&] {
+        canvas->SetUICache(false);
+        canvas->DrawOnly(list);
+        canvas->SetUICache(true);
+        return canvas->ReadPixels();
+    };
+    const auto drawn = [&] {
+        canvas->DrawOnly(list);
+        return canvas->ReadPixels();
+    };
+    EXPECT_EQ(drawn(), reference());  // a new interface is drawn as it is
+    EXPECT_EQ(drawn(), reference());  // then into the cache, once it holds for a frame
+    const auto cached = canvas->GetStats();
+    EXPECT_EQ(cached.uiRedraws, 1);
+    EXPECT_GT(cached.uiLiveCells, 0);  // under the backdrop and around the label
+    EXPECT_LT(cached.uiLiveCells, (W / 32 + 1) * (H / 32 + 1) / 2);
+
+    // The world changes under the backdrop and the label; the interface does not.
+    for (DrawMesh& m : list.meshes)
+        m.color = Color(0.2f, 0.5f, 0.9f, 1.0f);
+    EXPECT_EQ(drawn(), reference());
+    EXPECT_EQ(canvas->GetStats().uiRedraws, 1);
+    EXPECT_EQ(canvas->GetStats().uiReuses, cached.uiReuses + 1);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a label's text", [&] { count = "13"; }},
+        {"a title's text", [&] { title = "胜利 <color=#FF0000>▲4</color>"; }},
+        {"a bar's fill", [&] { list.rects[2].fillAmount = 0.5f; }},
+        {"a colour", [&] { list.rects[0].color = Color(0.3f, 0.1f, 0.1f, 1.0f); }},
+        {"a position", [&] { list.texts[1].rectMin.x += 3.0f; }},
+        {"an item gone", [&] { list.items.pop_back(); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const auto before = drawn();
+        const int redraws = canvas->GetStats().uiRedraws;
+        change.apply();
+        const auto changed = drawn();
+        EXPECT_NE(changed, before);
+        EXPECT_EQ(changed, reference());
+        EXPECT_EQ(drawn(), reference());  // drawn into the cache again
+        EXPECT_EQ(canvas->GetStats().uiRedraws, redraws + 1);
+    }
 }
