@@ -306,6 +306,9 @@ bool InputScript::Parse(std::string_view text, const std::string& file, InputScr
         double time = 0;
         if (!head.quoted && ToDouble(head, time)) {
             if (time < 0) return fail("a time must not be negative");
+            // The same bound as the session's length: an event at 1e300 would make the
+            // headless run that long.
+            if (time > MAX_SECONDS) return fail("a time is from 0 to 1000000000 seconds");
             std::string word;
             p.Word(word, "");
             Event e;
@@ -340,9 +343,10 @@ bool InputScript::Parse(std::string_view text, const std::string& file, InputScr
             }
         } else {
             return fail("expected a time or a directive (seed, scene, end, steps), found '" +
-                        directive + "'");
+                        EchoValue(directive) + "'");
         }
-        if (!p.AtEnd()) return fail("unexpected '" + p.Peek().text + "' at the end of the line");
+        if (!p.AtEnd())
+            return fail("unexpected '" + EchoValue(p.Peek().text) + "' at the end of the line");
     }
     std::stable_sort(s.events.begin(), s.events.end(),
                      [](const Event& a, const Event& b) { return a.time < b.time; });

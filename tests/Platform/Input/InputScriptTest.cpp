@@ -99,6 +99,7 @@ TEST(InputScriptFormat, FaultsNameTheFileAndLine) {
         {"end 1e308", "s.txt:1: the session's length is from 0 to 1000000000 seconds"},
         {"end 1000000000.5", "s.txt:1: the session's length is from 0 to 1000000000 seconds"},
         {"end -1", "s.txt:1: the session's length is from 0 to 1000000000 seconds"},
+        {"1e300 tap Home", "s.txt:1: a time is from 0 to 1000000000 seconds"},
         {"\xEF\xBB\xBF\xEF\xBB\xBF"
          "1 tap Home",
          "s.txt:1: expected a time or a directive"},
