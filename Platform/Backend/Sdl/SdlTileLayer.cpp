@@ -157,24 +157,7 @@ void SdlTileLayer::RedrawAll() {
 }
 
 void SdlTileLayer::RedrawArea(const SDL_Rect& area) {
-    const SDL_Color bg = SdlGeometryBatch::ToSdl(_background);
-    SDL_RenderSetClipRect(_renderer, &area);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, bg.r, bg.g, bg.b, 255);
-    SDL_RenderFillRect(_renderer, &area);
-    _batch.Begin(_renderer);
-    bool opaque = true;
-    for (const Tile& t : _tiles) {
-        if (!Intersects(t.bounds, area)) continue;
-        AppendMesh(t.mesh, _view, _batch);
-        opaque = opaque && t.mesh.color.a >= 1.0f;
-        ++_stats.tilesDrawn;
-    }
-    // Opaque tiles need no blending, which software drawing does much faster.
-    SDL_SetRenderDrawBlendMode(_renderer, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    _batch.Flush();
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-    SDL_RenderSetClipRect(_renderer, nullptr);
+    DrawTiles(area, _view, true);
     ++_stats.partialRedraws;
 }
 
@@ -331,6 +314,10 @@ void SdlTileLayer::DrawScaled(const SdlScreenView& view) {
 
 void SdlTileLayer::DrawAreaAt(const SDL_Rect& area, const SdlScreenView& view) {
     if (area.w <= 0 || area.h <= 0) return;
+    DrawTiles(area, view, false);
+}
+
+void SdlTileLayer::DrawTiles(const SDL_Rect& area, const SdlScreenView& view, bool atLayerView) {
     const SDL_Color bg = SdlGeometryBatch::ToSdl(_background);
     SDL_RenderSetClipRect(_renderer, &area);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
@@ -339,11 +326,13 @@ void SdlTileLayer::DrawAreaAt(const SDL_Rect& area, const SdlScreenView& view) {
     _batch.Begin(_renderer);
     bool opaque = true;
     for (const Tile& t : _tiles) {
-        if (!Intersects(Bounds(t.mesh, view), area)) continue;
+        // A tile's kept bounds are those of the layer's own view.
+        if (!Intersects(atLayerView ? t.bounds : Bounds(t.mesh, view), area)) continue;
         AppendMesh(t.mesh, view, _batch);
         opaque = opaque && t.mesh.color.a >= 1.0f;
         ++_stats.tilesDrawn;
     }
+    // Opaque tiles need no blending, which software drawing does much faster.
     SDL_SetRenderDrawBlendMode(_renderer, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     _batch.Flush();
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);

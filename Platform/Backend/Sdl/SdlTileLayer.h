@@ -65,6 +65,9 @@ private:
     // Copies the picture scaled from its view to `view` onto the current target, and draws the
     // screen edges it leaves uncovered at that view.
     void DrawScaled(const SdlScreenView& view);
+    // Fills the area with the background and draws the tiles in it at the view (with the
+    // tiles' kept bounds when the view is the layer's own).
+    void DrawTiles(const SDL_Rect& area, const SdlScreenView& view, bool atLayerView);
     void DrawAreaAt(const SDL_Rect& area, const SdlScreenView& view);
 
     SDL_Renderer* _renderer;
