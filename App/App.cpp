@@ -169,7 +169,7 @@ int RunWindowGame(const AppOptions& o, Engine& engine, const std::string& assets
     backend.Step(engine);
     if (load->failed) return 1;
     if (o.aiPlayer) HeadlessBattle::PlayEveryLevel(engine, o.humanPlayer);  // watch it play
-    int code = backend.Run(engine);                          // the rest of the frames
+    int code = backend.Run(engine);  // the rest of the frames
     if (code != 0) std::fprintf(stderr, "zarvel: %s\n", backend.Error().c_str());
     if (!session.Finish(error)) {
         Log::Error(error);

@@ -180,6 +180,19 @@ std::string SummaryJson(double gameTime) {
         }
     }
     root["computerPlayers"] = std::move(computers);
+    // What the human-paced player did, in runs where it plays.
+    if (Engine* engine = Engine::TryCurrent()) {
+        for (const HumanPlayer* model : engine->FindObjectsOfType<HumanPlayer>()) {
+            const HumanPlayer::Stats& s = model->GetStats();
+            root["humanPlayer"] = {{"name", model->faction ? model->faction->GetName() : ""},
+                                   {"commands", s.commands},
+                                   {"attacks", s.attacks},
+                                   {"transfers", s.transfers},
+                                   {"stops", s.cancels},
+                                   {"pans", s.pans},
+                                   {"abandoned", s.abandoned}};
+        }
+    }
 
     OrderedJson tiles = OrderedJson::array();
     for (const HexTile* tile : TilesInOrder()) {

@@ -12,8 +12,10 @@
 #include "Game/Core/MobileInputController.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/GameObject.h"
+#include "Platform/Core/Log.h"
 #include "Platform/Core/Time.h"
 #include "Platform/Render/Camera.h"
+#include "Platform/Text/Format.h"
 
 namespace {
 // A tap is down for one frame; a press that stops every operation of a tile is held past the
@@ -27,7 +29,12 @@ constexpr double CAMERA_SETTLE = 0.35;  // the view eases for about this long af
 constexpr double UNREACHABLE_FOR = 10.0;
 constexpr float SCREEN_MARGIN = 12.0f;  // pixels: a tile centre nearer the edge is not tapped
 // Troops a tile keeps when it attacks or gives.
-constexpr int RESERVE = 5;
+constexpr int RESERVE = 10;
+// An attack is started when the attackers' spare troops beat the target's defence by this.
+constexpr float MARGIN_FACTOR = 1.3f;
+constexpr float MARGIN_TROOPS = 8.0f;
+// Taking a tile from an army weakens it too: such targets come before neutral ones.
+constexpr double ARMY_TARGET_BONUS = 8.0;
 
 // The engine's models, for the step hook.
 struct HumanPlayers {
@@ -89,6 +96,21 @@ bool ParseHumanPlayerSpec(const std::string& text, HumanPlayerLimits& limits, st
     limits = out;
     return true;
 }
+
+namespace {
+std::string TileName(int32_t id) {
+    const HexTile* tile = HexTile::GetHexTileByID(id);
+    return tile ? tile->gameObject()->GetName() : "?";
+}
+
+void LogCommand(const HumanPlayer::Command& c) {
+    using K = HumanPlayer::CommandKind;
+    const char* kind = c.kind == K::Attack ? "attack" : c.kind == K::Transfer ? "transfer" : "stop";
+    std::string line = Format("[human] {0:F2} {1} {2}", c.time, kind, TileName(c.source));
+    if (c.target) line += " -> " + TileName(c.target);
+    Log::Info(line);
+}
+}  // namespace
 
 // ---- life ----
 
@@ -173,6 +195,7 @@ void HumanPlayer::Look(double now) {
         seen.troops = tile->CurrentTroops();
         seen.maxTroops = tile->maxNaturalGrowth;
         seen.position = tile->gameObject()->GetPosition();
+        seen.key = tile->gameObject()->tag != "Untagged";
         for (const auto& [type, target] : tile->GetActiveOperations())
             if (target) seen.operations.emplace_back(type, target->GetInstanceID());
         sight.tiles.push_back(std::move(seen));
@@ -244,6 +267,10 @@ std::vector<HumanPlayer::Plan> HumanPlayer::Candidates(const Sight& sight) const
         return false;
     };
     const bool slotFree = operations < limits.maxOperations;
+    // What a tile keeps when it attacks or gives: a tile the goals name keeps most of its troops.
+    auto reserveOf = [](const TileSeen& s) {
+        return s.key ? std::max(RESERVE, (s.maxTroops * 6) / 10) : RESERVE;
+    };
 
     // Stopping what has done its work: a tile whose every operation is spent.
     for (const TileSeen* s : mine) {
@@ -254,7 +281,7 @@ std::vector<HumanPlayer::Plan> HumanPlayer::Candidates(const Sight& sight) const
             if (!t) continue;
             bool done = false;
             if (type == HexTile::OperationType::Transfer) {
-                done = s->troops <= RESERVE ||
+                done = s->troops <= reserveOf(*s) ||
                        (threatOf(t->id) == 0 && t->troops >= (t->maxTroops * 9) / 10);
             } else {
                 // An attack that trickles a tile's growth into a wall it cannot breach.
@@ -268,22 +295,34 @@ std::vector<HumanPlayer::Plan> HumanPlayer::Candidates(const Sight& sight) const
         double score = 40.0 + (slotFree ? 0.0 : 30.0) + (threatOf(s->id) > 0 ? 20.0 : 0.0);
         plans.push_back({CommandKind::Cancel, s->id, 0, score});
     }
-    if (!slotFree) return plans;
-
     // Defence: tiles under attack that are losing, supplied by safe neighbours.
+    const size_t beforeDefence = plans.size();
     for (const TileSeen* d : mine) {
         const int incoming = threatOf(d->id);
         if (incoming == 0) continue;
-        const int want = std::max(incoming + RESERVE, (d->maxTroops * 65) / 100);
+        const int want = std::max(incoming + RESERVE, (d->maxTroops * (d->key ? 90 : 65)) / 100);
         if (d->troops >= want) continue;
         for (const TileSeen* s : mine) {
-            if (s == d || threatOf(s->id) > 0 || s->troops < 2 * RESERVE + 2 || sends(*s, d->id))
+            if (s == d || threatOf(s->id) > 0 || s->troops < 2 * reserveOf(*s) + 2 ||
+                sends(*s, d->id))
                 continue;
             const float dist = distance(*s, *d);
             if (dist > reach) continue;
-            const double score = 100.0 + std::min(s->troops, want - d->troops) * 0.5 - dist * 0.02;
+            const double score = 100.0 + (d->key ? 30.0 : 0.0) +
+                                 std::min(s->troops, want - d->troops) * 0.5 - dist * 0.02;
             plans.push_back({CommandKind::Transfer, s->id, d->id, score});
         }
+    }
+    if (!slotFree) {
+        // No operation free for the defence: the attack of the most drained tile stops.
+        const bool defend = plans.size() > beforeDefence;
+        plans.resize(beforeDefence);
+        if (defend) {
+            for (const TileSeen* s : mine)
+                if (!s->operations.empty() && threatOf(s->id) == 0)
+                    plans.push_back({CommandKind::Cancel, s->id, 0, 90.0 - s->troops * 0.1});
+        }
+        return plans;
     }
 
     // Offence: a foreign tile that ours within reach can take, together with those already
@@ -293,14 +332,14 @@ std::vector<HumanPlayer::Plan> HumanPlayer::Candidates(const Sight& sight) const
         int attackers = 0;
         for (const TileSeen* s : mine)
             if (sends(*s, t->id)) {
-                joined += std::max(0, s->troops - RESERVE);
+                joined += std::max(0, s->troops - reserveOf(*s));
                 ++attackers;
             }
         const float wall = defence(*t);
-        const float needed = wall * 1.15f + 3.0f;
+        const float needed = wall * MARGIN_FACTOR + MARGIN_TROOPS;
         std::vector<std::pair<const TileSeen*, float>> free;
         for (const TileSeen* s : mine) {
-            if (!s->operations.empty() || s->troops <= RESERVE) continue;
+            if (!s->operations.empty() || s->troops <= reserveOf(*s)) continue;
             const int threatened = threatOf(s->id);
             if (threatened > 0 && s->troops < 2 * threatened) continue;
             const float dist = distance(*s, *t);
@@ -315,7 +354,7 @@ std::vector<HumanPlayer::Plan> HumanPlayer::Candidates(const Sight& sight) const
         int used = 0;
         for (const auto& [s, dist] : free) {
             if (used >= slots) break;
-            strength += ratio * static_cast<float>(s->troops - RESERVE);
+            strength += ratio * static_cast<float>(s->troops - reserveOf(*s));
             ++used;
             if (strength > needed) break;
         }
@@ -324,8 +363,8 @@ std::vector<HumanPlayer::Plan> HumanPlayer::Candidates(const Sight& sight) const
         const auto& [first, dist] = free.front();
         const bool neutral = t->faction && t->faction->isNeutral;
         const double score = 60.0 + std::min(margin, 40.0f) * 0.3 - wall * 0.2 +
-                             (neutral ? 3.0 : 0.0) - dist * 0.01 - 4.0 * (used - 1) +
-                             (attackers > 0 ? 6.0 : 0.0);
+                             (neutral ? 0.0 : ARMY_TARGET_BONUS) + (t->key ? 10.0 : 0.0) -
+                             dist * 0.01 - 4.0 * (used - 1) + (attackers > 0 ? 6.0 : 0.0);
         plans.push_back({CommandKind::Attack, first->id, t->id, score});
     }
 
@@ -523,6 +562,7 @@ bool HumanPlayer::Play(Gesture& g, double time, std::vector<Touch>& touches,
             _lastCommand = time;
             _commands.push_back({time, _running->kind, _running->source, _running->target});
             ++_stats.commands;
+            LogCommand(_commands.back());
             switch (_running->kind) {
                 case CommandKind::Attack:
                     ++_stats.attacks;

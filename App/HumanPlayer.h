@@ -79,6 +79,7 @@ private:
         int troops = 0;
         int maxTroops = 0;
         Vector3 position;
+        bool key = false;  // tagged: a tile the level's goals name (a home, a citadel)
         std::vector<std::pair<HexTile::OperationType, int32_t>> operations;
     };
     struct Sight {
