@@ -152,7 +152,7 @@ MobileInputController* HumanPlayer::Input() const {
 
 int HumanPlayer::OwnOperations() const {
     int n = 0;
-    for (const auto& [id, tile] : HexTile::ActiveTiles())
+    for (const HexTile* tile : HexTile::ActiveTiles())
         if (tile && tile->Faction() == faction.Get())
             n += static_cast<int>(tile->GetActiveOperations().size());
     return n;
@@ -182,11 +182,9 @@ void HumanPlayer::Look(double now) {
     Sight sight;
     sight.time = now;
     std::vector<const HexTile*> tiles;
-    for (const auto& [id, tile] : HexTile::ActiveTiles())
+    // The registry keeps creation order, so the sight is the same on every run.
+    for (const HexTile* tile : HexTile::ActiveTiles())
         if (tile && tile->gameObject()->activeInHierarchy()) tiles.push_back(tile);
-    std::sort(tiles.begin(), tiles.end(), [](const HexTile* a, const HexTile* b) {
-        return a->GetInstanceID() < b->GetInstanceID();
-    });
     sight.tiles.reserve(tiles.size());
     for (const HexTile* tile : tiles) {
         TileSeen seen;
