@@ -45,14 +45,14 @@ struct HumanLevel {
     }
     static int PlayerOperations() {
         int n = 0;
-        for (const auto& [id, tile] : HexTile::ActiveTiles())
+        for (const HexTile* tile : HexTile::ActiveTiles())
             if (tile && tile->Faction() && tile->Faction()->isPlayerFaction)
                 n += static_cast<int>(tile->GetActiveOperations().size());
         return n;
     }
     static int PlayerTiles() {
         int n = 0;
-        for (const auto& [id, tile] : HexTile::ActiveTiles())
+        for (const HexTile* tile : HexTile::ActiveTiles())
             n += tile && tile->Faction() && tile->Faction()->isPlayerFaction;
         return n;
     }
