@@ -1,6 +1,8 @@
 #include "Platform/Core/Object.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Platform/Core/Engine.h"
 
@@ -19,6 +21,11 @@ uint32_t g_freeHead = 0;  // the most recently released slot (0: none)
 size_t g_live = 0;
 
 void Grow() {
+    // Offsets are 32 bits: room for 268 million objects at once.
+    if (g_capacity > UINT32_MAX / sizeof(ObjectSlots::Slot) / 2) {
+        std::fputs("zarvel: too many objects at once\n", stderr);
+        std::abort();
+    }
     const uint32_t capacity = std::max<uint32_t>(1024, g_capacity * 2);
     auto* grown = new ObjectSlots::Slot[capacity];
     std::copy(ObjectSlots::table, ObjectSlots::table + g_made, grown);
@@ -39,18 +46,19 @@ ObjectHandle Acquire(Object* object) {
     ObjectSlots::Slot& slot = ObjectSlots::table[index];
     slot.object = object;
     ++g_live;
-    return {index, slot.generation};
+    return {static_cast<uint32_t>(index * sizeof(ObjectSlots::Slot)), slot.generation};
 }
 
 void Release(ObjectHandle handle) {
-    ObjectSlots::Slot& slot = ObjectSlots::table[handle.index];
+    const uint32_t index = handle.offset / sizeof(ObjectSlots::Slot);
+    ObjectSlots::Slot& slot = ObjectSlots::table[index];
     slot.object = nullptr;
     --g_live;
     // A slot whose generation comes round again is retired: its first object's Refs would
     // match the next one.
     if (++slot.generation == 0) return;
     slot.nextFree = g_freeHead;
-    g_freeHead = handle.index;
+    g_freeHead = index;
 }
 }  // namespace
 

@@ -5,14 +5,16 @@
 #include <string>
 #include <type_traits>
 
-// Every live object has a slot in one table for the whole process; a Ref keeps the slot's index
+// Every live object has a slot in one table for the whole process; a Ref keeps the slot's place
 // and the generation the slot had when the object took it. Destroying the object bumps the
 // generation, so every Ref to it reads null from then on, even once the slot holds another
 // object. One table (not one per engine) because Refs outlive engines: a static Instance of the
 // last run must read null in the next, never the object that took its slot there. The game is
 // single-threaded, as the objects' own state is.
 struct ObjectHandle {
-    uint32_t index = 0;  // 0: no object (the table's first slot never holds one)
+    // The slot's byte offset in the table (its index times the slot size: one instruction less
+    // on every Get than an index). 0: no object, since the first slot never holds one.
+    uint32_t offset = 0;
     uint32_t generation = 0;
 };
 
@@ -29,7 +31,8 @@ struct Slot {
 extern Slot* table;
 
 inline Object* Resolve(ObjectHandle handle) {
-    const Slot& slot = table[handle.index];
+    const Slot& slot =
+        *reinterpret_cast<const Slot*>(reinterpret_cast<const char*>(table) + handle.offset);
     return slot.generation == handle.generation ? slot.object : nullptr;
 }
 // Slots holding an object, and slots the table has room for (for tests and benchmarks).

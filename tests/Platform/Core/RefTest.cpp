@@ -33,7 +33,7 @@ TEST(Ref, StaleRefsStayNullWhenTheSlotIsTakenAgain) {
     Object::Destroy(old);
     world.Step();
     GameObject* fresh = world.Create("fresh");
-    ASSERT_EQ(fresh->Handle().index, oldHandle.index);  // the case under test: the slot reused
+    ASSERT_EQ(fresh->Handle().offset, oldHandle.offset);  // the case under test: the slot reused
     EXPECT_NE(fresh->Handle().generation, oldHandle.generation);
 
     EXPECT_EQ(ref.Get(), nullptr);
@@ -64,7 +64,7 @@ TEST(Ref, RefsFromAnEarlierEngineReadNullInTheNext) {
         made.push_back(second.Create("x")->AddComponent<Marker>());
     bool slotTaken = false;
     for (Object* o : made)
-        slotTaken |= o->Handle().index == handle.index;
+        slotTaken |= o->Handle().offset == handle.offset;
     EXPECT_TRUE(slotTaken);
     EXPECT_FALSE(kept);
 }
