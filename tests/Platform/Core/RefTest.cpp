@@ -102,8 +102,10 @@ TEST(RefDeathTest, RawPointerKeptPastDestroyIsCaught) {
             GameObject* kept = world.Create("kept");
             Object::Destroy(kept);
             world.Step();
-            volatile int layer = kept->layer;
-            (void)layer;
+            // Its first byte, read as plain memory: a member access would meet UBSan's type
+            // check (clang's) before ASan's.
+            volatile char first = *reinterpret_cast<const volatile char*>(kept);
+            (void)first;
         },
         "heap-use-after-free");
 #endif
