@@ -21,7 +21,7 @@ public:
         e.id = _nextId++;
         e.handler = std::move(handler);
         if (owner) {
-            e.owner = owner->ControlBlock();
+            e.owner = owner->Handle();
             e.owned = true;
         }
         _entries.push_back(std::move(e));
@@ -60,10 +60,10 @@ private:
     struct Entry {
         int id = 0;
         Handler handler;
-        std::shared_ptr<Object::Control> owner;
+        ObjectHandle owner;
         bool owned = false;
         bool removed = false;
-        bool Live() const { return !removed && (!owned || (owner && owner->ptr)); }
+        bool Live() const { return !removed && (!owned || ObjectSlots::Resolve(owner)); }
     };
     void Compact() {
         std::erase_if(_entries, [](const Entry& e) { return !e.Live(); });
