@@ -212,19 +212,20 @@ void DrawListBuilder::Visit(const GameObject& object, Vector2 parentScale, DrawL
             }
         } else {
             const auto* label = static_cast<const TextLabel*>(c);
-            if (label->text.empty()) continue;
+            const std::string& shown = label->Shown();
+            if (shown.empty()) continue;
             const Vector3 position = object.GetPosition();
             if (_box.active) {
                 // As the window clips a label: no glyph is wider than its size.
                 const float reach =
-                    label->fontSize * _box.pixelsPerUnit * static_cast<float>(label->text.size());
+                    label->fontSize * _box.pixelsPerUnit * static_cast<float>(shown.size());
                 if (_box.Misses(position.x, position.x, position.y, position.y, reach)) {
                     ++_sequence;
                     continue;
                 }
             }
             DrawText& t = list.texts.emplace_back();
-            t.text = &label->text;
+            t.text = &shown;
             t.position = position;
             t.fontSize = label->fontSize;
             t.color = label->color;

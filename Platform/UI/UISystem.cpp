@@ -374,9 +374,10 @@ void UISystem::Collect(DrawList& list) {
                     list.rects.push_back(r);
                 } else if (c->kind() == ComponentKind::Text) {
                     const auto* text = static_cast<Text*>(c);
-                    if (text->text.empty()) continue;
+                    const std::string& shown = text->Shown();
+                    if (shown.empty()) continue;
                     DrawText d;
-                    d.text = &text->text;
+                    d.text = &shown;
                     d.rectMin = pixels.min;
                     d.rectMax = pixels.max;
                     d.fontSize = text->fontSize * scale;

@@ -21,8 +21,8 @@ void ConditionEntry::Describe(FieldTable<ConditionEntry>& t) {
     t.Field("progressBar", &ConditionEntry::progressBar);
 }
 
-void ConditionEntry::Initialize(const std::string& title, const std::string& group) {
-    if (Text* label = titleText.Get()) label->text = group + "\n" + title;
+void ConditionEntry::Initialize(const LocalText& title, const LocalText& group) {
+    if (Text* label = titleText.Get()) label->SetText(LocalText::Format("{0}\n{1}", group, title));
     if (Image* bar = progressBar.Get()) bar->fillAmount = 0.0f;
     if (Text* label = progressText.Get()) label->text = "0%";
 }

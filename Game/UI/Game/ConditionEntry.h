@@ -4,6 +4,7 @@
 
 #include "Platform/Core/Component.h"
 #include "Platform/Math/Color.h"
+#include "Platform/Text/LocalText.h"
 
 template <class T>
 class FieldTable;
@@ -22,7 +23,7 @@ public:
     static void Describe(FieldTable<ConditionEntry>& t);
 
     // Group title on the first line, condition text on the second; no progress yet.
-    void Initialize(const std::string& title, const std::string& group);
+    void Initialize(const LocalText& title, const LocalText& group);
     // Clamped to 0..1 (a value that is not a number counts as 0).
     void UpdateProgress(float progress);
     void SetStateColor(const Color& color);
