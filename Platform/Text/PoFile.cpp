@@ -158,8 +158,11 @@ PoFile::Result PoFile::Parse(std::string_view text, const std::string& name) {
     bool headerSeen = false;
     std::map<std::pair<std::string, std::string>, int> seen;  // (context, id) -> line
 
+    // Said at the line of the entry's msgid.
     auto finish = [&]() -> std::optional<std::string> {
         if (!hasId && !hasContext) return std::nullopt;
+        const int here = line;
+        line = entry.line;
         if (!hasText) return "msgid without msgstr";
         entry.fuzzy = fuzzy;
         if (entry.id.empty() && entry.context.empty()) {
@@ -173,6 +176,7 @@ PoFile::Result PoFile::Parse(std::string_view text, const std::string& name) {
                        std::to_string(it->second) + ")";
             r.file.entries.push_back(std::move(entry));
         }
+        line = here;
         entry = {};
         hasContext = hasId = hasText = fuzzy = false;
         last = Part::None;
@@ -213,12 +217,16 @@ PoFile::Result PoFile::Parse(std::string_view text, const std::string& name) {
                     if (auto problem = finish()) return fail(*problem);
                 if (hasContext || hasId) return fail("msgctxt in the middle of an entry");
                 hasContext = true;
+                entry.line = line;
                 last = Part::Context;
                 target = &entry.context;
             } else if (keyword == "msgid") {
                 if (hasText)
                     if (auto problem = finish()) return fail(*problem);
-                if (hasId) return fail("msgid without msgstr");
+                if (hasId) {
+                    line = entry.line;
+                    return fail("msgid without msgstr");
+                }
                 hasId = true;
                 entry.line = line;
                 fuzzy = pendingFuzzy;

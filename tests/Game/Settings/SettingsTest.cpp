@@ -309,7 +309,7 @@ TEST(SettingsPanel, TheResetAsksFirstThenClears) {
 }
 
 // From the main menu through the real program: taps by name change the settings, F11 writes the
-// full screen, and the next start keeps them; its --speed and --palette are not stored.
+// full screen, and the next start keeps them; its --speed, --palette and --lang are not stored.
 TEST(SettingsMenu, SettingsChosenInTheMenuAreStoredAndTheCommandLineIsNot) {
     TempDir dir;
     const std::string data = dir / "data";
@@ -334,13 +334,15 @@ TEST(SettingsMenu, SettingsChosenInTheMenuAreStoredAndTheCommandLineIsNot) {
     EXPECT_EQ(prefs[GameSettings::GAME_SPEED_KEY], 3);
     EXPECT_EQ(prefs[GameSettings::FULLSCREEN_KEY], 1);
 
-    const RunResult second =
-        RunZarvel("--headless --scene MainMenu --speed 1 --palette standard --input-script " +
-                  dir / "b.txt" + " --data-dir " + data);
+    const RunResult second = RunZarvel(
+        "--headless --scene MainMenu --speed 1 --palette standard --lang en "
+        "--input-script " +
+        dir / "b.txt" + " --data-dir " + data);
     ASSERT_EQ(second.exitCode, 0) << second.output;
     prefs = stored();
     EXPECT_EQ(prefs[GameSettings::VOLUME_KEY], 90) << "read back, then one step up";
     EXPECT_EQ(prefs[GameSettings::GAME_SPEED_KEY], 3) << "--speed is for its run only";
+    EXPECT_EQ(prefs[GameSettings::LANGUAGE_KEY], "zh-CN") << "--lang is for its run only";
     EXPECT_EQ(prefs[GameSettings::PALETTE_KEY], "standard") << "chosen in the panel";
     EXPECT_EQ(prefs[GameSettings::FULLSCREEN_KEY], 1);
     EXPECT_EQ(second.output.find("Settings."), std::string::npos) << "no warning";
