@@ -12,7 +12,8 @@ class Text;
 class Image;
 
 // One row of the condition list: group title and condition text, a percentage, a progress bar
-// and a state mark. Any of its parts may be left out of the row's template.
+// and a state mark. Any of its parts may be left out of the row's template. A title longer than
+// the template's lines makes the row taller, in whichever language it shows.
 class ConditionEntry final : public Component {
 public:
     Ref<Text> titleText;
@@ -30,4 +31,11 @@ public:
 
     // "{0:0}%" of the clamped progress × 100, halves rounding up: 0.125 -> "13%".
     static std::string FormatPercent(float progress);
+
+protected:
+    void LateUpdate() override;
+
+private:
+    std::string _fittedTo;  // the title the row's height was last made for
+    float _leastHeight = -1.0f;
 };
