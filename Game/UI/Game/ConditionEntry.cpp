@@ -25,6 +25,8 @@ void ConditionEntry::Describe(FieldTable<ConditionEntry>& t) {
 
 void ConditionEntry::Initialize(const LocalText& title, const LocalText& group) {
     if (Text* label = titleText.Get()) label->SetText(LocalText::Format("{0}\n{1}", group, title));
+    // At once, so the list has its height when the camera frames the map clear of it.
+    FitHeight();
     if (Image* bar = progressBar.Get()) bar->fillAmount = 0.0f;
     if (Text* label = progressText.Get()) label->text = "0%";
 }
@@ -36,6 +38,10 @@ void ConditionEntry::UpdateProgress(float progress) {
 }
 
 void ConditionEntry::LateUpdate() {
+    FitHeight();
+}
+
+void ConditionEntry::FitHeight() {
     Text* label = titleText.Get();
     RectTransform* row = GetComponent<RectTransform>();
     if (!label || !row) return;

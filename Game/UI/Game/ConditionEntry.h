@@ -36,6 +36,7 @@ protected:
     void LateUpdate() override;
 
 private:
+    void FitHeight();
     std::string _fittedTo;  // the title the row's height was last made for
     float _leastHeight = -1.0f;
 };
