@@ -112,8 +112,8 @@ std::string FromTop(std::string_view path) {
 }
 }  // namespace
 
-TextKey::TextKey(const char* source, std::source_location where) : _source(source) {
-    AllTextKeys().push_back({source, FromTop(where.file_name()), where.line()});
+TextKey::TextKey(const char* source, const char* file, unsigned line) : _source(source) {
+    AllTextKeys().push_back({source, FromTop(file ? file : ""), line});
 }
 
 const std::vector<TextKey::Defined>& TextKey::All() {

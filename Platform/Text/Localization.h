@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,8 +42,10 @@ std::vector<std::string> Placeholders(std::string_view format);
 // class scope, never inside a function.
 class TextKey {
 public:
-    explicit TextKey(const char* source,
-                     std::source_location where = std::source_location::current());
+    // Where it is defined comes from the builtins (clang's library has no std::source_location
+    // yet).
+    explicit TextKey(const char* source, const char* file = __builtin_FILE(),
+                     unsigned line = __builtin_LINE());
     const char* c_str() const { return _source; }
     std::string_view view() const { return _source; }
     std::string str() const { return _source; }
