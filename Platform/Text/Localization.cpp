@@ -80,6 +80,11 @@ uint64_t Version() {
     return s ? s->version : 0;
 }
 
+uint64_t ActiveVersion() {
+    const LanguageState* s = ::Find();
+    return s && s->current ? s->version : 0;
+}
+
 const std::string& Translate(const std::string& source) {
     const LanguageState* s = ::Find();
     if (!s || !s->current) return source;

@@ -23,6 +23,9 @@ const std::string& Language();
 bool IsSource();
 // Changes with every switch of language or catalogue, so labels know to look again.
 uint64_t Version();
+// Version() while a language other than the source runs, 0 in the source language: one look
+// for the labels of every frame.
+uint64_t ActiveVersion();
 
 // The text in the running language.
 const std::string& Translate(const std::string& source);

@@ -3,8 +3,8 @@
 #include "Platform/Text/Localization.h"
 
 const std::string& ShownText::Of(const std::string& text) const {
-    if (Localization::IsSource()) return text;
-    const uint64_t version = Localization::Version();
+    const uint64_t version = Localization::ActiveVersion();
+    if (version == 0) return text;
     if (_cacheVersion == version && _cacheSource == text) return _cache;
     _cache = _made && _madeSource == text ? _made->Shown() : Localization::Translate(text);
     _cacheSource = text;
