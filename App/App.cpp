@@ -247,7 +247,8 @@ int RunApp(int argc, char** argv) {
         Log::Info("removed \"" + path + "\", left by an interrupted write");
     Prefs::Open(DataDirectory::Combine(Prefs::FILE_NAME));
     // The stored settings, where the command line did not choose for this run.
-    GameSettings::ApplyAtStart(o.speedGiven, o.paletteGiven);
+    GameSettings::LoadCatalogs(assetsDir);
+    GameSettings::ApplyAtStart(o.speedGiven, o.paletteGiven, o.language);
     RegisterPlatformTypes();
     RegisterGameComponents();
     if (o.randomMap) RandomMapBattle::SetNextSettings(*o.randomMap);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -14,10 +15,12 @@
 #include "Game/GameComponents.h"
 #include "Game/Over/AdvancedVictoryManager.h"
 #include "Game/Save/LevelManager.h"
+#include "Game/Settings/GameSettings.h"
 #include "Platform/Assets/AssetFileProvider.h"
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Assets/SceneLoader.h"
+#include "Platform/Assets/ShownTexts.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/GameObject.h"
 #include "Platform/Core/Screen.h"
@@ -27,6 +30,8 @@
 #include "Platform/Storage/DataDirectory.h"
 #include "Platform/Text/Echo.h"
 #include "Platform/Text/Format.h"
+#include "Platform/Text/Localization.h"
+#include "Platform/Text/PoFile.h"
 #include "Platform/UI/UISystem.h"
 
 namespace fs = std::filesystem;
@@ -136,7 +141,10 @@ public:
         RegisterPlatformTypes();
         RegisterGameComponents();
         InstallAssetServices(engine, _dir);
+        ShownTexts::Collect();
         Print(load(engine));
+        for (ShownTexts::Seen& seen : ShownTexts::Take())
+            _shown.emplace(std::move(seen.text), std::move(seen.file));
         engine.ApplicationQuit();
         UninstallAssetServices(engine);
         ++_files;
@@ -144,6 +152,7 @@ public:
 
     // An assets directory without a single data file is the wrong one: nothing was checked.
     int Finish() {
+        if (_files > 0) CheckTranslations();
         if (_files == 0) {
             std::fprintf(_out,
                          "error: \"%s\" holds no data files (Resources/*.json, "
@@ -157,6 +166,84 @@ public:
     }
 
 private:
+    // Every text a player sees, of the data files read and of the code, against each language's
+    // catalogue: a text without a translation, an entry no text uses, and a translation whose
+    // placeholders are not the source's (its numbers would show wrong, or not at all). An assets
+    // directory without the Locale folder has the source language only.
+    void CheckTranslations() {
+        if (!fs::is_directory(fs::path(_dir) / GameSettings::LOCALE_DIR)) return;
+        // A file that did not load showed none of its texts: the entries they use would look
+        // unused.
+        const bool allRead = _errors == 0;
+        std::map<std::string, std::string> texts;  // text -> where it is first
+        for (const auto& [text, file] : _shown)
+            if (Localization::NeedsTranslation(text)) texts.emplace(text, file);
+        for (const TextKey::Defined& key : TextKey::All())
+            if (Localization::NeedsTranslation(key.source))
+                texts.emplace(key.source, key.file + ":" + std::to_string(key.line));
+        for (int i = 1; i < GameSettings::LANGUAGE_COUNT; ++i) {
+            const std::string name =
+                std::string(GameSettings::LOCALE_DIR) + "/" + GameSettings::LANGUAGES[i] + ".po";
+            const std::string path = (fs::path(_dir) / name).string();
+            PoFile::Result read = PoFile::Read(path);
+            if (!read.ok) {
+                // Said with the name the assets directory knows it by.
+                std::string error = read.error;
+                if (error.starts_with(path)) error = name + error.substr(path.size());
+                Report(false, error);
+                continue;
+            }
+            std::map<std::string, const PoEntry*> entries;
+            for (const PoEntry& e : read.file.entries)
+                if (e.context.empty()) entries.emplace(e.id, &e);
+            for (const auto& [text, where] : texts) {
+                auto it = entries.find(text);
+                if (it == entries.end() || !it->second->Translated())
+                    Report(true, where + ": " + Quote(text) + " has no entry in " + name);
+            }
+            for (const PoEntry& e : read.file.entries) {
+                const std::string at = name + ":" + std::to_string(e.line) + ": ";
+                if (!texts.count(e.id)) {
+                    if (allRead)
+                        Report(true, at + "the entry " + Quote(e.id) + " is used by no text");
+                    continue;
+                }
+                if (!e.Translated()) continue;
+                const auto source = Localization::Placeholders(e.id);
+                const auto translated = Localization::Placeholders(e.text);
+                if (source != translated)
+                    Report(false, at + Quote(e.id) + ": the translation has the placeholders " +
+                                      Joined(translated) + ", the source " + Joined(source));
+            }
+        }
+    }
+
+    // A text as a message shows it: quoted, its line breaks as \n, cut when long.
+    static std::string Quote(const std::string& text) {
+        std::string out;
+        for (char c : EchoValue(text)) {
+            if (c == '\n')
+                out += "\\n";
+            else
+                out += c;
+        }
+        return "\"" + out + "\"";
+    }
+
+    static std::string Joined(const std::vector<std::string>& placeholders) {
+        if (placeholders.empty()) return "(none)";
+        std::string out;
+        for (const std::string& p : placeholders)
+            out += (out.empty() ? "" : " ") + p;
+        return out;
+    }
+
+    void Report(bool warning, const std::string& text) {
+        if (!_seen.insert((warning ? "w" : "e") + text).second) return;
+        std::fprintf(_out, "%s: %s\n", warning ? "warning" : "error", text.c_str());
+        ++(warning ? _warnings : _errors);
+    }
+
     // A problem of a file that others use shows up in each of their loads: printed once.
     void Print(const LoadResult& result) {
         for (const auto& w : result.warnings)
@@ -174,6 +261,7 @@ private:
     std::string _dir;
     std::FILE* _out;
     std::set<std::string> _seen;
+    std::map<std::string, std::string> _shown;  // texts a player sees -> the first file
     int _files = 0;
     int _errors = 0;
     int _warnings = 0;

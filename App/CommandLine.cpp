@@ -83,6 +83,7 @@ std::string UsageText() {
            "                        (defaults 1.2 s, 0.5 s, 3); =machine: as --ai-player\n"
            "  --speed N             game speed 1, 2 or 3: steps of the battle per drawn frame\n"
            "  --palette NAME        faction colours: standard or safe (colour-blind safe)\n"
+           "  --lang CODE           the language of the texts: zh-CN (中文) or en (English)\n"
            "  --help                this text\n"
            "  --version             the version\n"
            "An output FILE of '-' is standard output (one at most, not with --summary or\n"
@@ -231,6 +232,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.palette = v;
             o.paletteGiven = true;
+        } else if (a == "--lang") {
+            if (!value(v)) return r;
+            if (v != "zh-CN" && v != "en") {
+                r.error = "option --lang needs zh-CN or en, not '" + EchoValue(v) + "'";
+                return r;
+            }
+            o.language = v;
         } else if (a == "--seed") {
             if (!value(v)) return r;
             if (!ParseSeed(v, o.seed)) {

@@ -38,6 +38,7 @@ struct AppOptions {
     bool speedGiven = false;           // --speed was given: it wins over the stored setting
     bool paletteGiven = false;         // likewise --palette
     std::string palette = "standard";  // faction colours: "standard" or "safe" (colour-blind)
+    std::string language;              // --lang "zh-CN" or "en"; empty: the stored setting
     bool help = false;
     bool version = false;
 };

@@ -42,7 +42,7 @@ FactionConfig::PathVisualStyle FactionConfig::DefaultTransferStyle() {
 
 void FactionConfig::Describe(FieldTable<FactionConfig>& t) {
     t.Group("基础设置");
-    t.Field("factionName", &FactionConfig::factionName).Tooltip("阵营名称（用于UI显示）");
+    t.Field("factionName", &FactionConfig::factionName).Shown().Tooltip("阵营名称（用于UI显示）");
     t.Field("factionColor", &FactionConfig::factionColor).Tooltip("主颜色（用于地块着色）");
     t.Field("highlightColor", &FactionConfig::highlightColor).Tooltip("高亮边框颜色");
     t.Field("isPlayerFaction", &FactionConfig::isPlayerFaction).Tooltip("是否为玩家阵营");

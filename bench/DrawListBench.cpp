@@ -1,6 +1,8 @@
 // Cost of building the frame's draw list: 1,000 tiles (a hex and a troop label each) and 30
 // path lines, as the main camera sees them. Counts the heap allocations of each build too; once
-// the list's arrays have grown, a build should make none.
+// the list's arrays have grown, a build should make none. BuildDrawListEnglish is the same frame
+// in English: every label shows its translation (the troop counts have none), so it measures
+// what a label's look at the running language costs.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -14,6 +16,8 @@
 #include "Platform/Render/Material.h"
 #include "Platform/Render/MeshRenderer.h"
 #include "Platform/Render/TextLabel.h"
+#include "Platform/Text/Localization.h"
+#include "Platform/Text/PoFile.h"
 #include "bench/support/CountingAllocator.h"
 
 namespace {
@@ -44,8 +48,7 @@ struct Scene {
     }
 };
 
-void BuildDrawList(benchmark::State& state) {
-    Scene scene(static_cast<int>(state.range(0)), 30);
+void Measure(benchmark::State& state, Scene& scene) {
     DrawListBuilder& builder = DrawListBuilder::Of(scene.engine);
     DrawList list;
     builder.Build(scene.engine, list);  // warm-up: the arrays grow to the scene's size
@@ -61,8 +64,23 @@ void BuildDrawList(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(list.items.size());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BuildDrawList(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)), 30);
+    Measure(state, scene);
+}
+
+void BuildDrawListEnglish(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)), 30);
+    const PoFile::Result po =
+        PoFile::Parse("msgid \"超出范围\"\nmsgstr \"Out of range\"\n", "en.po");
+    Localization::AddCatalog("en", po.file);
+    Localization::SetLanguage("en");
+    Measure(state, scene);
+}
 }  // namespace
 
 BENCHMARK(BuildDrawList)->Arg(100)->Arg(1000);
+BENCHMARK(BuildDrawListEnglish)->Arg(1000);
 
 BENCHMARK_MAIN();

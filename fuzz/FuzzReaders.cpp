@@ -16,6 +16,8 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Input/InputScript.h"
 #include "Platform/Storage/PrefsStore.h"
+#include "Platform/Text/Localization.h"
+#include "Platform/Text/PoFile.h"
 
 namespace {
 constexpr float DT = 1.0f / 60.0f;
@@ -87,11 +89,19 @@ void Save(const std::string& text) {
     std::optional<GameSaveData> save;
     (void)SaveJson::Read(text, "fuzz.save.json", SaveJson::Vectors::Converter, save);
 }
+// A translation catalogue, read and installed as the game installs one at start.
+void Catalogue(const std::string& text) {
+    const PoFile::Result po = PoFile::Parse(text, "fuzz.po");
+    if (!po.ok) return;
+    Engine engine;
+    Localization::AddCatalog("en", po.file);
+    (void)Localization::SetLanguage("en");
+}
 }  // namespace
 
 const std::vector<std::string>& FuzzReaders::Names() {
-    static const std::vector<std::string> names = {"scene", "prefab", "asset",
-                                                   "prefs", "input",  "save"};
+    static const std::vector<std::string> names = {"scene", "prefab", "asset", "prefs",
+                                                   "input", "save",   "po"};
     return names;
 }
 
@@ -109,6 +119,8 @@ bool FuzzReaders::Run(std::string_view reader, std::string_view input) {
         InputScriptText(text);
     else if (reader == "save")
         Save(text);
+    else if (reader == "po")
+        Catalogue(text);
     else
         return false;
     return true;

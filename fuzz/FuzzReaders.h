@@ -10,7 +10,8 @@
 // never crash, hang or leak.
 class FuzzReaders {
 public:
-    // "scene", "prefab", "asset", "prefs", "input" (input scripts), "save" (battle saves).
+    // "scene", "prefab", "asset", "prefs", "input" (input scripts), "save" (battle saves), "po"
+    // (translation catalogues).
     static const std::vector<std::string>& Names();
     // False for an unknown reader name.
     static bool Run(std::string_view reader, std::string_view input);

@@ -127,7 +127,7 @@ void TileMarks::ShowOutOfRange(HexTile* tapped) {
     if (!_note) {
         GameObject* go = Engine::Current().CreateGameObject("OutOfRangeNote", _root.Get());
         auto* label = go->AddComponent<TextLabel>();
-        label->text = OUT_OF_RANGE;
+        label->text = OUT_OF_RANGE.str();
         label->fontSize = 30.0f;
         label->bold = true;
         label->color = {1.0f, 0.86f, 0.42f, 1.0f};

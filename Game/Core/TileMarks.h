@@ -5,6 +5,7 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Object.h"
 #include "Platform/Math/Color.h"
+#include "Platform/Text/Localization.h"
 
 class GameObject;
 class HexTile;
@@ -20,7 +21,7 @@ public:
     static constexpr float HOVER_SIZE = 66.0f;   // hexagon radius of the outline, world units
     static constexpr float REACH_SIZE = 61.0f;   // of the reach rims
     static constexpr float NOTE_SECONDS = 1.0f;  // how long the out-of-range note shows
-    static constexpr const char* OUT_OF_RANGE = "超出范围";
+    static inline const TextKey OUT_OF_RANGE{"超出范围"};
 
     // The input controller whose pointer and selection are shown (the one on this object).
     void Bind(MobileInputController* input);

@@ -67,16 +67,16 @@ void VC::Describe(FieldTable<VictoryCondition>& t) {
     VisibleWhenAttribute("conditionType", {CT::SpecialHexWithRequirements})
         .ApplyTo(t.Field("hexRequirement", &VC::hexRequirement));
     t.Group("显示");
-    t.Field("description", &VC::description).Tooltip("条件列表中显示的说明：玩家要做什么");
+    t.Field("description", &VC::description).Shown().Tooltip("条件列表中显示的说明：玩家要做什么");
 }
 
 void AdvancedVictoryManager::TagName::Describe(FieldTable<TagName>& t) {
     t.Field("tag", &TagName::tag).Tooltip("地块标签");
-    t.Field("name", &TagName::name).Tooltip("玩家看到的名字");
+    t.Field("name", &TagName::name).Shown().Tooltip("玩家看到的名字");
 }
 
 void AdvancedVictoryManager::ConditionGroup::Describe(FieldTable<ConditionGroup>& t) {
-    t.Field("groupName", &ConditionGroup::groupName);
+    t.Field("groupName", &ConditionGroup::groupName).Shown();
     t.Field("conditions", &ConditionGroup::conditions);
     t.Field("groupRelation", &ConditionGroup::groupRelation).Names({"MustAll", "AnyOne"});
 }

@@ -154,10 +154,10 @@ void RandomMapBattle::OnGameEnd() {
     _decided = true;
     // The popup leads on to another map, not to the next level.
     if (GameResultPopup* popup = Engine::Current().FindObjectOfType<GameResultPopup>()) {
-        if (Text* t = popup->victoryText.Get()) t->text = VICTORY_TEXT;
+        if (Text* t = popup->victoryText.Get()) t->text = VICTORY_TEXT.str();
         if (Button* next = popup->nextLevelButton.Get())
             if (Text* label = next->gameObject()->GetComponentInChildren<Text>(true))
-                label->text = NEXT_MAP_LABEL;
+                label->text = NEXT_MAP_LABEL.str();
     }
     if (FileResult deleted = RandomMapSave::Delete(); !deleted)
         Log::Error("Delete failed: " + deleted.error);

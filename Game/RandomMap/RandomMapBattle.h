@@ -6,6 +6,7 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
 #include "Platform/Routines/Routine.h"
+#include "Platform/Text/Localization.h"
 
 // The random-map battle: the scene "RandomMap" is made from the chosen settings when it loads
 // (RandomMapGenerator), and this component in it keeps the battle in its own save file
@@ -16,8 +17,8 @@ class RandomMapBattle final : public Component {
 public:
     static Ref<RandomMapBattle> Instance;
     static constexpr const char* SCENE_NAME = "RandomMap";
-    static constexpr const char* VICTORY_TEXT = "整张地图已被攻克";
-    static constexpr const char* NEXT_MAP_LABEL = "新地图";
+    static inline const TextKey VICTORY_TEXT{"整张地图已被攻克"};
+    static inline const TextKey NEXT_MAP_LABEL{"新地图"};
     static constexpr float AUTO_SAVE_INTERVAL = 300.0f;  // seconds of game time
     // A restore waits this many frames at most for the map to set itself up.
     static constexpr int RESTORE_SETUP_FRAMES = 600;

@@ -4,12 +4,14 @@
 #include <set>
 #include <string_view>
 
+#include "Platform/Text/Localization.h"
+
 namespace {
 constexpr const char* SIZE_WORDS[] = {"small", "medium", "large"};
-constexpr const char* SIZE_LABELS[] = {"小", "中", "大"};
+const TextKey SIZE_LABELS[] = {TextKey("小"), TextKey("中"), TextKey("大")};
 constexpr int SIZE_TILES[] = {30, 60, 120};
 constexpr const char* DIFFICULTY_WORDS[] = {"easy", "normal", "hard"};
-constexpr const char* DIFFICULTY_LABELS[] = {"简单", "普通", "困难"};
+const TextKey DIFFICULTY_LABELS[] = {TextKey("简单"), TextKey("普通"), TextKey("困难")};
 constexpr const char* DIFFICULTY_PREFABS[] = {"ComputerEasy", "ComputerNormal", "ComputerHard"};
 
 int IndexOf(RandomMapSize size) {
@@ -32,10 +34,10 @@ const char* RandomMapNames::Of(RandomMapDifficulty difficulty) {
     return DIFFICULTY_WORDS[IndexOf(difficulty)];
 }
 const char* RandomMapNames::Label(RandomMapSize size) {
-    return SIZE_LABELS[IndexOf(size)];
+    return SIZE_LABELS[IndexOf(size)].c_str();
 }
 const char* RandomMapNames::Label(RandomMapDifficulty difficulty) {
-    return DIFFICULTY_LABELS[IndexOf(difficulty)];
+    return DIFFICULTY_LABELS[IndexOf(difficulty)].c_str();
 }
 int RandomMapNames::TileCount(RandomMapSize size) {
     return SIZE_TILES[IndexOf(size)];

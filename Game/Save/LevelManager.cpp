@@ -34,8 +34,11 @@ void LevelManager::Describe(FieldTable<LevelManager>& t) {
     t.Field("levelScenes", &LevelManager::levelScenes)
         .Scene()
         .Tooltip("按顺序排列的关卡场景名（以 Zarvel_ 开头）");
-    t.Field("levelNames", &LevelManager::levelNames).Tooltip("关卡显示名（与关卡场景一一对应）");
+    t.Field("levelNames", &LevelManager::levelNames)
+        .Shown()
+        .Tooltip("关卡显示名（与关卡场景一一对应）");
     t.Field("levelGoals", &LevelManager::levelGoals)
+        .Shown()
         .Tooltip("关卡目标（一行，与关卡场景一一对应）");
     t.Field("saveFileName", &LevelManager::saveFileName)
         .Check(&SaveSystem::SaveNameProblem)

@@ -8,6 +8,7 @@
 #include "Platform/Core/GameObject.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Text/Format.h"
+#include "Platform/Text/LocalText.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/PopupRegistry.h"
 #include "Platform/UI/RectTransform.h"
@@ -105,14 +106,16 @@ void LevelSelectPanel::Rebuild() {
                 top - static_cast<float>(i % perColumn) * (rowHeight + rowSpacing)};
         }
         const double best = levels->BestTime(i);
-        auto set = [row](const char* child, const std::string& text) {
+        auto set = [row](const char* child, LocalText text) {
             if (GameObject* c = row->FindChild(child))
-                if (Text* t = c->GetComponent<Text>()) t->text = text;
+                if (Text* t = c->GetComponent<Text>()) t->SetText(std::move(text));
         };
-        set("Name", Format("{0}. {1}", i + 1, levels->LevelDisplayName(i)));
-        set("Detail",
-            best >= 0.0 ? Format(BEST_TIME_FORMAT, FormatTime(best)) : levels->LevelGoal(i));
-        set("Mark", levels->IsLevelCompleted(i) ? COMPLETED_MARK : "");
+        // The level's name and goal are the designer's words, each translated on its own.
+        set("Name",
+            LocalText::Format("{0}. {1}", i + 1, LocalText::Tr(levels->LevelDisplayName(i))));
+        set("Detail", best >= 0.0 ? LocalText::Format(BEST_TIME_FORMAT, FormatTime(best))
+                                  : LocalText(levels->LevelGoal(i)));
+        set("Mark", levels->IsLevelCompleted(i) ? LocalText(COMPLETED_MARK) : LocalText());
         if (Button* b = row->GetComponent<Button>())
             b->onClick.AddListener([this, i] { Choose(i); }, this);
         row->SetActive(true);

@@ -5,6 +5,7 @@
 
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
+#include "Platform/Text/Localization.h"
 
 class Button;
 class RectTransform;
@@ -13,8 +14,8 @@ class RectTransform;
 // time and a mark once won; a row starts its level. Two columns, so twelve levels fit at 720 px.
 class LevelSelectPanel final : public Component {
 public:
-    static constexpr const char* COMPLETED_MARK = "✔ 已通关";
-    static constexpr const char* BEST_TIME_FORMAT = "最佳用时 {0}";
+    static inline const TextKey COMPLETED_MARK{"✔ 已通关"};
+    static inline const TextKey BEST_TIME_FORMAT{"最佳用时 {0}"};
     static constexpr int COLUMNS = 2;
 
     // Designer settings.

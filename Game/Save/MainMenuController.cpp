@@ -4,6 +4,7 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Text/Format.h"
+#include "Platform/Text/LocalText.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Text.h"
@@ -50,12 +51,12 @@ void MainMenuController::UpdateUI() {
     LevelManager* levels = Levels();
     const bool progress = levels && levels->HasProgress();
     if (Text* t = levelText.Get())
-        t->text =
-            progress ? Format(PROGRESS_FORMAT, levels->CurrentLevelIndex() + 1) : NEW_GAME_TEXT;
+        t->SetText(progress ? LocalText::Format(PROGRESS_FORMAT, levels->CurrentLevelIndex() + 1)
+                            : LocalText(NEW_GAME_TEXT));
     if (Button* b = continueButton.Get()) b->gameObject()->SetActive(progress);
     if (Button* b = newGameButton.Get()) {
         Text* label = b->gameObject()->GetComponentInChildren<Text>(true);
-        if (label) label->text = progress ? RESTART_LABEL : START_LABEL;
+        if (label) label->text = (progress ? RESTART_LABEL : START_LABEL).str();
         // Alone, it is the main action and wears the accent; beside Continue it steps back.
         if (Image* image = b->GetComponent<Image>()) image->color = progress ? MUTED : ACCENT;
         if (label) label->color = progress ? Color::White() : DARK;

@@ -2,6 +2,7 @@
 
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
+#include "Platform/Text/Localization.h"
 
 class Button;
 class Text;
@@ -9,10 +10,10 @@ class Text;
 // The main menu: the player's progress, Continue and New game (Restart once there is progress).
 class MainMenuController final : public Component {
 public:
-    static constexpr const char* NEW_GAME_TEXT = "新游戏";
-    static constexpr const char* PROGRESS_FORMAT = "当前进度：第 {0} 关";
-    static constexpr const char* START_LABEL = "开始游戏";
-    static constexpr const char* RESTART_LABEL = "重新开始";
+    static inline const TextKey NEW_GAME_TEXT{"新游戏"};
+    static inline const TextKey PROGRESS_FORMAT{"当前进度：第 {0} 关"};
+    static inline const TextKey START_LABEL{"开始游戏"};
+    static inline const TextKey RESTART_LABEL{"重新开始"};
 
     Ref<Text> levelText;
     Ref<Button> continueButton;

@@ -16,10 +16,14 @@
 #include "Platform/Core/Time.h"
 #include "Platform/Storage/Prefs.h"
 #include "Platform/Storage/PrefsStore.h"
+#include "Platform/Text/Echo.h"
+#include "Platform/Text/Localization.h"
+#include "Platform/Text/PoFile.h"
 
 namespace {
-const char* const KEYS[] = {GameSettings::VOLUME_KEY, GameSettings::PALETTE_KEY,
-                            GameSettings::GAME_SPEED_KEY, GameSettings::FULLSCREEN_KEY};
+const char* const KEYS[] = {GameSettings::VOLUME_KEY, GameSettings::LANGUAGE_KEY,
+                            GameSettings::PALETTE_KEY, GameSettings::GAME_SPEED_KEY,
+                            GameSettings::FULLSCREEN_KEY};
 
 std::string FileOf(const PrefsStore& store) {
     return store.Path().empty() ? std::string("preferences in memory") : "\"" + store.Path() + "\"";
@@ -34,7 +38,7 @@ std::string Describe(const PrefsStore::Value& v) {
     if (const int* i = std::get_if<int>(&v)) return "the number " + std::to_string(*i);
     if (const float* f = std::get_if<float>(&v))
         return std::isnan(*f) ? std::string("NaN") : "the number " + std::to_string(*f);
-    return "the text \"" + std::get<std::string>(v) + "\"";
+    return "the text \"" + EchoValue(std::get<std::string>(v)) + "\"";
 }
 
 // A whole number in [lo, hi]; a float is taken when it is finite and whole.
@@ -59,12 +63,20 @@ void StoreMissingDefaults() {
     const GameSettings defaults;
     if (!Prefs::HasKey(GameSettings::VOLUME_KEY))
         Prefs::SetInt(GameSettings::VOLUME_KEY, defaults.volume);
+    if (!Prefs::HasKey(GameSettings::LANGUAGE_KEY))
+        Prefs::SetString(GameSettings::LANGUAGE_KEY, defaults.language);
     if (!Prefs::HasKey(GameSettings::PALETTE_KEY))
         Prefs::SetString(GameSettings::PALETTE_KEY, "standard");
     if (!Prefs::HasKey(GameSettings::GAME_SPEED_KEY))
         Prefs::SetInt(GameSettings::GAME_SPEED_KEY, defaults.gameSpeed);
     if (!Prefs::HasKey(GameSettings::FULLSCREEN_KEY))
         Prefs::SetInt(GameSettings::FULLSCREEN_KEY, defaults.fullscreen ? 1 : 0);
+}
+
+// Without its catalogue (a broken file, said at start) a language shows the source texts, and
+// the choice is stored all the same.
+void ShowLanguage(const std::string& code) {
+    if (!Localization::SetLanguage(code)) Localization::SetLanguage(Localization::SOURCE_LANGUAGE);
 }
 
 int Percent(float volume) {
@@ -90,6 +102,12 @@ GameSettings GameSettings::Load(const PrefsStore& store) {
     };
     read(VOLUME_KEY, std::to_string(DEFAULT_VOLUME),
          [&](const PrefsStore::Value& v) { return WholeIn(v, 0, 100, s.volume); });
+    read(LANGUAGE_KEY, std::string("\"") + LANGUAGES[0] + "\"", [&](const PrefsStore::Value& v) {
+        const std::string* code = std::get_if<std::string>(&v);
+        if (!code || LanguageIndex(*code) < 0) return false;
+        s.language = *code;
+        return true;
+    });
     read(PALETTE_KEY, "standard", [&](const PrefsStore::Value& v) {
         const std::string* name = std::get_if<std::string>(&v);
         const auto kind = name ? FactionPalette::FromName(*name) : std::nullopt;
@@ -108,8 +126,10 @@ GameSettings GameSettings::Load(const PrefsStore& store) {
     return s;
 }
 
-void GameSettings::ApplyAtStart(bool speedFromCommandLine, bool paletteFromCommandLine) {
+void GameSettings::ApplyAtStart(bool speedFromCommandLine, bool paletteFromCommandLine,
+                                const std::string& languageForRun) {
     const GameSettings s = Load(Prefs::Current());
+    ShowLanguage(languageForRun.empty() ? s.language : languageForRun);
     Audio::SetMasterVolume(static_cast<float>(s.volume) / 100.0f);
     if (!paletteFromCommandLine) FactionPalette::Set(Engine::Current(), s.palette);
     if (!speedFromCommandLine) Time::SetGameSpeed(s.gameSpeed);
@@ -122,6 +142,7 @@ GameSettings GameSettings::Live() {
     s.palette =
         FactionPalette::IsSafe() ? FactionPalette::Kind::Safe : FactionPalette::Kind::Standard;
     s.gameSpeed = Time::gameSpeed();
+    s.language = Localization::Language();
     s.fullscreen = Screen::State().fullScreen;
     return s;
 }
@@ -142,6 +163,33 @@ void GameSettings::SetPalette(FactionPalette::Kind kind) {
     Prefs::SetString(PALETTE_KEY, kind == FactionPalette::Kind::Safe ? "safe" : "standard");
     StoreMissingDefaults();
     Prefs::Save();
+}
+
+void GameSettings::SetLanguage(const std::string& code) {
+    if (LanguageIndex(code) < 0) return;
+    ShowLanguage(code);
+    Prefs::SetString(LANGUAGE_KEY, code);
+    StoreMissingDefaults();
+    Prefs::Save();
+}
+
+int GameSettings::LanguageIndex(const std::string& code) {
+    for (int i = 0; i < LANGUAGE_COUNT; ++i)
+        if (code == LANGUAGES[i]) return i;
+    return -1;
+}
+
+void GameSettings::LoadCatalogs(const std::string& assetsDir) {
+    for (int i = 1; i < LANGUAGE_COUNT; ++i) {
+        const std::string path = assetsDir + "/" + LOCALE_DIR + "/" + LANGUAGES[i] + ".po";
+        PoFile::Result read = PoFile::Read(path);
+        if (!read.ok) {
+            Log::Error("translations: " + read.error + "; " + LANGUAGES[i] +
+                       " shows the Chinese texts");
+            continue;
+        }
+        Localization::AddCatalog(LANGUAGES[i], read.file);
+    }
 }
 
 void GameSettings::SetGameSpeed(int speed) {

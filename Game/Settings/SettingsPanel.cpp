@@ -42,10 +42,11 @@ void SettingsPanel::Describe(FieldTable<SettingsPanel>& t) {
     t.Group("界面引用");
     t.Field("window", &SettingsPanel::window).Tooltip("设置面板（打开时显示）");
     t.Field("rowBackgrounds", &SettingsPanel::rowBackgrounds)
-        .Tooltip("每行的底色：音量、配色、速度、全屏、重置、关闭；键盘焦点所在的一行变亮");
+        .Tooltip("每行的底色：音量、语言、配色、速度、全屏、重置、关闭；键盘焦点所在的一行变亮");
     t.Field("volumeDownButton", &SettingsPanel::volumeDownButton).Tooltip("音量减 10%");
     t.Field("volumeUpButton", &SettingsPanel::volumeUpButton).Tooltip("音量加 10%");
     t.Field("volumeText", &SettingsPanel::volumeText).Tooltip("当前音量");
+    t.Field("languageButtons", &SettingsPanel::languageButtons).Tooltip("语言：中文、English");
     t.Field("paletteButtons", &SettingsPanel::paletteButtons).Tooltip("配色：标准、色盲安全");
     t.Field("speedButtons", &SettingsPanel::speedButtons).Tooltip("游戏速度：1×、2×、3×");
     t.Field("fullscreenButtons", &SettingsPanel::fullscreenButtons).Tooltip("全屏：开、关");
@@ -62,6 +63,11 @@ void SettingsPanel::Start() {
     };
     listen(volumeDownButton, [this] { StepVolume(-GameSettings::VOLUME_STEP, false); });
     listen(volumeUpButton, [this] { StepVolume(GameSettings::VOLUME_STEP, false); });
+    for (size_t i = 0; i < languageButtons.size() && i < GameSettings::LANGUAGE_COUNT; ++i)
+        listen(languageButtons[i], [this, i] {
+            GameSettings::SetLanguage(GameSettings::LANGUAGES[i]);
+            Refresh();
+        });
     for (size_t i = 0; i < paletteButtons.size() && i < 2; ++i)
         listen(paletteButtons[i], [this, i] {
             GameSettings::SetPalette(i == 0 ? FactionPalette::Kind::Standard
@@ -163,6 +169,11 @@ void SettingsPanel::Activate() {
         case VolumeRow:
             StepVolume(GameSettings::VOLUME_STEP, true);
             return;
+        case LanguageRow:
+            GameSettings::SetLanguage(
+                GameSettings::LANGUAGES[(GameSettings::LanguageIndex(now.language) + 1) %
+                                        GameSettings::LANGUAGE_COUNT]);
+            break;
         case PaletteRow:
             GameSettings::SetPalette(now.palette == FactionPalette::Kind::Safe
                                          ? FactionPalette::Kind::Standard
@@ -218,6 +229,7 @@ void SettingsPanel::ConfirmReset() {
 void SettingsPanel::Refresh() {
     const GameSettings now = GameSettings::Live();
     if (Text* t = volumeText.Get()) t->text = Format(VOLUME_FORMAT, now.volume);
+    MarkChosen(languageButtons, GameSettings::LanguageIndex(now.language));
     MarkChosen(paletteButtons, now.palette == FactionPalette::Kind::Safe ? 1 : 0);
     MarkChosen(speedButtons, now.gameSpeed - 1);
     MarkChosen(fullscreenButtons, now.fullscreen ? 0 : 1);

@@ -9,8 +9,8 @@ class Button;
 class Image;
 class Text;
 
-// The settings panel, from the main menu and the pause overlay: sound volume, palette, game
-// speed, full screen and a reset of the progress that asks first. Every change applies at once
+// The settings panel, from the main menu and the pause overlay: sound volume, language, palette,
+// game speed, full screen and a reset of the progress that asks first. Every change applies at once
 // and is stored (GameSettings). It is a popup (Escape closes it, or the question first) and, on
 // top, it has the keys: Tab and the arrows move the focus between rows, Enter changes the focused
 // row.
@@ -20,7 +20,16 @@ public:
     static constexpr int POPUP_ORDER = 50;
     static constexpr const char* VOLUME_FORMAT = "{0}%";
 
-    enum Row { VolumeRow, PaletteRow, SpeedRow, FullscreenRow, ResetRow, CloseRow, ROW_COUNT };
+    enum Row {
+        VolumeRow,
+        LanguageRow,
+        PaletteRow,
+        SpeedRow,
+        FullscreenRow,
+        ResetRow,
+        CloseRow,
+        ROW_COUNT
+    };
 
     // Designer settings.
     Ref<GameObject> window;                  // shown by Open, hidden by Close
@@ -28,6 +37,7 @@ public:
     Ref<Button> volumeDownButton;
     Ref<Button> volumeUpButton;
     Ref<Text> volumeText;
+    std::vector<Ref<Button>> languageButtons;    // 中文, English (GameSettings::LANGUAGES)
     std::vector<Ref<Button>> paletteButtons;     // standard, colour-blind safe
     std::vector<Ref<Button>> speedButtons;       // 1×, 2×, 3×
     std::vector<Ref<Button>> fullscreenButtons;  // on, off

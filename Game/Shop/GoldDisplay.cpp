@@ -3,11 +3,12 @@
 #include "Game/Shop/GoldManager.h"
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Text/Format.h"
+#include "Platform/Text/LocalText.h"
 #include "Platform/UI/Text.h"
 
 void GoldDisplay::Describe(FieldTable<GoldDisplay>& t) {
     t.Field("goldText", &GoldDisplay::goldText);
-    t.Field("format", &GoldDisplay::format).Tooltip("{0}：金币数");
+    t.Field("format", &GoldDisplay::format).Shown().Tooltip("{0}：金币数");
 }
 
 void GoldDisplay::OnEnable() {
@@ -37,5 +38,5 @@ void GoldDisplay::OnDisable() {
 }
 
 void GoldDisplay::Show(int gold) {
-    if (Text* t = goldText.Get()) t->text = Format(format, gold);
+    if (Text* t = goldText.Get()) t->SetText(LocalText::Format(format, gold));
 }

@@ -5,7 +5,7 @@
 void ShopItem::Describe(FieldTable<ShopItem>& t) {
     t.Group("基本配置");
     t.Field("itemID", &ShopItem::itemID).Tooltip("唯一标识（存档键的前缀）");
-    t.Field("itemName", &ShopItem::itemName);
+    t.Field("itemName", &ShopItem::itemName).Shown();
     t.Field("icon", &ShopItem::icon);
     t.Group("价格设置");
     t.Field("price", &ShopItem::price).Range(1, 9999);

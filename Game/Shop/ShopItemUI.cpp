@@ -109,23 +109,28 @@ bool ShopItemUI::IsSoldOut() const {
 }
 
 std::string ShopItemUI::RefusalReason() const {
+    return Refusal().Source();
+}
+
+LocalText ShopItemUI::Refusal() const {
     const ShopItem* item = itemData.Get();
     if (!isInitialized || !item) return {};
-    if (IsAtEffectCap()) return Format(CAP_NOTICE_FORMAT, item->freeGoldMaxCap);
+    if (IsAtEffectCap()) return LocalText::Format(CAP_NOTICE_FORMAT, item->freeGoldMaxCap);
     if (IsSoldOutByCount()) return SOLD_OUT_NOTICE;
     const GoldManager* gold = GoldManager::Instance.Get();
     if (gold && gold->GetCurrentGold() < item->price)
-        return Format(NOT_ENOUGH_GOLD_FORMAT, item->price - gold->GetCurrentGold());
+        return LocalText::Format(NOT_ENOUGH_GOLD_FORMAT, item->price - gold->GetCurrentGold());
     return {};
 }
 
 void ShopItemUI::ShowRefusal() {
-    const std::string reason = RefusalReason();
+    LocalText refusal = Refusal();
+    const std::string reason = refusal.Source();
     if (reason.empty()) return;
     Log::Info("无法购买 " + itemData->itemName + "：" + reason);
     Text* t = noticeText.Get();
     if (!t) return;
-    t->text = reason;
+    t->SetText(std::move(refusal));
     if (_noticeRoutine) StopRoutine(_noticeRoutine);
     _noticeRoutine = StartRoutine(ClearNotice());
 }
@@ -178,7 +183,7 @@ Routine ShopItemUI::CooldownRoutine() {
             // Hours of the day, minutes and seconds; whole days are not shown.
             const DurationParts p =
                 SplitDuration(static_cast<double>(remaining / Time::TICKS_PER_SECOND));
-            t->text = Format("补货: {0}时{1}分{2}秒", p.hours, p.minutes, p.seconds);
+            t->SetText(LocalText::Format(RESTOCK_FORMAT, p.hours, p.minutes, p.seconds));
         }
         co_await WaitForSeconds(1.0f);
     }
@@ -238,10 +243,10 @@ void ShopItemUI::UpdateUIState() {
     const ShopItem* item = itemData.Get();
     if (!isInitialized || !item) return;
     if (Text* t = countText.Get())
-        t->text = item->IsUnlimited() ? std::string("无限")
+        t->text = item->IsUnlimited() ? UNLIMITED_TEXT.str()
                                       : Format("{0}/{1}", purchasedCount, item->maxPurchaseCount);
     if (Text* t = priceText.Get())
-        t->text = IsSoldOut() ? std::string("售罄") : Format("{0}G", item->price);
+        t->text = IsSoldOut() ? SOLD_OUT_TEXT.str() : Format("{0}G", item->price);
     const bool canBuy = CanPurchase();
     if (Button* b = buyButton.Get()) b->SetInteractable(canBuy);
     Log::Info("UI状态更新完成 - " + item->itemName + ": " + Format("可购买={0}", canBuy));

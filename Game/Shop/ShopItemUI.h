@@ -5,6 +5,8 @@
 
 #include "Game/Shop/ShopItem.h"
 #include "Platform/Core/Component.h"
+#include "Platform/Text/LocalText.h"
+#include "Platform/Text/Localization.h"
 
 template <class T>
 class FieldTable;
@@ -46,10 +48,15 @@ public:
     bool IsAtEffectCap() const;
     // Why a purchase cannot be made now, or empty when it can.
     std::string RefusalReason() const;
+    // The same, as the notice shows it in the running language.
+    LocalText Refusal() const;
 
-    static constexpr const char* NOT_ENOUGH_GOLD_FORMAT = "金币不足，还差 {0}G";
-    static constexpr const char* SOLD_OUT_NOTICE = "已售罄，等待补货";
-    static constexpr const char* CAP_NOTICE_FORMAT = "已售罄：免费金币次数上限为 {0}";
+    static inline const TextKey NOT_ENOUGH_GOLD_FORMAT{"金币不足，还差 {0}G"};
+    static inline const TextKey SOLD_OUT_NOTICE{"已售罄，等待补货"};
+    static inline const TextKey CAP_NOTICE_FORMAT{"已售罄：免费金币次数上限为 {0}"};
+    static inline const TextKey RESTOCK_FORMAT{"补货: {0}时{1}分{2}秒"};
+    static inline const TextKey UNLIMITED_TEXT{"无限"};
+    static inline const TextKey SOLD_OUT_TEXT{"售罄"};
     static constexpr float NOTICE_SECONDS = 2.0f;  // real time
 
     // Test commands: "模拟购买" (sold out without a restock wait) and "重置状态" (restock now).

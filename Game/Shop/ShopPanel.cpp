@@ -5,6 +5,8 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Text/Format.h"
+#include "Platform/Text/LocalText.h"
+#include "Platform/Text/Localization.h"
 #include "Platform/UI/Text.h"
 
 void ShopPanel::Describe(FieldTable<ShopPanel>& t) {
@@ -62,8 +64,12 @@ void ShopPanel::RefreshShop() {
     RebuildRows();
 }
 
+namespace {
+const TextKey GOLD_FORMAT{"金币: {0}"};
+}  // namespace
+
 void ShopPanel::UpdateGoldDisplay(int gold) {
-    if (Text* t = goldText.Get()) t->text = Format("金币: {0}", gold);
+    if (Text* t = goldText.Get()) t->SetText(LocalText::Format(GOLD_FORMAT, gold));
 }
 
 void ShopPanel::RebuildRows() {

@@ -6,6 +6,7 @@
 
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Assets/Resources.h"
+#include "Platform/Assets/ShownTexts.h"
 #include "Platform/Assets/TypeRegistry.h"
 #include "Platform/Math/AnimationCurve.h"
 #include "Platform/Math/Color.h"
@@ -268,6 +269,7 @@ bool FieldCodec<std::string>::Read(std::string& out, const Json& j, FieldContext
                                    const FieldInfo& f) {
     if (!Expect(j.is_string(), "a string", j, ctx)) return false;
     out = j.get<std::string>();
+    if (f.shown) ShownTexts::Note(ctx.file, out);
     if (f.file && !out.empty() && ctx.checkFile) {
         if (std::string why = ctx.checkFile(out); !why.empty()) {
             ctx.Error(why);

@@ -39,6 +39,7 @@ struct FieldInfo {
     std::vector<std::string> enumNames;  // names of enum values 0, 1, 2 ...
     bool file = false;   // text naming a file under assets/ that is not JSON (a picture, a sound)
     bool scene = false;  // text naming a scene (the level list, the menu)
+    bool shown = false;  // text a player sees: it is translated, and needs a translation
     // A rule the text must meet: why the value breaks it, or empty when it is fine.
     std::function<std::string(const std::string&)> check;
     // An inspector shows the field only while the choice field visibleWhenField holds one of
@@ -75,6 +76,12 @@ struct FieldInfo {
     // The text names a scene; a load checks that the scene is there.
     FieldInfo& Scene() {
         scene = true;
+        return *this;
+    }
+    // The text is one a player sees (a label, a name, a goal): --check-assets asks for its
+    // translation.
+    FieldInfo& Shown() {
+        shown = true;
         return *this;
     }
     FieldInfo& Check(std::function<std::string(const std::string&)> rule) {

@@ -10,6 +10,7 @@
 #include "Platform/Render/MarkRenderer.h"
 #include "Platform/Render/MeshRenderer.h"
 #include "Platform/Render/TextLabel.h"
+#include "Platform/Text/Localization.h"
 #include "Platform/UI/UIDraw.h"
 
 namespace {
@@ -108,6 +109,8 @@ void DrawListBuilder::Build(Engine& engine, DrawList& list, bool visibleOnly) {
     list.screenHeight = _screenHeight;
     _entries.clear();
     _sequence = 0;
+    // Asked once a frame: in the source language a label shows its text as it is.
+    _translated = Localization::ActiveVersion() != 0;
 
     if (Camera* camera = FindMainCamera(engine)) {
         // The camera's conversions (touches) must match the screen the list is drawn on.
@@ -212,19 +215,20 @@ void DrawListBuilder::Visit(const GameObject& object, Vector2 parentScale, DrawL
             }
         } else {
             const auto* label = static_cast<const TextLabel*>(c);
-            if (label->text.empty()) continue;
+            const std::string& shown = _translated ? label->Shown() : label->text;
+            if (shown.empty()) continue;
             const Vector3 position = object.GetPosition();
             if (_box.active) {
                 // As the window clips a label: no glyph is wider than its size.
                 const float reach =
-                    label->fontSize * _box.pixelsPerUnit * static_cast<float>(label->text.size());
+                    label->fontSize * _box.pixelsPerUnit * static_cast<float>(shown.size());
                 if (_box.Misses(position.x, position.x, position.y, position.y, reach)) {
                     ++_sequence;
                     continue;
                 }
             }
             DrawText& t = list.texts.emplace_back();
-            t.text = &label->text;
+            t.text = &shown;
             t.position = position;
             t.fontSize = label->fontSize;
             t.color = label->color;

@@ -103,6 +103,7 @@ private:
     int64_t _frames = 0;
     std::vector<SortEntry> _entries;
     uint32_t _sequence = 0;
+    bool _translated = false;  // a language other than the source runs this frame
 };
 
 // Where a world point lands on the list's screen (pixels, origin bottom left); the screen

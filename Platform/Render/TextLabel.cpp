@@ -3,7 +3,7 @@
 #include "Platform/Assets/FieldTable.h"
 
 void TextLabel::Describe(FieldTable<TextLabel>& t) {
-    t.Field("text", &TextLabel::text);
+    t.Field("text", &TextLabel::text).Shown();
     t.Field("color", &TextLabel::color);
     t.Field("fontSize", &TextLabel::fontSize).Min(0).Tooltip("Height of a line in world units");
     t.Field("richText", &TextLabel::richText);

@@ -4,11 +4,13 @@
 
 #include "Platform/Core/Component.h"
 #include "Platform/Math/Color.h"
+#include "Platform/Text/ShownText.h"
 
 template <class T>
 class FieldTable;
 
 // Text drawn in the world at its object's position; understands <color=...> rich-text tags.
+// `text` is in the source language; what shows is its translation in the running language.
 class TextLabel : public Component {
 public:
     TextLabel() : Component(ComponentKind::TextLabel) {}
@@ -22,4 +24,10 @@ public:
     int sortingOrder = 10;
 
     static void Describe(FieldTable<TextLabel>& t);
+
+    const std::string& Shown() const { return _shown.Of(text); }
+    void SetText(LocalText value) { _shown.Set(text, std::move(value)); }
+
+private:
+    ShownText _shown;
 };

@@ -10,7 +10,7 @@ Text::Text() : Graphic(ComponentKind::Text) {
 }
 
 void Text::Describe(FieldTable<Text>& t) {
-    t.Field("text", &Text::text);
+    t.Field("text", &Text::text).Shown();
     t.Field<Color>("color", &Text::color);
     t.Field("fontSize", &Text::fontSize).Min(0).Tooltip("Character size in canvas units");
     t.Field("alignment", &Text::alignment)
@@ -25,11 +25,13 @@ void Text::Describe(FieldTable<Text>& t) {
 }
 
 Vector2 Text::PreferredSize() const {
-    const std::string plain = richText ? RichText::Strip(text) : text;
+    const std::string& shown = Shown();
+    const std::string plain = richText ? RichText::Strip(shown) : shown;
     return TextLayout::Measure(plain, fontSize, false, 0.0f, Fonts::Current(), bold);
 }
 
 float Text::PreferredHeight(float width) const {
-    const std::string plain = richText ? RichText::Strip(text) : text;
+    const std::string& shown = Shown();
+    const std::string plain = richText ? RichText::Strip(shown) : shown;
     return TextLayout::Measure(plain, fontSize, wrap, width, Fonts::Current(), bold).y;
 }

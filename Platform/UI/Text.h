@@ -4,6 +4,7 @@
 
 #include "Platform/Math/Vector2.h"
 #include "Platform/Render/DrawList.h"
+#include "Platform/Text/ShownText.h"
 #include "Platform/UI/Graphic.h"
 
 template <class T>
@@ -12,6 +13,7 @@ class FieldTable;
 // A text label in its object's rectangle. Understands the rich-text tags of the game's strings
 // (<color=...>, <b>, <i>, <size=N>); an outline or a drop shadow makes it read on any background.
 // Not a raycast target unless asked, so labels over the map do not swallow touches.
+// `text` is in the source language; what shows is its translation in the running language.
 class Text : public Graphic {
 public:
     enum class Effect { None, Outline, Shadow };
@@ -28,7 +30,16 @@ public:
     Text();
     static void Describe(FieldTable<Text>& t);
 
+    // What the label shows: `text` in the running language (measured, drawn, dumped).
+    const std::string& Shown() const { return _shown.Of(text); }
+    // A text made in code: `text` becomes its source-language form, and a switch of language
+    // shows it anew, format and arguments, until `text` is set otherwise.
+    void SetText(LocalText value) { _shown.Set(text, std::move(value)); }
+
     // The size the text needs, in canvas units: without wrapping, and wrapped at a width.
     Vector2 PreferredSize() const;
     float PreferredHeight(float width) const;
+
+private:
+    ShownText _shown;
 };

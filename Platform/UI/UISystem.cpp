@@ -4,6 +4,7 @@
 #include "Platform/Render/DrawList.h"
 #include "Platform/Render/DrawListBuilder.h"
 #include "Platform/Render/Texture2D.h"
+#include "Platform/Text/Localization.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/CanvasGroup.h"
@@ -350,6 +351,8 @@ void UISystem::ProcessInput() {
 void UISystem::Collect(DrawList& list) {
     SetScreenSize(list.screenWidth, list.screenHeight);
     UpdateLayouts();
+    // Asked once a frame: in the source language a label shows its text as it is.
+    const bool translated = Localization::ActiveVersion() != 0;
     for (Canvas* canvas : SortedRoots()) {
         const float scale = canvas->ScaleFactor();
         auto visit = [&](GameObject* object, const Rect& rect, const WalkState& state) {
@@ -374,9 +377,10 @@ void UISystem::Collect(DrawList& list) {
                     list.rects.push_back(r);
                 } else if (c->kind() == ComponentKind::Text) {
                     const auto* text = static_cast<Text*>(c);
-                    if (text->text.empty()) continue;
+                    const std::string& shown = translated ? text->Shown() : text->text;
+                    if (shown.empty()) continue;
                     DrawText d;
-                    d.text = &text->text;
+                    d.text = &shown;
                     d.rectMin = pixels.min;
                     d.rectMax = pixels.max;
                     d.fontSize = text->fontSize * scale;

@@ -16,10 +16,12 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(r.options.verbose);
     EXPECT_EQ(r.options.speed, 1);
     EXPECT_EQ(r.options.palette, "standard");
-    auto fast = ParseCommandLine({"--speed", "3", "--palette", "safe"});
+    EXPECT_EQ(r.options.language, "") << "the stored setting";
+    auto fast = ParseCommandLine({"--speed", "3", "--palette", "safe", "--lang", "en"});
     ASSERT_EQ(fast.error, "");
     EXPECT_EQ(fast.options.speed, 3);
     EXPECT_EQ(fast.options.palette, "safe");
+    EXPECT_EQ(fast.options.language, "en");
 }
 
 TEST(CommandLine, BadOptionsAreOneClearMessage) {
@@ -65,6 +67,8 @@ TEST(CommandLine, BadOptionsAreOneClearMessage) {
         {{"--speed", "2x"}, "option --speed needs 1, 2 or 3, not '2x'"},
         {{"--speed"}, "option --speed needs a value"},
         {{"--palette", "bright"}, "option --palette needs standard or safe, not 'bright'"},
+        {{"--lang", "EN"}, "option --lang needs zh-CN or en, not 'EN'"},
+        {{"--lang"}, "option --lang needs a value"},
         // Standard output ("-") takes one output, and none beside the lines printed there.
         {{"--summary-json", "-", "--dump-frame", "-"},
          "only one output can go to standard output ('-'), not both --summary-json and "

@@ -74,6 +74,10 @@ int64_t BattleReportView::NiceMax(int64_t value) {
 }
 
 std::string BattleReportView::StatsLine(const BattleHistory& history) {
+    return StatsText(history).Source();
+}
+
+LocalText BattleReportView::StatsText(const BattleHistory& history) {
     const BattleHistory::FactionSeries* player = nullptr;
     for (const auto& s : history.Factions())
         if (s.faction && s.faction->isPlayerFaction) player = &s;
@@ -81,23 +85,27 @@ std::string BattleReportView::StatsLine(const BattleHistory& history) {
     const int lost = player ? player->tilesLost : 0;
     const int64_t peak = player ? player->peakTroops : 0;
     const int64_t packets = player ? player->packetsSent : 0;
-    return Format("用时 {0}    攻占 {1:N0}    失守 {2:N0}    兵力峰值 {3:N0}    出兵 {4:N0} 次",
-                  TimeText(history.BattleTime()), captured, lost, peak, packets);
+    return LocalText::Format(STATS_FORMAT, TimeText(history.BattleTime()), captured, lost, peak,
+                             packets);
 }
 
 void BattleReportView::Fill(const BattleHistory& history) {
     int64_t maxTroops = 0, maxTiles = 0;
-    std::string legend;
+    // One piece per faction, its name translated on its own.
+    std::string legendFormat;
+    std::vector<LocalText> pieces;
     for (const auto& s : history.Factions()) {
         for (int64_t v : s.troops)
             maxTroops = std::max(maxTroops, v);
         for (int32_t v : s.tiles)
             maxTiles = std::max<int64_t>(maxTiles, v);
-        if (!legend.empty()) legend += "    ";
+        if (!pieces.empty()) legendFormat += "    ";
+        legendFormat += "{" + std::to_string(pieces.size()) + "}";
         // In the safe palette the faction's mark names it too.
         const std::string mark = s.faction ? s.faction->DisplayMark() : std::string();
-        legend += "<color=#" + s.color.ToHexRGB() + ">■</color> " +
-                  (mark.empty() ? "" : mark + " ") + s.displayName;
+        pieces.push_back(LocalText::Format("<color=#" + s.color.ToHexRGB() + ">■</color> {0}{1}",
+                                           LocalText::Verbatim(mark.empty() ? "" : mark + " "),
+                                           LocalText::Tr(s.displayName)));
     }
     maxTroops = NiceMax(std::max<int64_t>(maxTroops, 1));
     maxTiles = NiceMax(std::max<int64_t>(maxTiles, 1));
@@ -122,6 +130,11 @@ void BattleReportView::Fill(const BattleHistory& history) {
     const double end = history.Times().empty() ? 0.0 : history.Times().back();
     for (Text* t : {troopsTimeLabel.Get(), tilesTimeLabel.Get()})
         if (t) t->text = TimeText(end);
-    if (Text* t = legendText.Get()) t->text = legend;
-    if (Text* t = statsText.Get()) t->text = StatsLine(history);
+    if (Text* t = legendText.Get()) {
+        LocalText legend = LocalText::Format(legendFormat);
+        for (const LocalText& piece : pieces)
+            legend.With(piece);
+        t->SetText(std::move(legend));
+    }
+    if (Text* t = statsText.Get()) t->SetText(StatsText(history));
 }

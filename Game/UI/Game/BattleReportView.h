@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Platform/Core/Component.h"
+#include "Platform/Text/LocalText.h"
+#include "Platform/Text/Localization.h"
 
 template <class T>
 class FieldTable;
@@ -17,7 +19,7 @@ class UILineGraph;
 // and the player's figures (time, tiles captured and lost, peak troops, packets sent).
 class BattleReportView final : public Component {
 public:
-    static constexpr const char* BUTTON_LABEL = "战报";
+    static inline const TextKey BUTTON_LABEL{"战报"};
 
     Ref<Button> reportButton;
     Ref<GameObject> reportPanel;
@@ -43,6 +45,9 @@ public:
     static int64_t NiceMax(int64_t value);
     // The player's line of figures.
     static std::string StatsLine(const BattleHistory& history);
+    static LocalText StatsText(const BattleHistory& history);
+    static inline const TextKey STATS_FORMAT{
+        "用时 {0}    攻占 {1:N0}    失守 {2:N0}    兵力峰值 {3:N0}    出兵 {4:N0} 次"};
 
 protected:
     void Start() override;

@@ -1,10 +1,12 @@
 #include "Game/UI/Game/ConditionEntry.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Math/Mathf.h"
 #include "Platform/UI/Image.h"
+#include "Platform/UI/RectTransform.h"
 #include "Platform/UI/Text.h"
 
 namespace {
@@ -21,8 +23,10 @@ void ConditionEntry::Describe(FieldTable<ConditionEntry>& t) {
     t.Field("progressBar", &ConditionEntry::progressBar);
 }
 
-void ConditionEntry::Initialize(const std::string& title, const std::string& group) {
-    if (Text* label = titleText.Get()) label->text = group + "\n" + title;
+void ConditionEntry::Initialize(const LocalText& title, const LocalText& group) {
+    if (Text* label = titleText.Get()) label->SetText(LocalText::Format("{0}\n{1}", group, title));
+    // At once, so the list has its height when the camera frames the map clear of it.
+    FitHeight();
     if (Image* bar = progressBar.Get()) bar->fillAmount = 0.0f;
     if (Text* label = progressText.Get()) label->text = "0%";
 }
@@ -31,6 +35,24 @@ void ConditionEntry::UpdateProgress(float progress) {
     const float p = ClampedProgress(progress);
     if (Image* bar = progressBar.Get()) bar->fillAmount = p;
     if (Text* label = progressText.Get()) label->text = FormatPercent(p);
+}
+
+void ConditionEntry::LateUpdate() {
+    FitHeight();
+}
+
+void ConditionEntry::FitHeight() {
+    Text* label = titleText.Get();
+    RectTransform* row = GetComponent<RectTransform>();
+    if (!label || !row) return;
+    const std::string& shown = label->Shown();
+    if (shown == _fittedTo) return;
+    _fittedTo = shown;
+    if (_leastHeight < 0.0f) _leastHeight = row->sizeDelta.y;
+    const Rect box = RectTransform::RectOf(label->gameObject());
+    const float margin = row->sizeDelta.y - (box.max.y - box.min.y);
+    const float need = label->PreferredHeight(box.max.x - box.min.x) + margin;
+    row->sizeDelta.y = std::max(_leastHeight, std::ceil(need));
 }
 
 void ConditionEntry::SetStateColor(const Color& color) {

@@ -82,10 +82,10 @@ void GameResultPopup::ShowLastLevelTexts() {
     if (!levels || levels->levelScenes.empty() ||
         Engine::Current().ActiveSceneName() != levels->levelScenes.back())
         return;
-    if (Text* t = victoryText.Get()) t->text = ALL_LEVELS_DONE_TEXT;
+    if (Text* t = victoryText.Get()) t->text = ALL_LEVELS_DONE_TEXT.str();
     if (Button* next = nextLevelButton.Get())
         if (Text* label = next->gameObject()->GetComponentInChildren<Text>(true))
-            label->text = PLAY_AGAIN_LABEL;
+            label->text = PLAY_AGAIN_LABEL.str();
 }
 
 Routine GameResultPopup::ShowPopup(Ref<CanvasGroup> popup) {

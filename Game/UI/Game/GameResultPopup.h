@@ -3,6 +3,7 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
 #include "Platform/Routines/Routine.h"
+#include "Platform/Text/Localization.h"
 
 class Button;
 class CanvasGroup;
@@ -12,8 +13,8 @@ class Text;
 // buttons lead to the next level, a restart or the menu.
 class GameResultPopup final : public Component {
 public:
-    static constexpr const char* ALL_LEVELS_DONE_TEXT = "恭喜！所有关卡均已完成";
-    static constexpr const char* PLAY_AGAIN_LABEL = "再玩一次";
+    static inline const TextKey ALL_LEVELS_DONE_TEXT{"恭喜！所有关卡均已完成"};
+    static inline const TextKey PLAY_AGAIN_LABEL{"再玩一次"};
 
     // Designer settings.
     Ref<CanvasGroup> victoryPopup;

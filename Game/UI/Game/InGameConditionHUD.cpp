@@ -9,6 +9,7 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Text/Format.h"
+#include "Platform/Text/Localization.h"
 
 namespace {
 using CT = AdvancedVictoryManager::ConditionType;
@@ -42,9 +43,20 @@ std::string TagWord(const std::string& tag, const char* unnamed) {
     return name.empty() ? std::string(unnamed) : name;
 }
 
-std::string WithAmount(const char* before, int amount, const char* after) {
-    return before + std::to_string(amount) + after;
-}
+const TextKey INVALID_CONDITION{"无效条件"};
+const TextKey CONQUEST_FORMAT{"占领目标区域 ({0}个)"};
+const TextKey CONTROL_FORMAT{"控制 {0}"};
+const TextKey SURVIVAL_FORMAT{"生存时间: {0}秒"};
+const TextKey DESTROY_FORMAT{"消灭 {0} 阵营"};
+const TextKey PLAYER_ELIMINATED{"玩家阵营被消灭"};
+const TextKey TIME_EXPIRED_FORMAT{"时间耗尽: {0}秒内未完成目标"};
+const TextKey KEY_HEX_LOST{"关键区域失守"};
+const TextKey KEY_HEX_LOST_FORMAT{"关键区域 {0} 失守"};
+const TextKey DENY_HOLD_FORMAT{"别让敌方守住 {0} {1} 秒"};
+const TextKey HOLD_FORMAT{"守住 {0} {1} 秒，兵力不少于 {2}"};
+const TextKey UNKNOWN_GROUP{"未知分组"};
+const TextKey VICTORY_TITLE{"<color=green>★胜利条件★</color>"};
+const TextKey FAILURE_TITLE{"<color=red>⚠失败条件⚠</color>"};
 
 bool Contains(const std::vector<AdvancedVictoryManager::ConditionGroup>& groups,
               const AdvancedVictoryManager::VictoryCondition* condition, std::string& name) {
@@ -120,7 +132,7 @@ void InGameConditionHUD::CreateConditionEntry(const VictoryCondition* condition)
     row->SetName("Condition " + std::to_string(_entries.size() + 1));
     row->SetActive(true);  // the template itself stays hidden
     const float progress = manager->GetConditionProgress(condition);
-    entry->Initialize(GetConditionText(condition), GetConditionGroupDisplayName(condition));
+    entry->Initialize(ConditionText(condition), GroupTitle(condition));
     entry->UpdateProgress(progress);
     ShowState(*entry, progress);
     _entries[condition] = entry;
@@ -154,60 +166,70 @@ ConditionEntry* InGameConditionHUD::EntryFor(const VictoryCondition* condition) 
 }
 
 std::string InGameConditionHUD::GetConditionText(const VictoryCondition* condition) {
-    if (!condition) return "无效条件";
+    return ConditionText(condition).Source();
+}
+
+LocalText InGameConditionHUD::ConditionText(const VictoryCondition* condition) {
+    if (!condition) return INVALID_CONDITION;
     const VictoryCondition& c = *condition;
     if (!c.description.empty()) return c.description;
+    // The level's words (a tag's name, a faction's name) are translated on their own.
     switch (c.conditionType) {
         case CT::TotalConquest:
-            return WithAmount("占领目标区域 (", c.requiredAmount, "个)");
+            return LocalText::Format(CONQUEST_FORMAT, c.requiredAmount);
         case CT::SpecificHex:
-            return "控制 " + TagWord(c.hexTag, "目标区域");
+            return LocalText::Format(CONTROL_FORMAT, LocalText::Tr(TagWord(c.hexTag, "目标区域")));
         case CT::SurvivalTime:
-            return WithAmount("生存时间: ", c.requiredAmount, "秒");
+            return LocalText::Format(SURVIVAL_FORMAT, c.requiredAmount);
         case CT::DestroyFaction: {
             const FactionConfig* target = c.targetFaction.Get();
-            return "消灭 " + (target ? target->factionName : std::string("未知")) + " 阵营";
+            return LocalText::Format(DESTROY_FORMAT,
+                                     LocalText::Tr(target ? target->factionName : "未知"));
         }
         case CT::PlayerEliminated:
-            return "玩家阵营被消灭";
+            return PLAYER_ELIMINATED;
         case CT::TimeExpired:
-            return WithAmount("时间耗尽: ", c.requiredAmount, "秒内未完成目标");
+            return LocalText::Format(TIME_EXPIRED_FORMAT, c.requiredAmount);
         case CT::KeyHexLost: {
             const std::string name = TagWord(c.hexTag, "");
-            return name.empty() ? std::string("关键区域失守") : "关键区域 " + name + " 失守";
+            if (name.empty()) return KEY_HEX_LOST;
+            return LocalText::Format(KEY_HEX_LOST_FORMAT, LocalText::Tr(name));
         }
         case CT::SpecialHexWithRequirements: {
             const auto& r = c.hexRequirement;
-            const std::string where = TagWord(c.hexTag, "要地");
-            const std::string seconds =
-                Format("{0}", static_cast<int>(std::ceil(r.requiredDuration)));
+            const LocalText::Tr where(TagWord(c.hexTag, "要地"));
+            const int seconds = static_cast<int>(std::ceil(r.requiredDuration));
             if (r.requirementType == AdvancedVictoryManager::RequirementType::FailureCondition)
-                return "别让敌方守住 " + where + " " + seconds + " 秒";
-            return "守住 " + where + " " + seconds + " 秒，兵力不少于 " +
-                   std::to_string(r.requiredTroops);
+                return LocalText::Format(DENY_HOLD_FORMAT, where, seconds);
+            return LocalText::Format(HOLD_FORMAT, where, seconds, r.requiredTroops);
         }
         default:
-            return TypeName(c.conditionType);
+            return LocalText::Verbatim(TypeName(c.conditionType)).text;
     }
 }
 
 std::string InGameConditionHUD::GetConditionGroupDisplayName(
     const VictoryCondition* condition) const {
+    return GroupTitle(condition).Source();
+}
+
+LocalText InGameConditionHUD::GroupTitle(const VictoryCondition* condition) const {
     const AdvancedVictoryManager* manager = _manager.Get();
-    if (!condition || !manager) return "未知分组";
+    if (!condition || !manager) return UNKNOWN_GROUP;
     std::string name;
-    if (Contains(manager->victoryConditionGroups, condition, name))
-        return FormatGroupName(name, true);
-    if (Contains(manager->failureConditionGroups, condition, name))
-        return FormatGroupName(name, false);
-    return "未知分组";
+    if (Contains(manager->victoryConditionGroups, condition, name)) return GroupTitle(name, true);
+    if (Contains(manager->failureConditionGroups, condition, name)) return GroupTitle(name, false);
+    return UNKNOWN_GROUP;
 }
 
 std::string InGameConditionHUD::FormatGroupName(const std::string& rawName, bool isVictory) {
-    static const std::string VICTORY = "<color=green>★胜利条件★</color>";
-    static const std::string FAILURE = "<color=red>⚠失败条件⚠</color>";
-    if (rawName.empty()) return isVictory ? VICTORY : FAILURE;
-    if (rawName == "Victory") return VICTORY;
-    if (rawName == "Failure") return FAILURE;
-    return (isVictory ? "<color=green>" : "<color=red>") + rawName + "</color>";
+    return GroupTitle(rawName, isVictory).Source();
+}
+
+LocalText InGameConditionHUD::GroupTitle(const std::string& rawName, bool isVictory) {
+    if (rawName.empty()) return isVictory ? VICTORY_TITLE : FAILURE_TITLE;
+    if (rawName == "Victory") return VICTORY_TITLE;
+    if (rawName == "Failure") return FAILURE_TITLE;
+    return LocalText::Format(isVictory ? "<color=green>{0}</color>" : "<color=red>{0}</color>",
+                             LocalText::Tr(rawName));
 }

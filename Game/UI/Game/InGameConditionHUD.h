@@ -7,6 +7,7 @@
 #include "Game/Over/AdvancedVictoryManager.h"
 #include "Platform/Core/Component.h"
 #include "Platform/Math/Color.h"
+#include "Platform/Text/LocalText.h"
 
 template <class T>
 class FieldTable;
@@ -35,6 +36,10 @@ public:
     static std::string GetConditionText(const VictoryCondition* condition);
     std::string GetConditionGroupDisplayName(const VictoryCondition* condition) const;
     static std::string FormatGroupName(const std::string& rawName, bool isVictory);
+    // The same texts as the rows show them, in any language.
+    static LocalText ConditionText(const VictoryCondition* condition);
+    LocalText GroupTitle(const VictoryCondition* condition) const;
+    static LocalText GroupTitle(const std::string& rawName, bool isVictory);
 
     // The row of a condition, or null.
     ConditionEntry* EntryFor(const VictoryCondition* condition) const;

@@ -7,6 +7,7 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/GameObject.h"
 #include "Platform/Text/Format.h"
+#include "Platform/Text/LocalText.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Text.h"
 
@@ -39,7 +40,10 @@ void FactionUIItem::UpdateVisuals(const FactionData& newData) {
     if (Image* i = factionColor.Get()) i->color = config->DisplayColor();
     if (Text* t = factionName.Get()) {
         const std::string mark = config->DisplayMark();
-        t->text = mark.empty() ? config->factionName : mark + " " + config->factionName;
+        // The name is translated on its own, the mark never.
+        t->SetText(mark.empty() ? LocalText(config->factionName)
+                                : LocalText::Format("{0} {1}", LocalText::Verbatim(mark),
+                                                    LocalText::Tr(config->factionName)));
     }
     if (Text* t = territoryCount.Get()) t->text = Format("{0:N0}", newData.TerritoryCount());
     if (Text* t = troopsCount.Get()) t->text = Format("{0:N0}", newData.TotalTroops());

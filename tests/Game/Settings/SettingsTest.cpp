@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "Game/CameraScreen/MobileCameraController.h"
+#include "Game/Save/MainMenuController.h"
 #include "Game/Save/RandomMapSave.h"
 #include "Game/Save/SaveSystem.h"
 #include "Game/Settings/GameSettings.h"
@@ -14,6 +16,7 @@
 #include "Platform/Core/Screen.h"
 #include "Platform/Core/Time.h"
 #include "Platform/Input/Input.h"
+#include "Platform/Render/DrawListBuilder.h"
 #include "Platform/Storage/Files.h"
 #include "Platform/Storage/Prefs.h"
 #include "Platform/Storage/PrefsStore.h"
@@ -29,6 +32,7 @@ using Kind = FactionPalette::Kind;
 
 void StoreGood(PrefsStore& store) {
     store.SetInt(GameSettings::VOLUME_KEY, 40);
+    store.SetString(GameSettings::LANGUAGE_KEY, "en");
     store.SetString(GameSettings::PALETTE_KEY, "safe");
     store.SetInt(GameSettings::GAME_SPEED_KEY, 3);
     store.SetInt(GameSettings::FULLSCREEN_KEY, 1);
@@ -47,12 +51,14 @@ TEST(GameSettings, AFirstRunIsQuietAndGoodValuesReadBack) {
     PrefsStore store;
     const GameSettings fresh = GameSettings::Load(store);
     EXPECT_EQ(fresh.volume, 100);
+    EXPECT_EQ(fresh.language, "zh-CN");
     EXPECT_EQ(fresh.palette, Kind::Standard);
     EXPECT_EQ(fresh.gameSpeed, 1);
     EXPECT_FALSE(fresh.fullscreen);
     StoreGood(store);
     const GameSettings s = GameSettings::Load(store);
     EXPECT_EQ(s.volume, 40);
+    EXPECT_EQ(s.language, "en");
     EXPECT_EQ(s.palette, Kind::Safe);
     EXPECT_EQ(s.gameSpeed, 3);
     EXPECT_TRUE(s.fullscreen);
@@ -77,6 +83,12 @@ TEST(GameSettings, AHostileValueFallsBackAloneWithOneWarning) {
         {GameSettings::VOLUME_KEY, Value(nan)},
         {GameSettings::VOLUME_KEY, Value(50.5f)},
         {GameSettings::VOLUME_KEY, std::nullopt},
+        {GameSettings::LANGUAGE_KEY, Value(1)},
+        {GameSettings::LANGUAGE_KEY, Value(std::string("EN"))},
+        {GameSettings::LANGUAGE_KEY, Value(std::string("../../etc/passwd"))},
+        {GameSettings::LANGUAGE_KEY, Value(std::string("en\nzh-CN"))},
+        {GameSettings::LANGUAGE_KEY, Value(std::string(100000, 'x'))},
+        {GameSettings::LANGUAGE_KEY, std::nullopt},
         {GameSettings::PALETTE_KEY, Value(1)},
         {GameSettings::PALETTE_KEY, Value(std::string("Safe"))},
         {GameSettings::PALETTE_KEY, std::nullopt},
@@ -111,12 +123,14 @@ TEST(GameSettings, AHostileValueFallsBackAloneWithOneWarning) {
         const GameSettings s = GameSettings::Load(store);
         const std::string key = c.key;
         EXPECT_EQ(s.volume, key == GameSettings::VOLUME_KEY ? 100 : 40) << label;
+        EXPECT_EQ(s.language, key == GameSettings::LANGUAGE_KEY ? "zh-CN" : "en") << label;
         EXPECT_EQ(s.palette, key == GameSettings::PALETTE_KEY ? Kind::Standard : Kind::Safe)
             << label;
         EXPECT_EQ(s.gameSpeed, key == GameSettings::GAME_SPEED_KEY ? 1 : 3) << label;
         EXPECT_EQ(s.fullscreen, key != GameSettings::FULLSCREEN_KEY) << label;
         ASSERT_EQ(Warnings(world.log()), 1u) << label;
         const std::string warning = world.log().lines.back().text;
+        EXPECT_LT(warning.size(), 1000u) << "a hostile value is echoed cut";
         EXPECT_NE(warning.find(key), std::string::npos) << warning;
         EXPECT_NE(warning.find(dir / "prefs.json"), std::string::npos) << warning;
     }
@@ -165,8 +179,10 @@ namespace {
 struct Menu {
     LevelWorld g;
     SettingsPanel* panel = nullptr;
-    explicit Menu(const std::string& scene = "MainMenu") {
+    explicit Menu(const std::string& scene = "MainMenu", int currentLevel = -1) {
         Prefs::SetInt("PrivacyAccepted", 1);
+        if (currentLevel >= 0) Prefs::SetInt("CurrentLevel", currentLevel);
+        GameSettings::LoadCatalogs(ZARVEL_ASSETS_DIR);
         EXPECT_TRUE(g.Load(scene));
         g.world.Step();
         panel = g.world.engine().FindObjectOfType<SettingsPanel>();
@@ -206,6 +222,7 @@ TEST(SettingsPanel, TheKeyboardMovesChangesAndCloses) {
     m.Press(Key::Tab);
     m.Press(Key::Down);
     m.Press(Key::Right);
+    m.Press(Key::Tab);
     EXPECT_EQ(m.panel->Focus(), SettingsPanel::SpeedRow);
     m.Press(Key::Enter);
     EXPECT_EQ(Time::gameSpeed(), 2);
@@ -220,6 +237,13 @@ TEST(SettingsPanel, TheKeyboardMovesChangesAndCloses) {
     EXPECT_EQ(Prefs::GetInt(GameSettings::FULLSCREEN_KEY), 1);
     m.Press(Key::Up);
     m.Press(Key::Up);
+    m.Press(Key::Up);
+    EXPECT_EQ(m.panel->Focus(), SettingsPanel::LanguageRow);
+    m.Press(Key::Enter);
+    EXPECT_EQ(Prefs::GetString(GameSettings::LANGUAGE_KEY), "en");
+    EXPECT_EQ(GameSettings::Live().language, "en");
+    m.Press(Key::Enter);
+    EXPECT_EQ(GameSettings::Live().language, "zh-CN");
     m.Press(Key::Up);
     EXPECT_EQ(m.panel->Focus(), SettingsPanel::VolumeRow);
     m.Press(Key::Enter);  // 100 % wraps to silence
@@ -285,7 +309,7 @@ TEST(SettingsPanel, TheResetAsksFirstThenClears) {
 }
 
 // From the main menu through the real program: taps by name change the settings, F11 writes the
-// full screen, and the next start keeps them; its --speed and --palette are not stored.
+// full screen, and the next start keeps them; its --speed, --palette and --lang are not stored.
 TEST(SettingsMenu, SettingsChosenInTheMenuAreStoredAndTheCommandLineIsNot) {
     TempDir dir;
     const std::string data = dir / "data";
@@ -310,13 +334,15 @@ TEST(SettingsMenu, SettingsChosenInTheMenuAreStoredAndTheCommandLineIsNot) {
     EXPECT_EQ(prefs[GameSettings::GAME_SPEED_KEY], 3);
     EXPECT_EQ(prefs[GameSettings::FULLSCREEN_KEY], 1);
 
-    const RunResult second =
-        RunZarvel("--headless --scene MainMenu --speed 1 --palette standard --input-script " +
-                  dir / "b.txt" + " --data-dir " + data);
+    const RunResult second = RunZarvel(
+        "--headless --scene MainMenu --speed 1 --palette standard --lang en "
+        "--input-script " +
+        dir / "b.txt" + " --data-dir " + data);
     ASSERT_EQ(second.exitCode, 0) << second.output;
     prefs = stored();
     EXPECT_EQ(prefs[GameSettings::VOLUME_KEY], 90) << "read back, then one step up";
     EXPECT_EQ(prefs[GameSettings::GAME_SPEED_KEY], 3) << "--speed is for its run only";
+    EXPECT_EQ(prefs[GameSettings::LANGUAGE_KEY], "zh-CN") << "--lang is for its run only";
     EXPECT_EQ(prefs[GameSettings::PALETTE_KEY], "standard") << "chosen in the panel";
     EXPECT_EQ(prefs[GameSettings::FULLSCREEN_KEY], 1);
     EXPECT_EQ(second.output.find("Settings."), std::string::npos) << "no warning";
@@ -335,7 +361,7 @@ TEST(SettingsPanel, OverThePauseTheArrowsAreThePanelsNotTheMaps) {
     const Vector3 before = camera->TargetPosition();
     m.Press(Key::Right);
     m.Press(Key::Down);
-    EXPECT_EQ(m.panel->Focus(), SettingsPanel::SpeedRow);
+    EXPECT_EQ(m.panel->Focus(), SettingsPanel::PaletteRow);
     EXPECT_EQ(camera->TargetPosition().x, before.x);
     EXPECT_EQ(camera->TargetPosition().y, before.y);
     m.Press(Key::Escape);
@@ -354,4 +380,52 @@ TEST(GameSettings, OneChangeLeavesNoKeyMissingForTheNextStart) {
     EXPECT_EQ(Prefs::GetInt(GameSettings::FULLSCREEN_KEY), 0);
     EXPECT_EQ(GameSettings::Load(Prefs::Current()).volume, 70);
     EXPECT_EQ(Warnings(world.log()), 0u) << ::testing::PrintToString(world.log().Texts());
+}
+
+namespace {
+// The texts of the last drawn frame's interface, as the window would draw them.
+std::vector<std::string> DrawnTexts(Engine& engine) {
+    std::vector<std::string> texts;
+    for (const DrawText& t : DrawListBuilder::Of(engine).LastFrame().texts)
+        if (t.text) texts.push_back(*t.text);
+    return texts;
+}
+bool Drawn(Engine& engine, const std::string& text) {
+    const auto texts = DrawnTexts(engine);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+}  // namespace
+
+// A click on English redraws the open panel and the menu behind it in the next frame: texts of
+// the scene files and texts the code made (the progress line, a format with its number) alike.
+// The labels keep their Chinese, and Chinese comes back the same way.
+TEST(SettingsPanel, TheLanguageChangesEveryOpenScreenAtOnce) {
+    Menu m("MainMenu", 1);
+    ASSERT_NE(m.panel, nullptr);
+    Engine& engine = m.g.world.engine();
+    DrawListBuilder::Install(engine);
+    m.Click("SettingsButton");
+    ASSERT_TRUE(Drawn(engine, "设置"));
+    ASSERT_TRUE(Drawn(engine, "当前进度：第 2 关"));
+    m.Click("SettingsLanguageEnglish");
+    EXPECT_EQ(Prefs::GetString(GameSettings::LANGUAGE_KEY), "en");
+    for (const char* shown : {"Settings", "Language", "Colour-blind", "Progress: level 2",
+                              "Continue", "中文", "English"})
+        EXPECT_TRUE(Drawn(engine, shown)) << shown << "\n"
+                                          << ::testing::PrintToString(DrawnTexts(engine));
+    EXPECT_FALSE(Drawn(engine, "设置"));
+    auto* menu = engine.FindObjectOfType<MainMenuController>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->levelText.Get(), nullptr);
+    EXPECT_EQ(menu->levelText->text, "当前进度：第 2 关") << "the source text stays";
+    EXPECT_EQ(menu->levelText->Shown(), "Progress: level 2");
+
+    m.Press(Key::Up);  // from the volume row to the close row, then back up to the language
+    for (int i = 0; i < SettingsPanel::CloseRow - SettingsPanel::LanguageRow; ++i)
+        m.Press(Key::Up);
+    ASSERT_EQ(m.panel->Focus(), SettingsPanel::LanguageRow);
+    m.Press(Key::Enter);
+    EXPECT_TRUE(Drawn(engine, "设置"));
+    EXPECT_TRUE(Drawn(engine, "当前进度：第 2 关"));
+    EXPECT_EQ(Prefs::GetString(GameSettings::LANGUAGE_KEY), "zh-CN");
 }
