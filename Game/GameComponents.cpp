@@ -35,6 +35,7 @@
 #include "Game/UI/Game/GameResultPopup.h"
 #include "Game/UI/Game/InGameConditionHUD.h"
 #include "Game/UI/Keys/KeyboardShortcuts.h"
+#include "Game/UI/Level/LevelCard.h"
 #include "Game/UI/PaiseUI/GameSpeedController.h"
 #include "Game/UI/PaiseUI/SimplePauseController.h"
 #include "Game/UI/TipUI/FactionDashboard.h"
@@ -90,6 +91,7 @@ void RegisterGameComponents() {
     UIActions::Register("Test.Next", &Test::Next);
     UIActions::Register("Test.New", &Test::New);
     TypeRegistry::RegisterComponent<GameResultPopup>("GameResultPopup");
+    TypeRegistry::RegisterComponent<LevelCard>("LevelCard");
     TypeRegistry::RegisterComponent<BattleReportView>("BattleReportView");
     UIActions::Register("GameResultPopup.ReturnToMenu", &GameResultPopup::ReturnToMenu);
     UIActions::Register("GameResultPopup.NextLevel", &GameResultPopup::NextLevel);

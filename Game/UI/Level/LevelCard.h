@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "Platform/Assets/FieldTable.h"
+#include "Platform/Core/Component.h"
+
+class Button;
+class Text;
+
+// The card at a level's start: "第 N 关 · name" and the level's one-line goal, both from the level
+// list. It sits in the column under the faction dashboard, beside the map; its button or Enter
+// dismisses it (Escape too, as it closes any popup). It never stops the clock, and only its button
+// takes touches, so a tap meant for a tile still reaches the map. Not shown while the computer
+// plays the player's side, nor in a scene outside the level list.
+class LevelCard final : public Component {
+public:
+    static constexpr const char* TITLE_FORMAT = "第 {0} 关 · {1}";
+
+    // Designer settings.
+    Ref<GameObject> card;  // shown at the start, hidden once dismissed
+    Ref<Text> titleText;
+    Ref<Text> goalText;
+    Ref<Button> dismissButton;
+
+    static void Describe(FieldTable<LevelCard>& t);
+
+    void Dismiss();
+    bool IsShowing() const;
+    bool WasDismissed() const { return _dismissed; }
+    // Whether a computer controller plays the player's faction in the running scene (--ai-player
+    // in any form), or the player's touches are switched off for it.
+    static bool PlayerSideIsComputer();
+
+protected:
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void Hide();
+    int _popupId = 0;
+    bool _dismissed = false;
+};
