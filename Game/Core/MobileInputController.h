@@ -40,6 +40,14 @@ public:
     void ForceSelectTile(HexTile* tile);
     void ResumeOperation(HexTile::OperationType type, HexTile* target);
 
+    // What the player's gestures have done so far (the tutorial follows these).
+    struct Commands {
+        int attacks = 0;    // attacks started
+        int transfers = 0;  // transfers started
+        int cancels = 0;    // presses that stopped at least one operation
+    };
+    const Commands& GetCommands() const { return _commands; }
+
     // The hover outline, reach rims and out-of-range note of this controller.
     TileMarks* Marks() const { return _marks.Get(); }
 
@@ -84,4 +92,5 @@ private:
     RoutineHandle _pressRoutine;
     int _fingerId = -1;  // the finger followed, -1 for none
     Ref<TileMarks> _marks;
+    Commands _commands;
 };
