@@ -211,5 +211,5 @@ TEST(LevelScenes, EveryLevelIsWhatItsMapMakes) {
         EXPECT_EQ(read(out), read(entry.path())) << level << " is not what its map makes";
         ++made;
     }
-    EXPECT_GE(made, 6);
+    EXPECT_GE(made, 12);
 }
