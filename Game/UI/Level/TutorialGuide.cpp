@@ -19,7 +19,7 @@
 
 namespace {
 // World units from a tile's centre to where the pointer's tip touches it: above its troops.
-constexpr float POINTER_LIFT = 26.0f;
+constexpr float POINTER_LIFT = 4.0f;
 
 float DistanceBetween(const HexTile& a, const HexTile& b) {
     return Vector3::Distance(a.gameObject()->GetPosition(), b.gameObject()->GetPosition());
