@@ -63,9 +63,9 @@ constexpr const char* CARD_TITLE = "第 2 关 · 十字路口";
 constexpr const char* CARD_GOAL = "消灭两支敌军，或守住十字路口 120 秒";
 }  // namespace
 
-// The card names the level and its goal at the start; it goes with its button, Enter or Escape,
-// and the clock runs all the while.
-TEST(LevelCardEndToEnd, ShownAtTheStartAndDismissedByItsButtonEnterOrEscape) {
+// The card names the level and its goal at the start; it goes with its button or Enter, and the
+// clock runs all the while.
+TEST(LevelCardEndToEnd, ShownAtTheStartAndDismissedByItsButtonOrEnter) {
     {
         TempDir dir;
         const Played run = Play(dir, "Zarvel_02", "end 2\n", 2);
@@ -73,18 +73,17 @@ TEST(LevelCardEndToEnd, ShownAtTheStartAndDismissedByItsButtonEnterOrEscape) {
         EXPECT_TRUE(Shows(run.frame, CARD_GOAL));
         EXPECT_NEAR(run.gameTime, 2.0, 0.05);
     }
-    for (const char* dismiss : {"0.5 tap LevelCardOk\n", "0.5 key enter\n", "0.5 key escape\n"}) {
+    for (const char* dismiss : {"0.5 tap LevelCardOk\n", "0.5 key enter\n"}) {
         TempDir dir;
         const Played run = Play(dir, "Zarvel_02", std::string(dismiss) + "end 2\n", 2);
         EXPECT_FALSE(Shows(run.frame, CARD_TITLE)) << dismiss;
-        // Escape closed the card first: the game was not paused by it.
         EXPECT_EQ(PauseIcon(run.frame), "Pause") << dismiss;
         EXPECT_NEAR(run.gameTime, 2.0, 0.05) << dismiss;
     }
 }
 
-// While the card shows, a tap on a tile selects it and Space still pauses; Alt+Enter leaves the
-// card where it is.
+// While the card shows, a tap on a tile selects it, Space and Escape still pause, and Alt+Enter
+// leaves the card where it is.
 TEST(LevelCardEndToEnd, TilesAndKeysWorkWhileItShows) {
     {
         TempDir dir;
@@ -92,12 +91,13 @@ TEST(LevelCardEndToEnd, TilesAndKeysWorkWhileItShows) {
         EXPECT_TRUE(Shows(run.frame, CARD_TITLE));
         EXPECT_GT(Count(run.frame, "ReachMark"), 0) << "the tap did not select the tile";
     }
-    {
+    for (const char* pause : {"0.5 key space\n", "0.5 key escape\n"}) {
         TempDir dir;
-        const Played run = Play(dir, "Zarvel_02", "0.5 key space\n0.7 key alt+enter\nend 1\n", 1);
-        EXPECT_TRUE(Shows(run.frame, CARD_TITLE));
-        EXPECT_EQ(PauseIcon(run.frame), "Resume");
-        EXPECT_NEAR(run.gameTime, 0.5, 0.05);
+        const Played run =
+            Play(dir, "Zarvel_02", std::string(pause) + "0.7 key alt+enter\nend 1\n", 1);
+        EXPECT_TRUE(Shows(run.frame, CARD_TITLE)) << pause;
+        EXPECT_EQ(PauseIcon(run.frame), "Resume") << pause;
+        EXPECT_NEAR(run.gameTime, 0.5, 0.05) << pause;
     }
 }
 
@@ -199,5 +199,5 @@ TEST(TutorialEndToEnd, TheLevelSelectShowsItAgain) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(Shows(ReadJson(dir / "frame.json"), "教程 1/5"));
     EXPECT_EQ(ReadJson(dir / "prefs.json")["CurrentLevel"], 2);
-    EXPECT_NE(ReadText(dir / "zarvel.log").find("[Tutorial] 教程开始"), std::string::npos);
+    EXPECT_NE(ReadText(dir / "zarvel.log").find("[LevelSelect] 再看教程"), std::string::npos);
 }

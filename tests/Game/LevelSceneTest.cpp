@@ -63,7 +63,7 @@ TEST(LevelScenes, EveryLevelLoadsQuietlyAndIsPlayable) {
         auto load = world.engine().LoadSceneAsync(name);
         world.Step();
         ASSERT_TRUE(load->isDone && !load->failed) << name << ": " << load->error;
-        EXPECT_TRUE(world.log().lines.empty()) << world.log().lines.front().text;
+        EXPECT_TRUE(world.log().lines.empty()) << name << ": " << world.log().lines.front().text;
         EXPECT_EQ(CheckLevelScene(world.engine(), name + ".scene.json"),
                   std::vector<std::string>{});
         EXPECT_NE(Camera::main(), nullptr) << name;

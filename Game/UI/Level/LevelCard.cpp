@@ -35,8 +35,9 @@ bool LevelCard::PlayerSideIsComputer() {
 }
 
 void LevelCard::Start() {
+    // No close: Escape stays the pause key while the card shows.
     _popupId = PopupRegistry::Current().Join(
-        {"LevelCard", 15, false, true, [this] { return IsShowing(); }, [this] { Dismiss(); }});
+        {"LevelCard", 15, false, true, [this] { return IsShowing(); }, {}});
     if (Button* b = dismissButton.Get()) b->onClick.AddListener([this] { Dismiss(); }, this);
     const LevelManager* levels = LevelManager::Instance.Get();
     const std::string& scene = Engine::Current().ActiveSceneName();

@@ -9,9 +9,9 @@ class Button;
 class Text;
 
 // The card at a level's start: "第 N 关 · name" and the level's one-line goal, both from the level
-// list. It sits in the column under the faction dashboard, beside the map; its button or Enter
-// dismisses it (Escape too, as it closes any popup). It never stops the clock, and only its button
-// takes touches, so a tap meant for a tile still reaches the map. Not shown while the computer
+// list. It sits in the column under the faction dashboard, a panel beside the map (the opening
+// view frames the map clear of it); its button or Enter dismisses it, and every other key keeps
+// its meaning (Escape and Space pause). It never stops the clock. Not shown while the computer
 // plays the player's side, nor in a scene outside the level list.
 class LevelCard final : public Component {
 public:

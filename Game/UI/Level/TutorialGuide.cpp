@@ -85,7 +85,6 @@ void TutorialGuide::Start() {
     _step = Step::Select;
     if (GameObject* c = card.Get()) c->SetActive(true);
     ShowStep();
-    Log::Info("[Tutorial] 教程开始");
 }
 
 void TutorialGuide::Stop() {
