@@ -100,7 +100,7 @@ int RunHeadlessGame(const AppOptions& o, Engine& engine, ScriptedSession& sessio
     engine.Step(firstDt);
     run.afterStep(engine);
     if (load->failed) return 1;
-    if (o.aiPlayer) HeadlessBattle::PlayEveryLevel(engine);
+    if (o.aiPlayer) HeadlessBattle::PlayEveryLevel(engine, o.humanPlayer);
     run.seconds = seconds - firstDt;
     if (o.untilEnd) StopWhenDecided(engine);
     int64_t frames = 1 + RunHeadless(engine, run);
@@ -168,8 +168,8 @@ int RunWindowGame(const AppOptions& o, Engine& engine, const std::string& assets
     // The first frame loads the scene; a scene that cannot load ends the run at once.
     backend.Step(engine);
     if (load->failed) return 1;
-    if (o.aiPlayer) HeadlessBattle::PlayEveryLevel(engine);  // watch the computer play
-    int code = backend.Run(engine);                          // the rest of the frames
+    if (o.aiPlayer) HeadlessBattle::PlayEveryLevel(engine, o.humanPlayer);  // watch it play
+    int code = backend.Run(engine);  // the rest of the frames
     if (code != 0) std::fprintf(stderr, "zarvel: %s\n", backend.Error().c_str());
     if (!session.Finish(error)) {
         Log::Error(error);

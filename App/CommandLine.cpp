@@ -78,6 +78,9 @@ std::string UsageText() {
            "  --summary             headless: print each faction's tiles and troops at the end\n"
            "  --summary-json FILE   headless: write the summary and every tile as JSON\n"
            "  --ai-player           the computer plays the player's faction too\n"
+           "  --ai-player=human[,interval=S][,reaction=S][,operations=N]\n"
+           "                        ... at a person's pace, through the touch input\n"
+           "                        (defaults 1.2 s, 0.5 s, 3); =machine: as --ai-player\n"
            "  --speed N             game speed 1, 2 or 3: steps of the battle per drawn frame\n"
            "  --palette NAME        faction colours: standard or safe (colour-blind safe)\n"
            "  --help                this text\n"
@@ -108,8 +111,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.untilEnd = true;
         } else if (a == "--summary") {
             o.summary = true;
-        } else if (a == "--ai-player") {
+        } else if (a == "--ai-player" || a == "--ai-player=machine") {
             o.aiPlayer = true;
+            o.humanPlayer.reset();
+        } else if (a.starts_with("--ai-player=")) {
+            HumanPlayerLimits limits;
+            std::string why;
+            if (!ParseHumanPlayerSpec(a.substr(12), limits, why)) {
+                r.error = "option --ai-player=" + EchoValue(a.substr(12)) + ": " + why;
+                return r;
+            }
+            o.aiPlayer = true;
+            o.humanPlayer = limits;
         } else if (a == "--summary-json") {
             if (!value(o.summaryJson)) return r;
             if (o.summaryJson.empty()) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "App/HumanPlayer.h"
 #include "Game/RandomMap/RandomMapSettings.h"
 
 // What the command line asks for.
@@ -27,12 +28,13 @@ struct AppOptions {
     std::string inputScript;  // timed input to play (docs/input-script.md); empty: none
     std::string record;       // where to write the session's input and frame steps; empty: none
     bool verbose = false;
-    bool checkAssets = false;          // check every data file under the assets directory and exit
-    bool untilEnd = false;             // headless: stop when the game is decided
-    bool summary = false;              // headless: print the factions' standing at the end
-    std::string summaryJson;           // headless: write the summary and every tile to this file
-    bool aiPlayer = false;             // a computer controller plays the player's faction
-    int speed = 1;                     // simulation steps per drawn frame: 1, 2 or 3
+    bool checkAssets = false;  // check every data file under the assets directory and exit
+    bool untilEnd = false;     // headless: stop when the game is decided
+    bool summary = false;      // headless: print the factions' standing at the end
+    std::string summaryJson;   // headless: write the summary and every tile to this file
+    bool aiPlayer = false;     // the computer plays the player's faction (either model)
+    std::optional<HumanPlayerLimits> humanPlayer;  // --ai-player=human: at a person's pace
+    int speed = 1;                                 // simulation steps per drawn frame: 1, 2 or 3
     bool speedGiven = false;           // --speed was given: it wins over the stored setting
     bool paletteGiven = false;         // likewise --palette
     std::string palette = "standard";  // faction colours: "standard" or "safe" (colour-blind)

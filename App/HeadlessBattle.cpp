@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "Game/Core/HexTile.h"
+#include "Game/Core/MobileInputController.h"
 #include "Game/FactionAIController.h"
 #include "Game/FactionConfig.h"
 #include "Game/Over/AdvancedVictoryManager.h"
@@ -14,6 +16,7 @@
 #include "Platform/Assets/TypeRegistry.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Core/Random.h"
 
 namespace {
 using OrderedJson = nlohmann::ordered_json;
@@ -75,10 +78,31 @@ const char* OperationName(HexTile::OperationType type) {
             return "Invalid";
     }
 }
+// The human-paced model plays through the level's input controller, which stays on.
+bool EnableHumanPlayer(Engine& engine, FactionConfig& player, const HumanPlayerLimits& limits) {
+    bool hasInput = false;
+    for (MobileInputController* input : engine.FindObjectsOfType<MobileInputController>())
+        hasInput = hasInput || input->playerFaction.Get() == &player;
+    if (!hasInput) {
+        Log::Warning("--ai-player=human: the level has no input controller for " +
+                     player.GetName() + "; nobody plays it");
+        return false;
+    }
+    Log::Info("--ai-player=human: a human-paced player plays " + player.GetName() + " in " +
+              engine.ActiveSceneName());
+    engine.BeginBuild();
+    auto* model = engine.CreateGameObject("Human Player")->AddComponent<HumanPlayer>();
+    model->faction = &player;
+    model->limits = limits;
+    // Drawn from the run's seed: every run of a seed plays the same.
+    model->seed = static_cast<uint64_t>(Random::Range(0, std::numeric_limits<int>::max()));
+    engine.CommitBuild();
+    return true;
+}
 }  // namespace
 
 namespace HeadlessBattle {
-bool EnableAiPlayer(Engine& engine) {
+bool EnableAiPlayer(Engine& engine, const std::optional<HumanPlayerLimits>& human) {
     FactionConfig* player = nullptr;
     const std::vector<HexTile*> tiles = TilesInOrder();
     for (HexTile* tile : tiles)
@@ -91,6 +115,7 @@ bool EnableAiPlayer(Engine& engine) {
         Log::Warning("--ai-player: the level has no tile of the player's faction; nobody plays it");
         return false;
     }
+    if (human) return EnableHumanPlayer(engine, *player, *human);
     // The input stays off: the computer plays alone.
     if (const auto* input = TypeRegistry::FindComponent("MobileInputController"))
         for (const auto& go : engine.GameObjects())
@@ -112,10 +137,11 @@ bool EnableAiPlayer(Engine& engine) {
     return true;
 }
 
-void PlayEveryLevel(Engine& engine) {
-    EnableAiPlayer(engine);
+void PlayEveryLevel(Engine& engine, std::optional<HumanPlayerLimits> human) {
+    EnableAiPlayer(engine, human);
     // Levels reached later (from the menu, by the result popup) are played as they load.
-    engine.AddSceneLoadedListener([&engine](const std::string&) { EnableAiPlayer(engine); });
+    engine.AddSceneLoadedListener(
+        [&engine, human](const std::string&) { EnableAiPlayer(engine, human); });
 }
 
 std::string SummaryText() {
@@ -154,6 +180,19 @@ std::string SummaryJson(double gameTime) {
         }
     }
     root["computerPlayers"] = std::move(computers);
+    // What the human-paced player did, in runs where it plays.
+    if (Engine* engine = Engine::TryCurrent()) {
+        for (const HumanPlayer* model : engine->FindObjectsOfType<HumanPlayer>()) {
+            const HumanPlayer::Stats& s = model->GetStats();
+            root["humanPlayer"] = {{"name", model->faction ? model->faction->GetName() : ""},
+                                   {"commands", s.commands},
+                                   {"attacks", s.attacks},
+                                   {"transfers", s.transfers},
+                                   {"stops", s.cancels},
+                                   {"pans", s.pans},
+                                   {"abandoned", s.abandoned}};
+        }
+    }
 
     OrderedJson tiles = OrderedJson::array();
     for (const HexTile* tile : TilesInOrder()) {

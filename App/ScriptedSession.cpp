@@ -1,6 +1,7 @@
 #include "App/ScriptedSession.h"
 
 #include "App/CommandLine.h"
+#include "App/HumanPlayer.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Input/InputScript.h"
@@ -62,6 +63,8 @@ bool ScriptedSession::StartRecording(const AppOptions& options, const std::strin
 
 void ScriptedSession::BeforeStep(Engine& engine, float dt) {
     if (_player) _player->BeforeStep(engine, dt);
+    // The human-paced player's touches and keys, as a person's would come.
+    HumanPlayer::BeforeStep(engine, dt);
 }
 
 void ScriptedSession::AfterStep(Engine& engine) {
