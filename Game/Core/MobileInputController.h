@@ -25,6 +25,9 @@ public:
     float maxInteractionDistance = 400.0f;  // world units, taps only
     Ref<FactionConfig> playerFaction;
     LayerMask hexTileLayer;
+    // Set when a computer model plays the player's side through these touches (the human-paced
+    // player): the level card and the tutorial stay away then. Not a designer setting.
+    bool drivenByComputer = false;
 
     static void Describe(FieldTable<MobileInputController>& t);
 

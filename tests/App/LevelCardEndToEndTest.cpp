@@ -104,11 +104,11 @@ TEST(LevelCardEndToEnd, TilesAndKeysWorkWhileItShows) {
 // When the computer plays the player's side there is nobody to read it; outside the level list
 // there is no level to name.
 TEST(LevelCardEndToEnd, SkippedUnderTheComputerAndOutsideTheLevelList) {
-    {
+    for (const char* computer : {"--ai-player", "--ai-player=human"}) {
         TempDir dir;
-        const Played run = Play(dir, "Zarvel_02", "end 1\n", 1, "--ai-player");
-        EXPECT_FALSE(Shows(run.frame, CARD_TITLE));
-        EXPECT_EQ(Count(run.frame, "LevelCardOk"), 0);
+        const Played run = Play(dir, "Zarvel_02", "end 1\n", 1, computer);
+        EXPECT_FALSE(Shows(run.frame, CARD_TITLE)) << computer;
+        EXPECT_EQ(Count(run.frame, "LevelCardOk"), 0) << computer;
     }
     {
         TempDir dir;
@@ -178,12 +178,13 @@ TEST(TutorialEndToEnd, TheComputerHoldsBackAndTheTutorialSkipsTheComputer) {
         const nlohmann::json summary = ReadJson(dir / "summary.json");
         EXPECT_GT(summary["computerPlayers"][0]["attacks"].get<int>(), 0) << summary.dump();
     }
-    {
+    for (const char* computer : {"--ai-player", "--ai-player=human"}) {
         TempDir dir;
-        const Played run = Play(dir, "Zarvel_01", "end 2\n", 2, "--ai-player --verbose");
+        const Played run =
+            Play(dir, "Zarvel_01", "end 2\n", 2, std::string(computer) + " --verbose");
         EXPECT_EQ(run.output.find("[Tutorial]"), std::string::npos) << run.output;
-        EXPECT_FALSE(Shows(run.frame, "教程 1/5"));
-        EXPECT_EQ(ReadJson(dir / "prefs.json").value("Tutorial.Done", 0), 0);
+        EXPECT_FALSE(Shows(run.frame, "教程 1/5")) << computer;
+        EXPECT_EQ(ReadJson(dir / "prefs.json").value("Tutorial.Done", 0), 0) << computer;
     }
 }
 

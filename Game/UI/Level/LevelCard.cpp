@@ -25,7 +25,9 @@ bool LevelCard::PlayerSideIsComputer() {
     Engine& engine = Engine::Current();
     const FactionConfig* player = nullptr;
     for (MobileInputController* input : engine.FindObjectsOfType<MobileInputController>(true)) {
-        if (!input->enabled() || !input->gameObject()->activeInHierarchy()) return true;
+        if (!input->enabled() || !input->gameObject()->activeInHierarchy() ||
+            input->drivenByComputer)
+            return true;
         player = input->playerFaction.Get();
     }
     if (!player) return false;

@@ -28,8 +28,9 @@ public:
     void Dismiss();
     bool IsShowing() const;
     bool WasDismissed() const { return _dismissed; }
-    // Whether a computer controller plays the player's faction in the running scene (--ai-player
-    // in any form), or the player's touches are switched off for it.
+    // Whether the computer plays the player's faction in the running scene (--ai-player in any
+    // form): a computer controller of that faction is enabled, the player's touches are switched
+    // off, or a computer model drives them.
     static bool PlayerSideIsComputer();
 
 protected:
