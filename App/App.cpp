@@ -182,8 +182,8 @@ int RunWindowGame(const AppOptions& o, Engine& engine, const std::string& assets
     (void)session;
     std::fprintf(stderr, "zarvel: %s\n",
                  o.screenshot.empty()
-                     ? "this build has no window (SDL2 was not found); run with --headless"
-                     : "this build has no window (SDL2 was not found) to take a screenshot");
+                     ? "this build has no window (it was built without SDL2); run with --headless"
+                     : "this build has no window (it was built without SDL2) to take a screenshot");
     return 1;
 #endif
 }
@@ -203,6 +203,10 @@ int RunApp(int argc, char** argv) {
     }
     if (o.version) {
         std::printf("zarvel %s\n", VERSION);
+#ifndef ZARVEL_HAS_SDL
+        // Tools that compare frame dumps ask: text here lays out without the window's font.
+        std::printf("built without a window (no SDL2)\n");
+#endif
         return 0;
     }
 

@@ -24,11 +24,8 @@ using OrderedJson = nlohmann::ordered_json;
 // Enabled tiles in creation (scene) order, so a summary never depends on hashing.
 std::vector<HexTile*> TilesInOrder() {
     std::vector<HexTile*> tiles;
-    for (const auto& [id, tile] : HexTile::ActiveTiles())
+    for (HexTile* tile : HexTile::ActiveTiles())
         if (tile) tiles.push_back(tile);
-    std::sort(tiles.begin(), tiles.end(), [](const HexTile* a, const HexTile* b) {
-        return a->GetInstanceID() < b->GetInstanceID();
-    });
     return tiles;
 }
 

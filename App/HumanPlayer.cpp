@@ -143,16 +143,20 @@ double HumanPlayer::Jitter(double most) {
 }
 
 MobileInputController* HumanPlayer::Input() const {
+    if (MobileInputController* input = _input.Get()) return input;
     Engine* engine = Engine::TryCurrent();
     if (!engine) return nullptr;
-    for (MobileInputController* input : engine->FindObjectsOfType<MobileInputController>())
-        if (input->playerFaction.Get() == faction.Get()) return input;
+    for (MobileInputController* input : engine->FindObjectsOfType<MobileInputController>(true))
+        if (input->playerFaction.Get() == faction.Get()) {
+            _input = input;
+            return input;
+        }
     return nullptr;
 }
 
 int HumanPlayer::OwnOperations() const {
     int n = 0;
-    for (const auto& [id, tile] : HexTile::ActiveTiles())
+    for (const HexTile* tile : HexTile::ActiveTiles())
         if (tile && tile->Faction() == faction.Get())
             n += static_cast<int>(tile->GetActiveOperations().size());
     return n;
@@ -182,11 +186,9 @@ void HumanPlayer::Look(double now) {
     Sight sight;
     sight.time = now;
     std::vector<const HexTile*> tiles;
-    for (const auto& [id, tile] : HexTile::ActiveTiles())
+    // The registry keeps creation order, so the sight is the same on every run.
+    for (const HexTile* tile : HexTile::ActiveTiles())
         if (tile && tile->gameObject()->activeInHierarchy()) tiles.push_back(tile);
-    std::sort(tiles.begin(), tiles.end(), [](const HexTile* a, const HexTile* b) {
-        return a->GetInstanceID() < b->GetInstanceID();
-    });
     sight.tiles.reserve(tiles.size());
     for (const HexTile* tile : tiles) {
         TileSeen seen;
@@ -402,6 +404,15 @@ std::vector<HumanPlayer::Plan> HumanPlayer::Candidates(const Sight& sight) const
 void HumanPlayer::Decide(double now) {
     const Sight* sight = SeenAgo(now);
     if (!sight) return;
+    // A selection off the screen cannot be let go, and every command begins by letting it go:
+    // the view goes to it first.
+    if (const MobileInputController* input = Input())
+        if (const HexTile* selected = input->SelectedTile();
+            selected && !Visible(selected->GetInstanceID()) &&
+            !(selected->GetInstanceID() == _unreachable && now < _panFailedUntil)) {
+            PanTowards({CommandKind::Cancel, selected->GetInstanceID(), 0, 0.0}, now);
+            return;
+        }
     std::vector<Plan> plans = Candidates(*sight);
     std::stable_sort(plans.begin(), plans.end(),
                      [](const Plan& a, const Plan& b) { return a.score > b.score; });
@@ -425,6 +436,7 @@ void HumanPlayer::StartCommand(const Plan& plan, double /*now*/) {
     using K = Gesture::Kind;
     _running = plan;
     _commandRecorded = false;
+    _pannedFor = 0;
     auto pause = [&] {
         Gesture w;
         w.kind = K::Wait;
@@ -464,6 +476,18 @@ void HumanPlayer::PanTowards(const Plan& plan, double now) {
     if (!controller || !source) return;
     const int32_t wanted = Visible(plan.source) ? plan.target : plan.source;
     ++_stats.pans;
+    // The selection is let go first, while it is on the screen: later it might not be, and a
+    // tap on another tile would send troops from it.
+    if (const MobileInputController* input = Input();
+        input && input->SelectedTile() && Visible(input->SelectedTile()->GetInstanceID())) {
+        Gesture deselect;
+        deselect.kind = K::Deselect;
+        _gestures.push_back(deselect);
+        Gesture w;
+        w.kind = K::Wait;
+        w.duration = PAUSE_BETWEEN_TOUCHES;
+        _gestures.push_back(w);
+    }
     if (wanted == _pannedFor) {
         // The last pan did not bring it on screen (the bounds, a panel): the whole map, and
         // the tile is left alone a while.
@@ -600,8 +624,16 @@ bool HumanPlayer::Play(Gesture& g, double time, std::vector<Touch>& touches,
 
 void HumanPlayer::QueueInput(Engine& engine, float dt) {
     const Clock& clock = engine.GetClock();
-    // Game time: a paused game holds the hands too.
-    if (!(clock.timeScale > 0.0f)) return;
+    // Game time: a paused game holds the hands too, but lets go of a key (the camera pans in
+    // real time).
+    if (!(clock.timeScale > 0.0f)) {
+        if (!_gestures.empty() && _gestures.front().kind == Gesture::Kind::HoldKey &&
+            _gestures.front().begun) {
+            engine.Input().QueueKeyUp(_gestures.front().key);
+            _gestures.pop_front();
+        }
+        return;
+    }
     if (!faction) return;
     const double now = clock.time;
     const double frameTime = now + static_cast<double>(std::max(dt, 0.0f) * clock.timeScale);

@@ -9,6 +9,7 @@
 #include "Game/Core/HexTile.h"
 #include "Game/FactionConfig.h"
 #include "Platform/Core/Component.h"
+#include "Platform/Core/Object.h"
 #include "Platform/Input/Input.h"
 #include "Platform/Math/Vector2.h"
 #include "Platform/Math/Vector3.h"
@@ -120,6 +121,7 @@ private:
     MobileInputController* Input() const;
     double Jitter(double most);
 
+    mutable Ref<MobileInputController> _input;
     std::deque<Sight> _sights;
     std::deque<Gesture> _gestures;
     std::optional<Plan> _running;  // the command whose gestures are playing

@@ -207,11 +207,8 @@ namespace {
 std::vector<HexTile*> AllActiveTiles() {
     std::vector<HexTile*> tiles;
     tiles.reserve(HexTile::ActiveTiles().size());
-    for (const auto& [id, tile] : HexTile::ActiveTiles())
+    for (HexTile* tile : HexTile::ActiveTiles())
         if (tile && tile->gameObject()->activeInHierarchy()) tiles.push_back(tile);
-    std::sort(tiles.begin(), tiles.end(), [](const HexTile* a, const HexTile* b) {
-        return a->GetInstanceID() < b->GetInstanceID();
-    });
     return tiles;
 }
 }  // namespace

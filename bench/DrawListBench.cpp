@@ -14,19 +14,8 @@
 #include "Platform/Render/Material.h"
 #include "Platform/Render/MeshRenderer.h"
 #include "Platform/Render/TextLabel.h"
+#include "bench/support/CountingAllocator.h"
 
-namespace {
-std::atomic<int64_t> g_allocations{0};
-}  // namespace
-
-// Every allocation of the program goes through here, so the benchmark can count them; the
-// standard operator delete frees it (it calls free).
-// Not inlined: g++ 12 would otherwise pair the malloc with the sized delete and warn.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
 namespace {
 struct Scene {
     Engine engine;
@@ -62,9 +51,9 @@ void BuildDrawList(benchmark::State& state) {
     builder.Build(scene.engine, list);  // warm-up: the arrays grow to the scene's size
     int64_t allocations = 0;
     for (auto _ : state) {
-        const int64_t before = g_allocations.load(std::memory_order_relaxed);
+        const int64_t before = HeapAllocations();
         builder.Build(scene.engine, list);
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += HeapAllocations() - before;
         benchmark::DoNotOptimize(list.items.data());
     }
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) /

@@ -18,29 +18,8 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "bench/support/BattleDriver.h"
+#include "bench/support/CountingAllocator.h"
 #include "bench/support/GridScene.h"
-
-// Heap allocations are counted, for the frames' allocs/frame. The counting operator new hands
-// out malloc memory that operator delete frees; g++ sees new and free meet once both are inlined.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-std::atomic<int64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 constexpr float DT = 1.0f / 60.0f;
@@ -109,10 +88,10 @@ void IdleFrame(benchmark::State& state) {
     auto engine = MakeEngine();
     if (!Load(grid)) state.SkipWithError("the grid did not load");
     engine->Step(DT);
-    const int64_t before = g_allocations.load();
+    const int64_t before = HeapAllocations();
     for (auto _ : state)
         engine->Step(DT);
-    CountAllocations(state, g_allocations.load() - before);
+    CountAllocations(state, HeapAllocations() - before);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -132,9 +111,9 @@ void BattleFrame(benchmark::State& state) {
     int64_t allocations = 0;  // in the frames, not in the driver's orders
     for (auto _ : state) {
         if (++frame % 60 == 0) ordered += driver.Engage();
-        const int64_t before = g_allocations.load();
+        const int64_t before = HeapAllocations();
         engine->Step(DT);
-        allocations += g_allocations.load() - before;
+        allocations += HeapAllocations() - before;
     }
     CountAllocations(state, allocations);
     state.SetItemsProcessed(state.iterations() * state.range(0));

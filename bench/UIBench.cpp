@@ -21,18 +21,7 @@
 #include "Platform/UI/UIDraw.h"
 #include "Platform/UI/UISystem.h"
 #include "Platform/UI/VerticalLayoutGroup.h"
-
-namespace {
-std::atomic<int64_t> g_allocations{0};
-}  // namespace
-
-// Every allocation of the program goes through here, so the benchmark can count them; the
-// standard operator delete frees it (it calls free).
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
+#include "bench/support/CountingAllocator.h"
 
 namespace {
 struct Hud {
@@ -90,9 +79,9 @@ void CollectHud(benchmark::State& state) {
     int64_t allocations = 0;
     for (auto _ : state) {
         list.Clear();
-        const int64_t before = g_allocations.load(std::memory_order_relaxed);
+        const int64_t before = HeapAllocations();
         CollectUIDrawItems(list);
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += HeapAllocations() - before;
         benchmark::DoNotOptimize(list.items.data());
     }
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) /
@@ -106,9 +95,9 @@ void RaycastHud(benchmark::State& state) {
     ui.Raycast({640, 60});
     int64_t allocations = 0;
     for (auto _ : state) {
-        const int64_t before = g_allocations.load(std::memory_order_relaxed);
+        const int64_t before = HeapAllocations();
         benchmark::DoNotOptimize(ui.Raycast({1100, 600}));
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += HeapAllocations() - before;
     }
     state.counters["allocs/touch"] = benchmark::Counter(static_cast<double>(allocations) /
                                                         static_cast<double>(state.iterations()));

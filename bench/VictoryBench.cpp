@@ -14,28 +14,7 @@
 #include "Game/Over/AdvancedVictoryManager.h"
 #include "Platform/Assets/Resources.h"
 #include "Platform/Core/Engine.h"
-
-// The counting operator new below hands out malloc memory that operator delete frees; g++ sees
-// new and free meet once both are inlined.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-std::atomic<int64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "bench/support/CountingAllocator.h"
 
 namespace {
 constexpr float DT = 1.0f / 60.0f;
@@ -99,7 +78,7 @@ struct Map {
 void Run(benchmark::State& state, bool withManager, bool changeTroops) {
     Map m(static_cast<int>(state.range(0)), withManager);
     int troops = 10;
-    const int64_t before = g_allocations.load();
+    const int64_t before = HeapAllocations();
     for (auto _ : state) {
         if (changeTroops) {
             troops = troops == 10 ? 11 : 10;
@@ -109,7 +88,7 @@ void Run(benchmark::State& state, bool withManager, bool changeTroops) {
         m.engine.Step(DT);
     }
     const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+    state.counters["allocs/frame"] = static_cast<double>(HeapAllocations() - before) / frames;
     state.counters["ns/tile"] =
         benchmark::Counter(frames * static_cast<double>(state.range(0)),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

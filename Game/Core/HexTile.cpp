@@ -19,13 +19,17 @@
 #include "Platform/Routines/RoutineScheduler.h"
 #include "Platform/Text/Format.h"
 
-// The running engine's enabled tiles by instance ID, and the tiles whose label is counting.
-// Instance IDs count from 1 in each engine, so lookups index a flat table instead of hashing;
-// the map serves ActiveTiles.
+// The running engine's enabled tiles, and the tiles whose label is counting. Instance IDs count
+// from 1 in each engine, so lookups index a flat table instead of hashing. The tiles are also
+// kept in creation (instance ID) order, for the callers whose results must not depend on the
+// order of enabling: a leaving tile leaves a null entry, and the list closes its gaps once they
+// are half of it, so a scene's unload stays linear.
 struct HexTile::TileRegistry {
-    std::unordered_map<int32_t, HexTile*> tiles;
     std::vector<HexTile*> byID;
-    std::vector<HexTile*> counting;  // null where a count ended meanwhile
+    std::vector<HexTile*> ordered;    // null where a tile left
+    std::vector<int32_t> orderedIDs;  // the instance ID of each entry, kept for the gaps too
+    size_t live = 0;                  // entries of ordered that are not null
+    std::vector<HexTile*> counting;   // null where a count ended meanwhile
     RoutineScheduler* scheduler;
     // Counts the changes that may make a damage record invalid: a tile changed owner or left.
     uint64_t tileVersion = 1;
@@ -38,20 +42,62 @@ struct HexTile::TileRegistry {
     TileRegistry& operator=(const TileRegistry&) = delete;
 
     void Add(int32_t id, HexTile* tile) {
-        tiles[id] = tile;
+        AddInOrder(id, tile);
         // Room for every tile's count: frames then never grow the list.
-        if (counting.capacity() < tiles.size()) counting.reserve(2 * tiles.size());
+        if (counting.capacity() < live) counting.reserve(2 * live);
         if (id <= 0) return;
         if (static_cast<size_t>(id) >= byID.size()) byID.resize(static_cast<size_t>(id) + 1);
         byID[static_cast<size_t>(id)] = tile;
     }
     void Remove(int32_t id, const HexTile* tile) {
-        auto it = tiles.find(id);
-        if (it == tiles.end() || it->second != tile) return;
-        tiles.erase(it);
-        ++tileVersion;
-        if (id > 0 && static_cast<size_t>(id) < byID.size())
-            byID[static_cast<size_t>(id)] = nullptr;
+        auto [first, last] = std::equal_range(orderedIDs.begin(), orderedIDs.end(), id);
+        for (auto it = first; it != last; ++it) {
+            HexTile*& entry = ordered[static_cast<size_t>(it - orderedIDs.begin())];
+            if (entry != tile) continue;
+            entry = nullptr;
+            --live;
+            ++tileVersion;
+            if (id > 0 && static_cast<size_t>(id) < byID.size())
+                byID[static_cast<size_t>(id)] = nullptr;
+            if (2 * live < ordered.size()) CloseGaps();
+            return;
+        }
+    }
+
+    // Tiles are mostly enabled in creation order, so an entry goes at the end; one enabled again
+    // goes back into its own place.
+    void AddInOrder(int32_t id, HexTile* tile) {
+        if (orderedIDs.empty() || orderedIDs.back() < id) {
+            ordered.push_back(tile);
+            orderedIDs.push_back(id);
+            ++live;
+            return;
+        }
+        auto [first, last] = std::equal_range(orderedIDs.begin(), orderedIDs.end(), id);
+        HexTile** gap = nullptr;
+        for (auto it = first; it != last; ++it) {
+            HexTile*& entry = ordered[static_cast<size_t>(it - orderedIDs.begin())];
+            if (entry == tile) return;  // already listed
+            if (!entry && !gap) gap = &entry;
+        }
+        if (gap) {
+            *gap = tile;
+        } else {
+            const auto at = last - orderedIDs.begin();
+            ordered.insert(ordered.begin() + at, tile);
+            orderedIDs.insert(last, id);
+        }
+        ++live;
+    }
+    void CloseGaps() {
+        size_t kept = 0;
+        for (size_t i = 0; i < ordered.size(); ++i) {
+            if (!ordered[i]) continue;
+            ordered[kept] = ordered[i];
+            orderedIDs[kept++] = orderedIDs[i];
+        }
+        ordered.resize(kept);
+        orderedIDs.resize(kept);
     }
 
     // After the routines of the frame: every count that has not stepped yet steps now.
@@ -171,10 +217,10 @@ HexTile* HexTile::GetHexTileByID(int32_t instanceID) {
     return registry->byID[static_cast<size_t>(instanceID)];
 }
 
-const std::unordered_map<int32_t, HexTile*>& HexTile::ActiveTiles() {
-    static const std::unordered_map<int32_t, HexTile*> none;
+std::span<HexTile* const> HexTile::ActiveTiles() {
     const TileRegistry* registry = ExistingRegistry();
-    return registry ? registry->tiles : none;
+    if (!registry) return {};
+    return registry->ordered;
 }
 
 // ---- Lifecycle ----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -71,7 +72,9 @@ public:
 
     // Registry of enabled tiles.
     static HexTile* GetHexTileByID(int32_t instanceID);
-    static const std::unordered_map<int32_t, HexTile*>& ActiveTiles();
+    // The enabled tiles in creation order, with null entries where a tile left since (skip
+    // them). Valid until the next tile is enabled or disabled: copy what a loop changes.
+    static std::span<HexTile* const> ActiveTiles();
 
     int CurrentTroops() const { return _currentTroops; }
     int DisplayedTroops() const { return _displayedTroops; }

@@ -99,8 +99,8 @@ void TileMarks::UpdateReach() {
     if (selected) {
         // Tiles do not move: the rims are placed once per selection.
         const Vector3 from = selected->gameObject()->GetPosition();
-        for (HexTile* tile : Engine::Current().FindObjectsOfType<HexTile>()) {
-            if (tile == selected) continue;
+        for (HexTile* tile : HexTile::ActiveTiles()) {
+            if (!tile || tile == selected) continue;
             const Vector3 at = tile->gameObject()->GetPosition();
             if (Vector3::Distance(from, at) > input->maxInteractionDistance) continue;
             if (static_cast<size_t>(shown) == _reach.size())

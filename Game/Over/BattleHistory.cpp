@@ -60,19 +60,17 @@ BattleHistory::FactionSeries& BattleHistory::SeriesFor(FactionConfig* faction) {
 namespace {
 // Enabled tiles in creation order, so that factions appear in the order of their first tile
 // and nothing depends on hashing.
-std::vector<std::pair<int32_t, HexTile*>> SortedTiles() {
+std::vector<std::pair<int32_t, HexTile*>> TilesInOrder() {
     std::vector<std::pair<int32_t, HexTile*>> tiles;
-    for (const auto& [id, tile] : HexTile::ActiveTiles())
-        if (tile && tile->Faction()) tiles.emplace_back(id, tile);
-    std::sort(tiles.begin(), tiles.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (HexTile* tile : HexTile::ActiveTiles())
+        if (tile && tile->Faction()) tiles.emplace_back(tile->GetInstanceID(), tile);
     return tiles;
 }
 }  // namespace
 
 void BattleHistory::Observe() {
     std::unordered_map<const FactionConfig*, int64_t> troops;
-    for (const auto& [id, tile] : SortedTiles()) {
+    for (const auto& [id, tile] : TilesInOrder()) {
         FactionConfig* owner = tile->Faction();
         SeriesFor(owner);
         troops[owner] += tile->CurrentTroops();
@@ -101,7 +99,7 @@ void BattleHistory::Sample(double time) {
         if (index % _stride != 0) return;
     }
     std::unordered_map<const FactionConfig*, std::pair<int64_t, int32_t>> totals;
-    for (const auto& [id, tile] : SortedTiles()) {
+    for (const auto& [id, tile] : TilesInOrder()) {
         SeriesFor(tile->Faction());
         auto& t = totals[tile->Faction()];
         t.first += tile->CurrentTroops();

@@ -45,14 +45,14 @@ struct HumanLevel {
     }
     static int PlayerOperations() {
         int n = 0;
-        for (const auto& [id, tile] : HexTile::ActiveTiles())
+        for (const HexTile* tile : HexTile::ActiveTiles())
             if (tile && tile->Faction() && tile->Faction()->isPlayerFaction)
                 n += static_cast<int>(tile->GetActiveOperations().size());
         return n;
     }
     static int PlayerTiles() {
         int n = 0;
-        for (const auto& [id, tile] : HexTile::ActiveTiles())
+        for (const HexTile* tile : HexTile::ActiveTiles())
             n += tile && tile->Faction() && tile->Faction()->isPlayerFaction;
         return n;
     }
@@ -242,4 +242,35 @@ TEST(CommandLine, AiPlayerModels) {
         const ParseResult r = ParseCommandLine({bad});
         EXPECT_NE(r.error.find("--ai-player="), std::string::npos) << bad << ": " << r.error;
     }
+}
+
+// tools/balance: a row per model, for a level and for random-map battles.
+TEST(Balance, PrintsARowPerModelForLevelsAndRandomMaps) {
+    const std::string tool = std::string(ZARVEL_ASSETS_DIR) + "/../tools/balance";
+    auto balance = [&](const std::string& args) {
+        RunResult r;
+        FILE* p = popen(
+            (tool + " " + args + " --seconds 15 --jobs 2 --binary " ZARVEL_BINARY " 2>&1").c_str(),
+            "r");
+        if (!p) return r;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            r.output.append(buf, n);
+        const int status = pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    };
+    RunResult both = balance("Zarvel_01 2 --model both");
+    EXPECT_EQ(both.exitCode, 0) << both.output;
+    EXPECT_NE(both.output.find("Zarvel_01 [machine]: 2 runs, win rate "), std::string::npos)
+        << both.output;
+    EXPECT_NE(both.output.find("Zarvel_01 [human]: 2 runs, win rate "), std::string::npos)
+        << both.output;
+    RunResult random = balance("--random-map size=small,factions=1 1 --model human");
+    EXPECT_EQ(random.exitCode, 0) << random.output;
+    EXPECT_NE(random.output.find("size=small,factions=1 [human]: 1 runs, win rate "),
+              std::string::npos)
+        << random.output;
+    EXPECT_NE(balance("Zarvel_01").exitCode, 0);  // no N
 }

@@ -12,26 +12,14 @@
 #include "Game/Core/HexTile.h"
 #include "Game/Core/LevelSceneCheck.h"
 #include "Game/Core/MobileInputController.h"
-#include "Game/GameComponents.h"
-#include "Platform/Assets/AssetServices.h"
-#include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Assets/TypeRegistry.h"
 #include "Platform/Render/Camera.h"
+#include "tests/support/LevelWorld.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/TestWorld.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct LevelWorld : TestWorld {
-    LevelWorld() {
-        RegisterPlatformTypes();
-        RegisterGameComponents();
-        InstallAssetServices(engine(), ZARVEL_ASSETS_DIR);
-    }
-    ~LevelWorld() { UninstallAssetServices(engine()); }
-};
-
 std::vector<std::string> LevelScenes() {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(fs::path(ZARVEL_ASSETS_DIR) / "Scenes")) {
@@ -59,23 +47,24 @@ TEST(LevelScenes, EveryLevelLoadsQuietlyAndIsPlayable) {
     const auto names = LevelScenes();
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names) {
-        LevelWorld world;
-        auto load = world.engine().LoadSceneAsync(name);
-        world.Step();
+        LevelWorld level;
+        auto load = level.world.engine().LoadSceneAsync(name);
+        level.world.Step();
         ASSERT_TRUE(load->isDone && !load->failed) << name << ": " << load->error;
-        EXPECT_TRUE(world.log().lines.empty()) << name << ": " << world.log().lines.front().text;
-        EXPECT_EQ(CheckLevelScene(world.engine(), name + ".scene.json"),
+        EXPECT_TRUE(level.world.log().lines.empty())
+            << name << ": " << level.world.log().lines.front().text;
+        EXPECT_EQ(CheckLevelScene(level.world.engine(), name + ".scene.json"),
                   std::vector<std::string>{});
         EXPECT_NE(Camera::main(), nullptr) << name;
     }
 }
 
 TEST(LevelScenes, TheFirstLevelIsASmallHexMapOfThreeSides) {
-    LevelWorld world;
-    auto load = world.engine().LoadSceneAsync("Zarvel_01");
-    world.Step();
+    LevelWorld level;
+    auto load = level.world.engine().LoadSceneAsync("Zarvel_01");
+    level.world.Step();
     ASSERT_FALSE(load->failed) << load->error;
-    const auto tiles = world.engine().FindObjectsOfType<HexTile>();
+    const auto tiles = level.world.engine().FindObjectsOfType<HexTile>();
     EXPECT_GE(tiles.size(), 20u);
     EXPECT_LE(tiles.size(), 30u);
     std::set<std::string> factions;
@@ -94,9 +83,9 @@ TEST(LevelScenes, TheFirstLevelIsASmallHexMapOfThreeSides) {
     // The camera keeps still at its smallest size with the whole map in view.
     auto* camera = Camera::main()->GetComponent<MobileCameraController>();
     ASSERT_NE(camera, nullptr);
-    world.AdvanceSeconds(1.0);
+    level.world.AdvanceSeconds(1.0);
     EXPECT_GE(camera->MaxAllowedOrthoSize(), camera->minOrthoSize);
-    EXPECT_FALSE(world.log().Contains("minOrthoSize"));
+    EXPECT_FALSE(level.world.log().Contains("minOrthoSize"));
 }
 
 TEST(LevelScenes, TheCheckNamesTheFileObjectAndField) {
@@ -124,16 +113,16 @@ TEST(LevelScenes, TheCheckNamesTheFileObjectAndField) {
          "L.scene.json: object 'Bare': a tile needs a Collider2D to be touched"},
     };
     for (const Case& c : cases) {
-        LevelWorld world;
-        ASSERT_EQ(world.BuildFromJson(c.scene, "L.scene.json"), "");
-        const auto problems = CheckLevelScene(world.engine(), "L.scene.json");
+        LevelWorld level;
+        ASSERT_EQ(level.world.BuildFromJson(c.scene, "L.scene.json"), "");
+        const auto problems = CheckLevelScene(level.world.engine(), "L.scene.json");
         EXPECT_NE(std::find(problems.begin(), problems.end(), c.problem), problems.end())
             << c.problem << "\n got: " << (problems.empty() ? "nothing" : problems.front());
     }
 }
 
 TEST(LevelScenes, InputAndCameraFieldsHaveTheirDefaultsAndBounds) {
-    LevelWorld world;
+    LevelWorld level;
     Json input;
     TypeRegistry::FindComponent("MobileInputController")->defaults(input);
     EXPECT_EQ(input["clickThreshold"].get<float>(), 0.2f);
@@ -153,15 +142,17 @@ TEST(LevelScenes, InputAndCameraFieldsHaveTheirDefaultsAndBounds) {
     EXPECT_EQ(camera["showBounds"], true);
     EXPECT_EQ(camera["boundaryColor"].dump(), "[1.0,0.0,0.0,1.0]");
 
-    ASSERT_EQ(world.BuildFromJson(Level(R"({"clickThreshold": -1, "hexTileLayer": ["HexTile", 5],
+    ASSERT_EQ(
+        level.world.BuildFromJson(Level(R"({"clickThreshold": -1, "hexTileLayer": ["HexTile", 5],
                                             "maxInteractionDistance": -3})",
                                         R"({"zoomSensitivity": 3})")),
-              "");
+        "");
+    EXPECT_TRUE(level.world.log().Contains(
+        ".fields.clickThreshold: value -1 is below its minimum 0; using 0"));
+    EXPECT_TRUE(level.world.log().Contains(".fields.maxInteractionDistance: "));
     EXPECT_TRUE(
-        world.log().Contains(".fields.clickThreshold: value -1 is below its minimum 0; using 0"));
-    EXPECT_TRUE(world.log().Contains(".fields.maxInteractionDistance: "));
-    EXPECT_TRUE(world.log().Contains(".fields.zoomSensitivity: value 3 is above its maximum 2"));
-    auto* controller = world.engine().FindObjectOfType<MobileInputController>();
+        level.world.log().Contains(".fields.zoomSensitivity: value 3 is above its maximum 2"));
+    auto* controller = level.world.engine().FindObjectOfType<MobileInputController>();
     ASSERT_NE(controller, nullptr);
     EXPECT_TRUE(controller->hexTileLayer.Contains(Layers::HEX_TILE));
     EXPECT_TRUE(controller->hexTileLayer.Contains(Layers::UI));
@@ -180,7 +171,7 @@ TEST(LevelScenes, InputAndCameraFieldsHaveTheirDefaultsAndBounds) {
     for (const char* bad : {R"("Hex")", "[32]", "7"}) {
         LevelWorld w;
         const std::string error =
-            w.BuildFromJson(Level(std::string(R"({"hexTileLayer": )") + bad + "}"));
+            w.world.BuildFromJson(Level(std::string(R"({"hexTileLayer": )") + bad + "}"));
         EXPECT_NE(error.find("fields.hexTileLayer"), std::string::npos) << error;
     }
 }

@@ -84,7 +84,7 @@ bool FactionDashboard::IsValidTile(const HexTile* tile) {
 
 void FactionDashboard::RefreshData() {
     std::vector<Group> groups;
-    for (HexTile* tile : Engine::Current().FindObjectsOfType<HexTile>()) {
+    for (HexTile* tile : HexTile::ActiveTiles()) {
         if (!IsValidTile(tile)) continue;
         FactionConfig* owner = tile->factionConfig.Get();
         auto it = std::find_if(groups.begin(), groups.end(),

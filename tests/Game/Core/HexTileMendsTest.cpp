@@ -1,28 +1,12 @@
 // Faults of the tile found in review, each with the probe that showed it.
 #include <gtest/gtest.h>
 
-#include "tests/support/GameWorld.h"
+#include "tests/support/TileBattle.h"
 
 namespace {
 using Op = HexTile::OperationType;
 
-struct Battle {
-    GameWorld world;
-    FactionConfig* player = world.Faction("Player");
-    FactionConfig* ally = world.Faction("Ally");
-    FactionConfig* enemy = world.Faction("Enemy");
-    Battle() {
-        world.Hostile(player, enemy);
-        world.Allies(player, {ally});
-    }
-    HexTile& Tile(FactionConfig* faction, int troops, GameWorld::TileOptions o = {}) {
-        o.faction = faction;
-        o.startTroops = troops;
-        if (!o.enableAutoGrowth) o.enableAutoGrowth = false;
-        if (!o.maxNaturalGrowth) o.maxNaturalGrowth = 100;
-        return world.Tile(o);
-    }
-};
+using Battle = TileBattle;
 }  // namespace
 
 TEST(HexTileMends, GrowthNeverRunsTwiceAfterADirectSetBeforeTheFirstFrame) {

@@ -1,36 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Render/MeshRenderer.h"
-#include "tests/support/GameWorld.h"
+#include "tests/support/TileBattle.h"
 
 namespace {
 using Op = HexTile::OperationType;
 
-// Player and Ally are natural allies; both are natural enemies of Enemy and the other way
-// round; Peace is declared by nobody. Tiles do not grow unless a test says so.
-struct Battle {
-    GameWorld world;
-    FactionConfig* player = world.Faction("Player", {.factionColor = Color::Blue()});
-    FactionConfig* ally = world.Faction("Ally", {.factionColor = Color::Cyan()});
-    FactionConfig* enemy = world.Faction("Enemy", {.factionColor = Color::Red()});
-    FactionConfig* peace = world.Faction("Peace");
-
-    Battle() {
-        world.Hostile(player, enemy);
-        world.Hostile(ally, enemy);
-        world.Allies(player, {ally});
-    }
-    HexTile& Tile(FactionConfig* faction, int troops, GameWorld::TileOptions o = {}) {
-        o.faction = faction;
-        o.startTroops = troops;
-        if (!o.enableAutoGrowth) o.enableAutoGrowth = false;
-        if (!o.maxNaturalGrowth) o.maxNaturalGrowth = 100;
-        HexTile& t = world.Tile(o);
-        return t;
-    }
-    // Runs the frame that initialises the tiles.
-    void Begin() { world.Step(); }
-};
+using Battle = TileBattle;
 
 std::vector<HexTile*> Targets(const HexTile& tile) {
     std::vector<HexTile*> out;

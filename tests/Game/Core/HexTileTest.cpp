@@ -54,6 +54,35 @@ TEST(HexTileRegistry, EntriesFollowEnablingAndLeaveWithTheWorld) {
     EXPECT_TRUE(HexTile::ActiveTiles().empty());
 }
 
+// Callers that must repeat a seeded run walk the registry as it is: in creation order, whatever
+// order the tiles were enabled in, with the entries of tiles that left skipped.
+TEST(HexTileRegistry, ListsTheEnabledTilesInCreationOrder) {
+    GameWorld world;
+    std::vector<HexTile*> made;
+    for (int i = 0; i < 6; ++i)
+        made.push_back(&world.Tile());
+    auto listed = [] {
+        std::vector<HexTile*> out;
+        for (HexTile* tile : HexTile::ActiveTiles())
+            if (tile) out.push_back(tile);
+        return out;
+    };
+    made[0]->gameObject()->SetActive(false);
+    made[3]->SetEnabled(false);
+    EXPECT_EQ(listed(), (std::vector<HexTile*>{made[1], made[2], made[4], made[5]}));
+    made[3]->SetEnabled(true);
+    made[0]->gameObject()->SetActive(true);
+    EXPECT_EQ(listed(), made);
+
+    // Most tiles leave: the gaps are closed, and the rest keep their order.
+    for (int i : {0, 1, 2, 4})
+        made[static_cast<size_t>(i)]->gameObject()->SetActive(false);
+    EXPECT_LE(HexTile::ActiveTiles().size(), 3u);
+    EXPECT_EQ(listed(), (std::vector<HexTile*>{made[3], made[5]}));
+    made[2]->gameObject()->SetActive(true);
+    EXPECT_EQ(listed(), (std::vector<HexTile*>{made[2], made[3], made[5]}));
+}
+
 TEST(HexTileGrowth, AddsBaseGrowthTimesTheMultiplierWithFractionsCarried) {
     struct Case {
         float multiplier;

@@ -4,32 +4,15 @@
 #include <string>
 
 #include "Game/Core/HexTile.h"
-#include "Game/GameComponents.h"
 #include "Game/Over/AdvancedVictoryManager.h"
 #include "Game/UI/Game/InGameConditionHUD.h"
-#include "Platform/Assets/AssetServices.h"
-#include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Assets/Resources.h"
+#include "tests/support/LevelWorld.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/TestWorld.h"
 
 namespace {
 using AVM = AdvancedVictoryManager;
 using Type = AVM::ConditionType;
-
-struct LevelWorld {
-    TestWorld world;
-    explicit LevelWorld(const std::string& level) {
-        RegisterPlatformTypes();
-        RegisterGameComponents();
-        InstallAssetServices(world.engine(), ZARVEL_ASSETS_DIR);
-        auto load = world.engine().LoadSceneAsync(level);
-        world.Step();
-        loaded = load->isDone && !load->failed;
-    }
-    ~LevelWorld() { UninstallAssetServices(world.engine()); }
-    bool loaded = false;
-};
 
 std::string RunToTheEnd(const std::string& args) {
     TempDir data;
@@ -49,8 +32,8 @@ std::string RunToTheEnd(const std::string& args) {
 
 // Victory: every tile; defeat: the player is gone. The conquest count must follow the map.
 TEST(LevelConditions, TheFirstLevelIsWonByConqueringEveryTile) {
-    LevelWorld level("Zarvel_01");
-    ASSERT_TRUE(level.loaded);
+    LevelWorld level;
+    ASSERT_TRUE(level.Load("Zarvel_01"));
     const AVM* m = AVM::Instance.Get();
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->victoryConditionGroups.size(), 1u);
@@ -66,8 +49,8 @@ TEST(LevelConditions, TheFirstLevelIsWonByConqueringEveryTile) {
 }
 
 TEST(LevelConditions, TheSecondLevelHasTwoWaysToWinAndTwoToLose) {
-    LevelWorld level("Zarvel_02");
-    ASSERT_TRUE(level.loaded);
+    LevelWorld level;
+    ASSERT_TRUE(level.Load("Zarvel_02"));
     const AVM* m = AVM::Instance.Get();
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->victoryConditionGroups.size(), 2u);
