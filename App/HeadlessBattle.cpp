@@ -79,7 +79,10 @@ const char* OperationName(HexTile::OperationType type) {
 bool EnableHumanPlayer(Engine& engine, FactionConfig& player, const HumanPlayerLimits& limits) {
     bool hasInput = false;
     for (MobileInputController* input : engine.FindObjectsOfType<MobileInputController>())
-        hasInput = hasInput || input->playerFaction.Get() == &player;
+        if (input->playerFaction.Get() == &player) {
+            hasInput = true;
+            input->drivenByComputer = true;
+        }
     if (!hasInput) {
         Log::Warning("--ai-player=human: the level has no input controller for " +
                      player.GetName() + "; nobody plays it");

@@ -136,6 +136,14 @@ float FactionAIController::Now() {
     return static_cast<float>(Time::time());
 }
 
+void FactionAIController::HoldAttacks(float seconds) {
+    _attacksHeldUntil = Now() + std::max(seconds, 0.0f);
+}
+
+bool FactionAIController::AttacksHeld() const {
+    return Now() < _attacksHeldUntil;
+}
+
 bool FactionAIController::HasSide() const {
     return factionConfig.Get() != nullptr;
 }
@@ -370,7 +378,10 @@ Routine FactionAIController::DecisionCycle() {
     co_await StartRoutine(ExecuteEmergencyDefense());
     co_await WaitForSeconds(GetOperationInterval(1.2f));
     info.defenseActions = static_cast<int>(_activeOperations.size());
-    co_await StartRoutine(ExecuteStrategicOffensive(info));
+    if (AttacksHeld())
+        info.strategicStatus = "Holding";
+    else
+        co_await StartRoutine(ExecuteStrategicOffensive(info));
     co_await WaitForSeconds(GetOperationInterval(0.8f));
     LogDecisionCycle(info);
     _activeOperations.clear();

@@ -124,6 +124,12 @@ public:
     float CalculateFeasibility(const HexTile& target, const std::vector<HexTile*>& attackers) const;
     int CalculateRequiredPower(const HexTile& target, bool isStableMode) const;
 
+    // Holds back the offence of every cycle for this many seconds of game time from now (the
+    // defence goes on); the tutorial gives a newcomer time to learn the controls so.
+    void HoldAttacks(float seconds);
+    void ReleaseAttacks() { _attacksHeldUntil = 0.0f; }
+    bool AttacksHeld() const;
+
     // State, read-only.
     const std::vector<Ref<HexTile>>& ControlledTiles() const { return _controlledTiles; }
     const std::vector<Ref<HexTile>>& CachedEnemyTiles() const { return _cachedEnemyTiles; }
@@ -168,5 +174,6 @@ private:
     TileSpatialIndex _enemyIndex;
     bool _useSpatialIndex = true;
     bool _reportedNoSide = false;
+    float _attacksHeldUntil = 0.0f;
     Stats _stats;
 };

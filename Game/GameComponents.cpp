@@ -35,6 +35,8 @@
 #include "Game/UI/Game/GameResultPopup.h"
 #include "Game/UI/Game/InGameConditionHUD.h"
 #include "Game/UI/Keys/KeyboardShortcuts.h"
+#include "Game/UI/Level/LevelCard.h"
+#include "Game/UI/Level/TutorialGuide.h"
 #include "Game/UI/PaiseUI/GameSpeedController.h"
 #include "Game/UI/PaiseUI/SimplePauseController.h"
 #include "Game/UI/TipUI/FactionDashboard.h"
@@ -83,6 +85,7 @@ void RegisterGameComponents() {
     TypeRegistry::RegisterComponent<LevelSelectPanel>("LevelSelectPanel");
     UIActions::Register("LevelSelectPanel.Open", &LevelSelectPanel::Open);
     UIActions::Register("LevelSelectPanel.Close", &LevelSelectPanel::Close);
+    UIActions::Register("LevelSelectPanel.PlayTutorial", &LevelSelectPanel::PlayTutorial);
     TypeRegistry::RegisterComponent<Test>("Test");
     UIActions::Register("Test.Return", &Test::Return);
     UIActions::Register("Test.Savem", &Test::Savem);
@@ -90,6 +93,9 @@ void RegisterGameComponents() {
     UIActions::Register("Test.Next", &Test::Next);
     UIActions::Register("Test.New", &Test::New);
     TypeRegistry::RegisterComponent<GameResultPopup>("GameResultPopup");
+    TypeRegistry::RegisterComponent<LevelCard>("LevelCard");
+    TypeRegistry::RegisterComponent<TutorialGuide>("TutorialGuide");
+    UIActions::Register("TutorialGuide.Skip", &TutorialGuide::Skip);
     TypeRegistry::RegisterComponent<BattleReportView>("BattleReportView");
     UIActions::Register("GameResultPopup.ReturnToMenu", &GameResultPopup::ReturnToMenu);
     UIActions::Register("GameResultPopup.NextLevel", &GameResultPopup::NextLevel);

@@ -347,14 +347,23 @@ void MobileInputController::StartValidated(HexTile* target, HexTile::OperationTy
     for (const auto& [runningType, runningTarget] : selected->GetActiveOperations())
         running = running || runningTarget == target;
     if (!running) return;
+    ++(type == HexTile::OperationType::Attack ? _commands.attacks : _commands.transfers);
     if (PathManager* paths = PathManager::Instance.Get())
         paths->AddPath(selected, target, type, selected->Faction());
 }
 
 void MobileInputController::CancelLastOperation() {
-    if (HexTile* selected = SelectedTile()) selected->CancelLastOperation();
+    HexTile* selected = SelectedTile();
+    if (!selected) return;
+    const size_t before = selected->GetActiveOperations().size();
+    selected->CancelLastOperation();
+    if (selected->GetActiveOperations().size() < before) ++_commands.cancels;
 }
 
 void MobileInputController::CancelAllOperations() {
-    if (HexTile* selected = SelectedTile()) selected->CancelAllOperations();
+    HexTile* selected = SelectedTile();
+    if (!selected) return;
+    const size_t before = selected->GetActiveOperations().size();
+    selected->CancelAllOperations();
+    if (selected->GetActiveOperations().size() < before) ++_commands.cancels;
 }

@@ -25,6 +25,9 @@ public:
     float maxInteractionDistance = 400.0f;  // world units, taps only
     Ref<FactionConfig> playerFaction;
     LayerMask hexTileLayer;
+    // Set when a computer model plays the player's side through these touches (the human-paced
+    // player): the level card and the tutorial stay away then. Not a designer setting.
+    bool drivenByComputer = false;
 
     static void Describe(FieldTable<MobileInputController>& t);
 
@@ -39,6 +42,14 @@ public:
     // Restoring a saved game: selects tile (or nothing) without a gesture.
     void ForceSelectTile(HexTile* tile);
     void ResumeOperation(HexTile::OperationType type, HexTile* target);
+
+    // What the player's gestures have done so far (the tutorial follows these).
+    struct Commands {
+        int attacks = 0;    // attacks started
+        int transfers = 0;  // transfers started
+        int cancels = 0;    // presses that stopped at least one operation
+    };
+    const Commands& GetCommands() const { return _commands; }
 
     // The hover outline, reach rims and out-of-range note of this controller.
     TileMarks* Marks() const { return _marks.Get(); }
@@ -84,4 +95,5 @@ private:
     RoutineHandle _pressRoutine;
     int _fingerId = -1;  // the finger followed, -1 for none
     Ref<TileMarks> _marks;
+    Commands _commands;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Game/Save/LevelManager.h"
+#include "Game/UI/Level/TutorialGuide.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/GameObject.h"
 #include "Platform/Core/Log.h"
@@ -70,6 +71,13 @@ void LevelSelectPanel::Choose(int index) {
     if (!levels) return;
     Log::Info(Format("[LevelSelect] 选择关卡 {0}", index + 1));
     _leaving = levels->StartLevel(index);
+}
+
+void LevelSelectPanel::PlayTutorial() {
+    if (_leaving) return;
+    TutorialGuide::RequestAgain();
+    Log::Info("[LevelSelect] 再看教程");
+    Choose(0);
 }
 
 void LevelSelectPanel::Rebuild() {

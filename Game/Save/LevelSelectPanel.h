@@ -32,6 +32,8 @@ public:
     // Also actions for buttons in scene files ("LevelSelectPanel.Open", ".Close").
     void Open();
     void Close();
+    // "再看教程" ("LevelSelectPanel.PlayTutorial"): the first level again, with its tutorial.
+    void PlayTutorial();
     bool IsShowing() const;
     // Game seconds as m:ss (whole seconds, rounded down).
     static std::string FormatTime(double seconds);

@@ -171,15 +171,15 @@ TEST(CheckAssets, ShippedAssetsAreCleanAndABrokenCopySaysWhereWithExitOne) {
         std::ifstream in(file);
         const std::string systems((std::istreambuf_iterator<char>(in)),
                                   std::istreambuf_iterator<char>());
-        const std::string name = R"(, "决战"])";
+        const std::string name = R"(, "绝境"])";
         ASSERT_NE(systems.find(name), std::string::npos);
         std::string unnamed = systems;
         unnamed.replace(unnamed.find(name), name.size(), "]");
         write("Prefabs/GameSystems.prefab.json", unnamed);
         RunResult r = Zarvel("--check-assets --assets-dir " + assets.string());
         EXPECT_EQ(r.exitCode, 0) << r.output;
-        EXPECT_NE(r.output.find("warning: MainMenu.scene.json: LevelManager: level 'Zarvel_06' has "
-                                "no display name in levelNames[5]; the level select shows its "
+        EXPECT_NE(r.output.find("warning: MainMenu.scene.json: LevelManager: level 'Zarvel_12' has "
+                                "no display name in levelNames[11]; the level select shows its "
                                 "scene name\n"),
                   std::string::npos)
             << r.output;
@@ -276,14 +276,14 @@ TEST(CheckAssets, TheLevelListAndTheSaveNameMustStayInTheirPlaces) {
     std::ofstream(assets / "Prefabs/GameSystems.prefab.json") << R"({"root": {"children": [
       {"components": [{"type": "SaveSystem"}]},
       {"components": [{"type": "LevelManager", "fields": {"menuSceneName": "Menu",
-         "levelScenes": ["Zarvel_01", "Zarvel_09"], "saveFileName": "../../../tmp/x/escaped"}}]}
+         "levelScenes": ["Zarvel_01", "Zarvel_99"], "saveFileName": "../../../tmp/x/escaped"}}]}
     ]}})";
     RunResult r = Zarvel("--check-assets --assets-dir " + assets.string());
     EXPECT_EQ(r.exitCode, 1) << r.output;
     const std::string at = "error: GameSystems.prefab.json: root.children[1].components[0].fields.";
     for (const std::string& line : {
              at + "menuSceneName: no scene 'Menu'\n",
-             at + "levelScenes[1]: no scene 'Zarvel_09'\n",
+             at + "levelScenes[1]: no scene 'Zarvel_99'\n",
              at + "saveFileName: '../../../tmp/x/escaped' is not a bare file name: it holds a "
                   "path separator\n",
          })

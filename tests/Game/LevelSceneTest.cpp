@@ -51,7 +51,8 @@ TEST(LevelScenes, EveryLevelLoadsQuietlyAndIsPlayable) {
         auto load = level.world.engine().LoadSceneAsync(name);
         level.world.Step();
         ASSERT_TRUE(load->isDone && !load->failed) << name << ": " << load->error;
-        EXPECT_TRUE(level.world.log().lines.empty()) << level.world.log().lines.front().text;
+        EXPECT_TRUE(level.world.log().lines.empty())
+            << name << ": " << level.world.log().lines.front().text;
         EXPECT_EQ(CheckLevelScene(level.world.engine(), name + ".scene.json"),
                   std::vector<std::string>{});
         EXPECT_NE(Camera::main(), nullptr) << name;
@@ -175,20 +176,31 @@ TEST(LevelScenes, InputAndCameraFieldsHaveTheirDefaultsAndBounds) {
     }
 }
 
-// The first level is made from its map; a hand edit of the scene would be lost the next time the
-// map is written out.
-TEST(LevelScenes, TheFirstLevelIsWhatItsMapMakes) {
+// Every level is made from its map and level file; a hand edit of a scene would be lost the next
+// time it is written out, and a scene without a level file could not be made again.
+TEST(LevelScenes, EveryLevelIsWhatItsMapMakes) {
     if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
-    const std::string root = fs::path(ZARVEL_ASSETS_DIR).parent_path().string();
-    TempDir dir;
-    const std::string out = dir / "Zarvel_01.scene.json";
-    ASSERT_EQ(std::system(("python3 " + root + "/tools/hex-level " + root +
-                           "/tools/levels/Zarvel_01.txt > " + out)
-                              .c_str()),
-              0);
-    auto read = [](const std::string& path) {
+    const fs::path root = fs::path(ZARVEL_ASSETS_DIR).parent_path();
+    auto read = [](const fs::path& path) {
         std::ifstream in(path);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    EXPECT_EQ(read(out), read(std::string(ZARVEL_ASSETS_DIR) + "/Scenes/Zarvel_01.scene.json"));
+    TempDir dir;
+    int made = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(ZARVEL_ASSETS_DIR) / "Scenes")) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind("Zarvel_", 0) != 0) continue;
+        const std::string level = file.substr(0, file.find('.'));
+        const fs::path levelFile = root / "tools" / "levels" / (level + ".level.json");
+        ASSERT_TRUE(fs::exists(levelFile)) << level << " has no level file " << levelFile;
+        const std::string out = dir / (level + ".scene.json");
+        ASSERT_EQ(std::system(("python3 " + (root / "tools" / "make-level").string() + " " +
+                               levelFile.string() + " > " + out)
+                                  .c_str()),
+                  0)
+            << level;
+        EXPECT_EQ(read(out), read(entry.path())) << level << " is not what its map makes";
+        ++made;
+    }
+    EXPECT_GE(made, 12);
 }

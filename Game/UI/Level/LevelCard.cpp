@@ -1,0 +1,93 @@
+#include "Game/UI/Level/LevelCard.h"
+
+#include <algorithm>
+
+#include "Game/Core/MobileInputController.h"
+#include "Game/FactionAIController.h"
+#include "Game/Save/LevelManager.h"
+#include "Platform/Core/Engine.h"
+#include "Platform/Core/GameObject.h"
+#include "Platform/Input/Input.h"
+#include "Platform/Text/Format.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/PopupRegistry.h"
+#include "Platform/UI/Text.h"
+
+void LevelCard::Describe(FieldTable<LevelCard>& t) {
+    t.Group("界面引用");
+    t.Field("card", &LevelCard::card).Tooltip("关卡卡片（开局显示）");
+    t.Field("titleText", &LevelCard::titleText).Tooltip("关卡序号与名称");
+    t.Field("goalText", &LevelCard::goalText).Tooltip("一句话目标");
+    t.Field("dismissButton", &LevelCard::dismissButton).Tooltip("关闭卡片");
+}
+
+bool LevelCard::PlayerSideIsComputer() {
+    Engine& engine = Engine::Current();
+    const FactionConfig* player = nullptr;
+    for (MobileInputController* input : engine.FindObjectsOfType<MobileInputController>(true)) {
+        if (!input->enabled() || !input->gameObject()->activeInHierarchy() ||
+            input->drivenByComputer)
+            return true;
+        player = input->playerFaction.Get();
+    }
+    if (!player) return false;
+    for (FactionAIController* ai : engine.FindObjectsOfType<FactionAIController>())
+        if (ai->factionConfig.Get() == player && ai->isActiveAndEnabled()) return true;
+    return false;
+}
+
+void LevelCard::Start() {
+    // No close: Escape stays the pause key while the card shows.
+    _popupId = PopupRegistry::Current().Join(
+        {"LevelCard", 15, false, true, [this] { return IsShowing(); }, {}});
+    if (Button* b = dismissButton.Get()) b->onClick.AddListener([this] { Dismiss(); }, this);
+    const LevelManager* levels = LevelManager::Instance.Get();
+    const std::string& scene = Engine::Current().ActiveSceneName();
+    int index = -1;
+    if (levels) {
+        const auto it = std::find(levels->levelScenes.begin(), levels->levelScenes.end(), scene);
+        if (it != levels->levelScenes.end())
+            index = static_cast<int>(it - levels->levelScenes.begin());
+    }
+    if (index < 0 || PlayerSideIsComputer()) {
+        Hide();
+        return;
+    }
+    if (Text* t = titleText.Get())
+        t->text = Format(TITLE_FORMAT, index + 1, levels->LevelDisplayName(index));
+    if (Text* t = goalText.Get()) t->text = levels->LevelGoal(index);
+    if (GameObject* c = card.Get()) c->SetActive(true);
+}
+
+void LevelCard::Update() {
+    if (!IsShowing()) return;
+    // The computer may take the player's side after the scene started (headless runs).
+    if (PlayerSideIsComputer()) {
+        Hide();
+        return;
+    }
+    // Enter is the card's only while no other popup lies above it; Alt+Enter stays full screen.
+    const PopupRegistry::Popup* top = PopupRegistry::Current().Topmost();
+    if (Input::GetKeyDown(Key::Enter) && !Input::GetKey(Key::Alt) && top &&
+        top->name == "LevelCard")
+        Dismiss();
+}
+
+void LevelCard::OnDestroy() {
+    if (PopupRegistry* popups = Engine::Current().FindService<PopupRegistry>())
+        popups->Leave(_popupId);
+}
+
+bool LevelCard::IsShowing() const {
+    const GameObject* c = card.Get();
+    return c && c->activeInHierarchy();
+}
+
+void LevelCard::Hide() {
+    if (GameObject* c = card.Get()) c->SetActive(false);
+}
+
+void LevelCard::Dismiss() {
+    _dismissed = true;
+    Hide();
+}
