@@ -9,6 +9,7 @@
 #include "Platform/Core/GameObject.h"
 #include "Platform/Input/Input.h"
 #include "Platform/Text/Format.h"
+#include "Platform/Text/LocalText.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/PopupRegistry.h"
 #include "Platform/UI/Text.h"
@@ -54,7 +55,8 @@ void LevelCard::Start() {
         return;
     }
     if (Text* t = titleText.Get())
-        t->text = Format(TITLE_FORMAT, index + 1, levels->LevelDisplayName(index));
+        t->SetText(LocalText::Format(TITLE_FORMAT, index + 1,
+                                     LocalText::Tr(levels->LevelDisplayName(index))));
     if (Text* t = goalText.Get()) t->text = levels->LevelGoal(index);
     if (GameObject* c = card.Get()) c->SetActive(true);
 }

@@ -4,6 +4,7 @@
 
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
+#include "Platform/Text/Localization.h"
 
 class Button;
 class Text;
@@ -15,7 +16,7 @@ class Text;
 // plays the player's side, nor in a scene outside the level list.
 class LevelCard final : public Component {
 public:
-    static constexpr const char* TITLE_FORMAT = "第 {0} 关 · {1}";
+    static inline const TextKey TITLE_FORMAT{"第 {0} 关 · {1}"};
 
     // Designer settings.
     Ref<GameObject> card;  // shown at the start, hidden once dismissed

@@ -12,6 +12,8 @@
 #include "Platform/Render/Camera.h"
 #include "Platform/Storage/Prefs.h"
 #include "Platform/Text/Format.h"
+#include "Platform/Text/LocalText.h"
+#include "Platform/Text/Localization.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/RectTransform.h"
@@ -20,6 +22,14 @@
 namespace {
 // World units from a tile's centre to where the pointer's tip touches it: above its troops.
 constexpr float POINTER_LIFT = 4.0f;
+
+const TextKey STEP_FORMAT{"教程 {0}/{1}"};
+const TextKey HINT_SELECT{"点击箭头所指的蓝色地块，选中它"};
+const TextKey HINT_ATTACK{"再点击箭头所指的灰色中立地块，派兵进攻"};
+const TextKey HINT_TRANSFER{"点击另一块蓝色地块，把兵力调过去增援"};
+const TextKey HINT_CANCEL{"短按选中的地块（按住约半秒再松开），撤回它最后一次行动"};
+const TextKey HINT_CAPTURE{"再次进攻中立地块，等它的兵力降到零，就归你了"};
+const TextKey POINTER_PRESS{"短按 ▼"};
 
 float DistanceBetween(const HexTile& a, const HexTile& b) {
     return Vector3::Distance(a.gameObject()->GetPosition(), b.gameObject()->GetPosition());
@@ -43,15 +53,15 @@ void TutorialGuide::Describe(FieldTable<TutorialGuide>& t) {
 const char* TutorialGuide::HintFor(Step step) {
     switch (step) {
         case Step::Select:
-            return "点击箭头所指的蓝色地块，选中它";
+            return HINT_SELECT.c_str();
         case Step::Attack:
-            return "再点击箭头所指的灰色中立地块，派兵进攻";
+            return HINT_ATTACK.c_str();
         case Step::Transfer:
-            return "点击另一块蓝色地块，把兵力调过去增援";
+            return HINT_TRANSFER.c_str();
         case Step::Cancel:
-            return "短按选中的地块（按住约半秒再松开），撤回它最后一次行动";
+            return HINT_CANCEL.c_str();
         case Step::Capture:
-            return "再次进攻中立地块，等它的兵力降到零，就归你了";
+            return HINT_CAPTURE.c_str();
         default:
             return "";
     }
@@ -120,9 +130,9 @@ bool TutorialGuide::Captured() const {
 
 void TutorialGuide::ShowStep() {
     if (Text* t = stepText.Get())
-        t->text = Format("教程 {0}/{1}", static_cast<int>(_step) + 1, STEP_COUNT);
+        t->SetText(LocalText::Format(STEP_FORMAT, static_cast<int>(_step) + 1, STEP_COUNT));
     if (Text* t = hintText.Get()) t->text = HintFor(_step);
-    if (Text* t = pointerText.Get()) t->text = _step == Step::Cancel ? "短按 ▼" : "▼";
+    if (Text* t = pointerText.Get()) t->text = _step == Step::Cancel ? POINTER_PRESS.str() : "▼";
 }
 
 void TutorialGuide::Update() {
