@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -18,9 +19,13 @@
 
 std::string FieldContext::Path() const {
     std::string out;
+    out.reserve(64);
     for (const Segment& seg : _path) {
         if (seg.kind == Segment::Index) {
-            out += '[' + std::to_string(seg.index) + ']';
+            char digits[24];
+            out += '[';
+            out.append(digits, std::to_chars(digits, digits + sizeof digits, seg.index).ptr);
+            out += ']';
             continue;
         }
         std::string_view text = seg.kind == Segment::Text ? std::string_view(seg.text) : seg.key;

@@ -128,6 +128,7 @@ public:
     // Scene references are resolved once every object of the file exists.
     void Defer(std::function<void()> fixup) { _deferred.push_back(std::move(fixup)); }
     void RunDeferred();
+    void ClearDeferred() { _deferred.clear(); }
 
 private:
     // Most reads never fail, so a segment is written out only when a message needs the path.

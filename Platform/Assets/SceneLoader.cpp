@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -45,6 +46,8 @@ bool NamesFit(const std::string& path) {
     return true;
 }
 
+class FileReader;
+
 // State shared by every file read for one build: prefab files already parsed (each once, its
 // errors reported once), the prefabs being expanded (cycle guard), and every problem found.
 struct Batch {
@@ -58,6 +61,8 @@ struct Batch {
         bool counted = false;
         size_t objects = 1;
         int height = 1;
+        // Reads its instances one after another (a prefab never contains itself).
+        std::shared_ptr<FileReader> reader;
     };
     std::map<std::string, PrefabFile> prefabs;
     std::vector<std::string> prefabStack;
@@ -166,6 +171,12 @@ public:
     }
 
     bool Failed() const { return !_ctx.errors.empty() || !_batch.result.Ok(); }
+
+    // For the next instance of the same prefab: its ids are its own.
+    void Restart() {
+        _ids.clear();
+        _ctx.ClearDeferred();
+    }
 
     void ReadScene(const Json& j) {
         if (!j.is_object() || !j.contains("objects")) {
@@ -460,7 +471,10 @@ private:
         }
         if (!file->ok) return nullptr;  // its own errors are in the build's result
         stack.push_back(name);
-        FileReader reader(_batch, name + PREFAB_EXTENSION);
+        if (!file->reader)
+            file->reader = std::make_shared<FileReader>(_batch, name + PREFAB_EXTENSION);
+        FileReader& reader = *file->reader;
+        reader.Restart();
         GameObject* root = reader.ReadPrefab(file->json, parent, false);
         reader.Finish();
         stack.pop_back();
