@@ -28,7 +28,8 @@ std::string FieldContext::Path() const {
             out += ']';
             continue;
         }
-        std::string_view text = seg.kind == Segment::Text ? std::string_view(seg.text) : seg.key;
+        std::string_view text =
+            seg.kind == Segment::Text ? std::string_view(_texts[seg.index]) : seg.key;
         std::string cut;
         if (text.size() > MAX_ECHO_BYTES) text = cut = EchoValue(std::string(text));
         if (!out.empty() && (text.empty() || text.front() != '[')) out += '.';

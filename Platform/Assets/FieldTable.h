@@ -111,12 +111,16 @@ public:
     // A segment is a key of the file: a huge one is cut as every echoed value is (when the
     // path is written out).
     void PushPath(std::string segment) {
-        _path.push_back({std::move(segment), {}, 0, Segment::Text});
+        _texts.push_back(std::move(segment));
+        _path.push_back({{}, _texts.size() - 1, Segment::Text});
     }
     // A key that outlives the segment (a member of the JSON being read, a literal): not copied.
-    void PushKey(std::string_view key) { _path.push_back({{}, key, 0, Segment::Key}); }
-    void PushIndex(size_t index) { _path.push_back({{}, {}, index, Segment::Index}); }
-    void PopPath() { _path.pop_back(); }
+    void PushKey(std::string_view key) { _path.push_back({key, 0, Segment::Key}); }
+    void PushIndex(size_t index) { _path.push_back({{}, index, Segment::Index}); }
+    void PopPath() {
+        if (_path.back().kind == Segment::Text) _texts.pop_back();
+        _path.pop_back();
+    }
     std::string Path() const;  // e.g. objects[2].components[0].fields.startTroops
 
     // At the current path; errors make the whole read fail.
@@ -133,12 +137,12 @@ public:
 private:
     // Most reads never fail, so a segment is written out only when a message needs the path.
     struct Segment {
-        std::string text;
         std::string_view key;
-        size_t index;
+        size_t index;  // of an element, or of a Text segment's string in _texts
         enum Kind : unsigned char { Text, Key, Index } kind;
     };
     std::vector<Segment> _path;
+    std::vector<std::string> _texts;  // the Text segments' own strings
     std::vector<std::function<void()>> _deferred;
 };
 
