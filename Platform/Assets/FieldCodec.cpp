@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -19,9 +20,21 @@
 
 std::string FieldContext::Path() const {
     std::string out;
-    for (const auto& seg : _path) {
-        if (!out.empty() && seg.front() != '[') out += '.';
-        out += seg;
+    out.reserve(64);
+    for (const Segment& seg : _path) {
+        if (seg.kind == Segment::Index) {
+            char digits[24];
+            out += '[';
+            out.append(digits, std::to_chars(digits, digits + sizeof digits, seg.index).ptr);
+            out += ']';
+            continue;
+        }
+        std::string_view text =
+            seg.kind == Segment::Text ? std::string_view(_texts[seg.index]) : seg.key;
+        std::string cut;
+        if (text.size() > MAX_ECHO_BYTES) text = cut = EchoValue(std::string(text));
+        if (!out.empty() && (text.empty() || text.front() != '[')) out += '.';
+        out += text;
     }
     return out;
 }
@@ -117,7 +130,7 @@ bool CheckKeys(const Json& object, const std::function<bool(const std::string&)>
     bool ok = true;
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (known(it.key())) continue;
-        FieldPathScope scope(ctx, it.key());
+        FieldPathScope scope(ctx, FieldPathScope::Key{it.key()});
         ctx.Error("unknown " + std::string(noun) + " '" + EchoValue(it.key()) + "'");
         ok = false;
     }
@@ -193,7 +206,7 @@ bool ReadFloats(float* out, const char* const* names, size_t count, size_t minCo
             return false;
         }
         for (size_t i = 0; i < j.size(); ++i) {
-            FieldPathScope scope(ctx, "[" + std::to_string(i) + "]");
+            FieldPathScope scope(ctx, FieldPathScope::Index{i});
             if (!ReadFloat(out[i], j[i], ctx)) return false;
         }
         return true;
@@ -209,7 +222,7 @@ bool ReadFloats(float* out, const char* const* names, size_t count, size_t minCo
                 j, [&](const std::string& key) { return index(key) < count; }, ctx, "field"))
             return false;
         for (auto it = j.begin(); it != j.end(); ++it) {
-            FieldPathScope scope(ctx, it.key());
+            FieldPathScope scope(ctx, FieldPathScope::Key{it.key()});
             if (!ReadFloat(out[index(it.key())], it.value(), ctx)) return false;
         }
         return true;
@@ -360,7 +373,7 @@ bool ReadKeyNumbers(const Json& key, FieldContext& ctx,
     };
     if (!FieldJson::CheckKeys(key, known, ctx, "field")) return false;
     for (auto it = key.begin(); it != key.end(); ++it) {
-        FieldPathScope scope(ctx, it.key());
+        FieldPathScope scope(ctx, FieldPathScope::Key{it.key()});
         for (auto& [name, slot] : slots)
             if (it.key() == name && !ReadFloat(*slot, it.value(), ctx)) return false;
         for (auto& [name, slot] : colours)
@@ -382,7 +395,7 @@ bool FieldCodec<Gradient>::Read(Gradient& out, const Json& j, FieldContext& ctx,
     Gradient::Mode mode = out.mode;
     if (!FieldJson::CheckKeys(j, {"colorKeys", "alphaKeys", "mode"}, ctx, "field")) return false;
     for (auto it = j.begin(); it != j.end(); ++it) {
-        FieldPathScope scope(ctx, it.key());
+        FieldPathScope scope(ctx, FieldPathScope::Key{it.key()});
         const Json& v = it.value();
         if (it.key() == "colorKeys" || it.key() == "alphaKeys") {
             if (!Expect(v.is_array(), "an array", v, ctx)) return false;
@@ -392,7 +405,7 @@ bool FieldCodec<Gradient>::Read(Gradient& out, const Json& j, FieldContext& ctx,
             else
                 alphaKeys.assign(v.size(), {});
             for (size_t i = 0; i < v.size(); ++i) {
-                FieldPathScope item(ctx, "[" + std::to_string(i) + "]");
+                FieldPathScope item(ctx, FieldPathScope::Index{i});
                 bool ok = colour ? ReadKeyNumbers(v[i], ctx, {{"time", &colorKeys[i].time}},
                                                   {{"color", &colorKeys[i].color}})
                                  : ReadKeyNumbers(v[i], ctx,
@@ -449,7 +462,7 @@ bool FieldCodec<AnimationCurve>::Read(AnimationCurve& out, const Json& j, FieldC
     if (!Expect(keys->is_array(), "a curve {\"keys\": [...]}", *keys, ctx)) return false;
     std::vector<Keyframe> frames(keys->size());
     for (size_t i = 0; i < keys->size(); ++i) {
-        FieldPathScope item(ctx, "[" + std::to_string(i) + "]");
+        FieldPathScope item(ctx, FieldPathScope::Index{i});
         Keyframe& k = frames[i];
         if (!ReadKeyNumbers((*keys)[i], ctx,
                             {{"time", &k.time},

@@ -115,11 +115,19 @@ public:
     std::function<std::string(const GameObject*)> idOfSceneObject;
     std::function<std::string(const Object*)> pathOfAsset;
 
-    // A segment is a key of the file: a huge one is cut as every echoed value is.
+    // A segment is a key of the file: a huge one is cut as every echoed value is (when the
+    // path is written out).
     void PushPath(std::string segment) {
-        _path.push_back(segment.size() > MAX_ECHO_BYTES ? EchoValue(segment) : std::move(segment));
+        _texts.push_back(std::move(segment));
+        _path.push_back({{}, _texts.size() - 1, Segment::Text});
     }
-    void PopPath() { _path.pop_back(); }
+    // A key that outlives the segment (a member of the JSON being read, a literal): not copied.
+    void PushKey(std::string_view key) { _path.push_back({key, 0, Segment::Key}); }
+    void PushIndex(size_t index) { _path.push_back({{}, index, Segment::Index}); }
+    void PopPath() {
+        if (_path.back().kind == Segment::Text) _texts.pop_back();
+        _path.pop_back();
+    }
     std::string Path() const;  // e.g. objects[2].components[0].fields.startTroops
 
     // At the current path; errors make the whole read fail.
@@ -131,18 +139,38 @@ public:
     // Scene references are resolved once every object of the file exists.
     void Defer(std::function<void()> fixup) { _deferred.push_back(std::move(fixup)); }
     void RunDeferred();
+    void ClearDeferred() { _deferred.clear(); }
 
 private:
-    std::vector<std::string> _path;
+    // Most reads never fail, so a segment is written out only when a message needs the path.
+    struct Segment {
+        std::string_view key;
+        size_t index;  // of an element, or of a Text segment's string in _texts
+        enum Kind : unsigned char { Text, Key, Index } kind;
+    };
+    std::vector<Segment> _path;
+    std::vector<std::string> _texts;  // the Text segments' own strings
     std::vector<std::function<void()>> _deferred;
 };
 
 // Guards a path segment for the length of a scope.
 class FieldPathScope {
 public:
+    // A member of the JSON being read, or an element's index: neither is copied.
+    struct Key {
+        std::string_view key;
+    };
+    struct Index {
+        size_t index;
+    };
+
     FieldPathScope(FieldContext& ctx, std::string segment) : _ctx(ctx) {
         _ctx.PushPath(std::move(segment));
     }
+    // A literal.
+    FieldPathScope(FieldContext& ctx, const char* literal) : _ctx(ctx) { _ctx.PushKey(literal); }
+    FieldPathScope(FieldContext& ctx, Key key) : _ctx(ctx) { _ctx.PushKey(key.key); }
+    FieldPathScope(FieldContext& ctx, Index index) : _ctx(ctx) { _ctx.PushIndex(index.index); }
     ~FieldPathScope() { _ctx.PopPath(); }
     FieldPathScope(const FieldPathScope&) = delete;
     FieldPathScope& operator=(const FieldPathScope&) = delete;
@@ -332,7 +360,7 @@ struct FieldCodec<std::vector<V>> {
         out.resize(FieldJson::Size(j));  // sized first: deferred references point into it
         bool ok = true;
         for (size_t i = 0; i < out.size(); ++i) {
-            FieldPathScope scope(ctx, "[" + std::to_string(i) + "]");
+            FieldPathScope scope(ctx, FieldPathScope::Index{i});
             V& element = out[i];
             ok = FieldCodec<V>::Read(element, FieldJson::At(j, i), ctx, f) && ok;
         }
@@ -363,6 +391,7 @@ public:
     template <class V>
     FieldInfo& Field(std::string name, V T::*member) {
         Entry& e = _entries.emplace_back();
+        _names.push_back(name);
         e.info.name = std::move(name);
         e.info.typeName = FieldCodec<V>::TypeName();
         e.info.group = _group;
@@ -385,8 +414,8 @@ public:
 
     const std::deque<Entry>& Entries() const { return _entries; }
     const Entry* Find(std::string_view name) const {
-        for (const Entry& e : _entries)
-            if (e.info.name == name) return &e;
+        for (size_t i = 0; i < _names.size(); ++i)
+            if (_names[i] == name) return &_entries[i];
         return nullptr;
     }
 
@@ -415,7 +444,7 @@ public:
         FieldJson::ForEachMember(j, [&](const std::string& key, const Json& value) {
             const Entry* e = Find(key);
             if (!e) return;
-            FieldPathScope scope(ctx, key);
+            FieldPathScope scope(ctx, FieldPathScope::Key{key});
             ok = e->read(obj, value, ctx) && ok;
         });
         return ok;
@@ -440,6 +469,8 @@ public:
 
 private:
     std::deque<Entry> _entries;
+    // The entries' names side by side, for Find: every field a file sets is looked up.
+    std::vector<std::string> _names;
     std::string _group;
 };
 

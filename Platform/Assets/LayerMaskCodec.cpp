@@ -50,7 +50,7 @@ bool FieldCodec<LayerMask>::Read(LayerMask& out, const Json& j, FieldContext& ct
         LayerMask mask{LayerMask::NOTHING};
         bool ok = true;
         for (size_t i = 0; i < j.size(); ++i) {
-            FieldPathScope scope(ctx, "[" + std::to_string(i) + "]");
+            FieldPathScope scope(ctx, FieldPathScope::Index{i});
             const int layer = ReadLayer(j[i], ctx);
             if (layer < 0)
                 ok = false;

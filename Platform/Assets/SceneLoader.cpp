@@ -1,8 +1,10 @@
 #include "Platform/Assets/SceneLoader.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -44,6 +46,8 @@ bool NamesFit(const std::string& path) {
     return true;
 }
 
+class FileReader;
+
 // State shared by every file read for one build: prefab files already parsed (each once, its
 // errors reported once), the prefabs being expanded (cycle guard), and every problem found.
 struct Batch {
@@ -57,6 +61,8 @@ struct Batch {
         bool counted = false;
         size_t objects = 1;
         int height = 1;
+        // Reads its instances one after another (a prefab never contains itself).
+        std::shared_ptr<FileReader> reader;
     };
     std::map<std::string, PrefabFile> prefabs;
     std::vector<std::string> prefabStack;
@@ -166,6 +172,12 @@ public:
 
     bool Failed() const { return !_ctx.errors.empty() || !_batch.result.Ok(); }
 
+    // For the next instance of the same prefab: its ids are its own.
+    void Restart() {
+        _ids.clear();
+        _ctx.ClearDeferred();
+    }
+
     void ReadScene(const Json& j) {
         if (!j.is_object() || !j.contains("objects")) {
             _ctx.Error("expected an object {\"objects\": [...]}, found " + FieldJson::TypeOf(j));
@@ -184,7 +196,7 @@ public:
             roots.push_back(&o);
         if (!WithinLimits(roots, true)) return;
         for (size_t i = 0; i < objects.size() && !Failed(); ++i) {
-            FieldPathScope item(_ctx, "[" + std::to_string(i) + "]");
+            FieldPathScope item(_ctx, FieldPathScope::Index{i});
             ReadObject(objects[i], nullptr);
         }
     }
@@ -241,38 +253,65 @@ private:
     // children's loop, and everything else of an object is read in ReadObjectItself.
     GameObject* ReadObject(const Json& j, GameObject* parent) {
         GameObject* go = ReadObjectItself(j, parent);
-        if (!go || !j.contains("children")) return go;
+        if (!go) return go;
+        auto member = j.find("children");
+        if (member == j.end()) return go;
         FieldPathScope scope(_ctx, "children");
-        const Json& children = j["children"];
+        const Json& children = *member;
         if (!children.is_array()) {
             _ctx.Error("expected an array, found " + FieldJson::TypeOf(children));
             return nullptr;
         }
         for (size_t i = 0; i < children.size(); ++i) {
-            FieldPathScope item(_ctx, "[" + std::to_string(i) + "]");
+            FieldPathScope item(_ctx, FieldPathScope::Index{i});
             if (!ReadObject(children[i], go)) return nullptr;
         }
         return go;
     }
 
+    // The members of an object by their place in keys (null when absent), in one walk: each
+    // unknown key is an error at its own path, as FieldJson::CheckKeys reports them.
+    template <size_t N>
+    bool Members(const Json& j, const std::array<std::string_view, N>& keys,
+                 std::array<const Json*, N>& found) {
+        found.fill(nullptr);
+        bool ok = true;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            size_t k = 0;
+            while (k < N && keys[k] != key)
+                ++k;
+            if (k < N) {
+                found[k] = &it.value();
+                continue;
+            }
+            FieldPathScope scope(_ctx, FieldPathScope::Key{key});
+            _ctx.Error("unknown key '" + EchoValue(key) + "'");
+            ok = false;
+        }
+        return ok;
+    }
+
     // One object without its children: made (or instantiated from its prefab), named, placed,
     // its components read.
     [[gnu::noinline]] GameObject* ReadObjectItself(const Json& j, GameObject* parent) {
-        static const std::initializer_list<std::string_view> OBJECT_KEYS = {
+        enum { ID, NAME, TAG, LAYER, ACTIVE, POSITION, SCALE, PREFAB, COMPONENTS, CHILDREN };
+        static constexpr std::array<std::string_view, 10> OBJECT_KEYS = {
             "id",       "name",  "tag",    "layer",      "active",
             "position", "scale", "prefab", "components", "children"};
         if (!j.is_object()) {
             _ctx.Error("expected an object, found " + FieldJson::TypeOf(j));
             return nullptr;
         }
-        if (!FieldJson::CheckKeys(j, OBJECT_KEYS, _ctx)) return nullptr;
+        std::array<const Json*, 10> m;
+        if (!Members(j, OBJECT_KEYS, m)) return nullptr;
         FieldInfo none;
         std::string id;
         std::string name;
-        bool hasName = j.contains("name");
-        if (j.contains("id")) {
+        const bool hasName = m[NAME] != nullptr;
+        if (m[ID]) {
             FieldPathScope scope(_ctx, "id");
-            if (!FieldCodec<std::string>::Read(id, j["id"], _ctx, none)) return nullptr;
+            if (!FieldCodec<std::string>::Read(id, *m[ID], _ctx, none)) return nullptr;
             if (id.empty()) {
                 _ctx.Error("an id must not be empty");
                 return nullptr;
@@ -284,15 +323,15 @@ private:
         }
         if (hasName) {
             FieldPathScope scope(_ctx, "name");
-            if (!FieldCodec<std::string>::Read(name, j["name"], _ctx, none)) return nullptr;
+            if (!FieldCodec<std::string>::Read(name, *m[NAME], _ctx, none)) return nullptr;
         }
         if (!hasName) name = id.empty() ? "GameObject" : id;
 
-        const bool fromPrefab = j.contains("prefab");
+        const bool fromPrefab = m[PREFAB] != nullptr;
         GameObject* go = nullptr;
         if (fromPrefab) {
             FieldPathScope scope(_ctx, "prefab");
-            go = InstantiatePrefab(j["prefab"], parent);
+            go = InstantiatePrefab(*m[PREFAB], parent);
             if (!go) return nullptr;
             // The instance's own name wins over the prefab root's; so does its id.
             if (hasName || !id.empty()) {
@@ -305,33 +344,33 @@ private:
         }
         if (!id.empty()) _ids[id] = go;
 
-        if (j.contains("tag")) {
+        if (m[TAG]) {
             FieldPathScope scope(_ctx, "tag");
-            if (!FieldCodec<std::string>::Read(go->tag, j["tag"], _ctx, none)) return nullptr;
+            if (!FieldCodec<std::string>::Read(go->tag, *m[TAG], _ctx, none)) return nullptr;
         }
-        if (j.contains("layer")) {
+        if (m[LAYER]) {
             FieldPathScope scope(_ctx, "layer");
-            if (!ReadLayer(j["layer"], go->layer)) return nullptr;
+            if (!ReadLayer(*m[LAYER], go->layer)) return nullptr;
         }
-        if (j.contains("active")) {
+        if (m[ACTIVE]) {
             FieldPathScope scope(_ctx, "active");
             bool active = true;
-            if (!FieldCodec<bool>::Read(active, j["active"], _ctx, none)) return nullptr;
+            if (!FieldCodec<bool>::Read(active, *m[ACTIVE], _ctx, none)) return nullptr;
             go->SetActive(active);
         }
-        if (j.contains("position")) {
+        if (m[POSITION]) {
             FieldPathScope scope(_ctx, "position");
             Vector3 local = go->GetLocalPosition();
-            if (!FieldCodec<Vector3>::Read(local, j["position"], _ctx, none)) return nullptr;
+            if (!FieldCodec<Vector3>::Read(local, *m[POSITION], _ctx, none)) return nullptr;
             go->SetLocalPosition(local);
         }
-        if (j.contains("scale")) {
+        if (m[SCALE]) {
             FieldPathScope scope(_ctx, "scale");
-            if (!FieldCodec<Vector3>::Read(go->localScale, j["scale"], _ctx, none)) return nullptr;
+            if (!FieldCodec<Vector3>::Read(go->localScale, *m[SCALE], _ctx, none)) return nullptr;
         }
-        if (j.contains("components")) {
+        if (m[COMPONENTS]) {
             FieldPathScope scope(_ctx, "components");
-            if (!ReadComponents(j["components"], *go, fromPrefab)) return nullptr;
+            if (!ReadComponents(*m[COMPONENTS], *go, fromPrefab)) return nullptr;
         }
         return go;
     }
@@ -370,37 +409,40 @@ private:
             return false;
         }
         for (size_t i = 0; i < list.size(); ++i) {
-            FieldPathScope item(_ctx, "[" + std::to_string(i) + "]");
+            FieldPathScope item(_ctx, FieldPathScope::Index{i});
             const Json& entry = list[i];
             if (!entry.is_object()) {
                 _ctx.Error("expected an object {\"type\": ..., \"fields\": {...}}, found " +
                            FieldJson::TypeOf(entry));
                 return false;
             }
-            if (!FieldJson::CheckKeys(entry, {"type", "fields", "enabled"}, _ctx)) return false;
+            static constexpr std::array<std::string_view, 3> ENTRY_KEYS = {"type", "fields",
+                                                                           "enabled"};
+            std::array<const Json*, 3> m;
+            if (!Members(entry, ENTRY_KEYS, m)) return false;
             const TypeRegistry::ComponentType* type = nullptr;
             {
                 FieldPathScope scope(_ctx, "type");
-                const Json* t = entry.contains("type") ? &entry["type"] : nullptr;
+                const Json* t = m[0];
                 if (!t)
                     _ctx.Error("a component needs a \"type\"");
                 else if (!t->is_string())
                     _ctx.Error("expected a string, found " + FieldJson::TypeOf(*t));
-                else if (!(type = TypeRegistry::FindComponent(t->get<std::string>())))
-                    _ctx.Error("unknown component type '" + EchoValue(t->get<std::string>()) + "'");
+                else if (!(type = TypeRegistry::FindComponent(t->get_ref<const std::string&>())))
+                    _ctx.Error("unknown component type '" +
+                               EchoValue(t->get_ref<const std::string&>()) + "'");
                 if (!type) return false;
             }
             Component* c = fromPrefab ? type->get(go) : nullptr;
             if (!c) c = type->add(go);
-            if (entry.contains("fields")) {
+            if (m[1]) {
                 FieldPathScope scope(_ctx, "fields");
-                if (!type->read(*c, entry["fields"], _ctx) || Failed()) return false;
+                if (!type->read(*c, *m[1], _ctx) || Failed()) return false;
             }
-            if (entry.contains("enabled")) {
+            if (m[2]) {
                 FieldPathScope scope(_ctx, "enabled");
                 bool enabled = true;
-                if (!FieldCodec<bool>::Read(enabled, entry["enabled"], _ctx, FieldInfo{}))
-                    return false;
+                if (!FieldCodec<bool>::Read(enabled, *m[2], _ctx, FieldInfo{})) return false;
                 c->SetEnabled(enabled);
             }
         }
@@ -429,7 +471,10 @@ private:
         }
         if (!file->ok) return nullptr;  // its own errors are in the build's result
         stack.push_back(name);
-        FileReader reader(_batch, name + PREFAB_EXTENSION);
+        if (!file->reader)
+            file->reader = std::make_shared<FileReader>(_batch, name + PREFAB_EXTENSION);
+        FileReader& reader = *file->reader;
+        reader.Restart();
         GameObject* root = reader.ReadPrefab(file->json, parent, false);
         reader.Finish();
         stack.pop_back();

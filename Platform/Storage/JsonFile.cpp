@@ -1,7 +1,10 @@
 #include "Platform/Storage/JsonFile.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <vector>
@@ -182,6 +185,7 @@ public:
             }
         }
         if (duplicate) {
+            if (!_reached) return Untracked();
             const size_t byte = static_cast<size_t>(*_reached - _text.data()) + 1;
             _error = "invalid JSON at " + Position(_text, byte) + ": duplicate key \"" +
                      EchoValue(k) + "\"";
@@ -204,6 +208,8 @@ public:
     }
 
     const std::string& Error() const { return _error; }
+    // Stopped at an error of ours without knowing where it is (see ParseText).
+    bool NeedsPlace() const { return _needsPlace; }
 
 private:
     struct Frame {
@@ -234,6 +240,7 @@ private:
     }
     bool Open(Json&& container) {
         if (_stack.size() >= static_cast<size_t>(JsonFile::MAX_DEPTH)) {
+            if (!_reached) return Untracked();
             _error = "invalid JSON at " + Position(_text, Offset() + 1) +
                      ": arrays and objects nest deeper than " +
                      std::to_string(JsonFile::MAX_DEPTH) + " levels";
@@ -243,19 +250,371 @@ private:
         return true;
     }
     size_t Offset() const { return static_cast<size_t>(*_reached - _text.data()); }
+    bool Untracked() {
+        _needsPlace = true;
+        return false;
+    }
 
     Json& _root;
     std::string_view _text;
-    const char** _reached;
+    const char** _reached;  // null: the text is read without tracking
     std::vector<Frame> _stack;
     Json* _member = nullptr;
     std::string _error;
+    bool _needsPlace = false;
+};
+
+// A quicker read of a well-formed file into the same value, for loads of large scenes: the
+// library's reader copies every character of a token through a buffer. Anything it is not sure
+// of (any fault, a key twice, nesting past MAX_DEPTH, a number at the edge of its type, a
+// byte-order mark) makes it give up; the library's reader then reads the text again and
+// describes the fault, so every message stays the library's and a value is never read
+// differently: it accepts no text the library refuses.
+template <typename Json>
+class QuickReader {
+public:
+    using number_integer_t = typename Json::number_integer_t;
+    using number_unsigned_t = typename Json::number_unsigned_t;
+    using number_float_t = typename Json::number_float_t;
+    using string_t = typename Json::string_t;
+    using object_t = typename Json::object_t;
+    using array_t = typename Json::array_t;
+
+    explicit QuickReader(std::string_view text)
+        : _p(text.data()), _end(text.data() + text.size()), _members(JsonFile::MAX_DEPTH) {}
+
+    bool Read(Json& out) {
+        SkipSpace();
+        if (!Value(out, 0)) return false;
+        SkipSpace();
+        return _p == _end;
+    }
+
+private:
+    void SkipSpace() {
+        while (_p != _end && (*_p == ' ' || *_p == '\n' || *_p == '\r' || *_p == '\t'))
+            ++_p;
+    }
+    bool Word(std::string_view word) {
+        if (static_cast<size_t>(_end - _p) < word.size() ||
+            std::memcmp(_p, word.data(), word.size()) != 0)
+            return false;
+        _p += word.size();
+        return true;
+    }
+
+    bool Value(Json& out, int depth) {
+        if (_p == _end) return false;
+        switch (*_p) {
+            case '{':
+                return Object(out, depth);
+            case '[':
+                return Array(out, depth);
+            case '"': {
+                string_t text;
+                if (!String(text)) return false;
+                out = Json(std::move(text));
+                return true;
+            }
+            case 't':
+                out = true;
+                return Word("true");
+            case 'f':
+                out = false;
+                return Word("false");
+            case 'n':
+                out = nullptr;
+                return Word("null");
+            default:
+                return Number(out);
+        }
+    }
+
+    // depth: the arrays and objects around this one.
+    bool Object(Json& out, int depth) {
+        if (depth >= JsonFile::MAX_DEPTH) return false;
+        ++_p;
+        // Gathered first and moved in once, as LimitedParser does (const keys would copy).
+        auto& members = _members[static_cast<size_t>(depth)];
+        members.clear();
+        KeyIndex keys;
+        constexpr size_t HASHED_FROM = 16;
+        SkipSpace();
+        if (_p != _end && *_p == '}') {
+            ++_p;
+        } else {
+            for (;;) {
+                SkipSpace();
+                if (_p == _end || *_p != '"') return false;
+                string_t key;
+                if (!String(key)) return false;
+                if (!keys.Empty()) {
+                    if (!keys.Add(members, key)) return false;
+                } else {
+                    for (const auto& member : members)
+                        if (member.first == key) return false;
+                    if (members.size() + 1 >= HASHED_FROM) {
+                        for (const auto& member : members)
+                            keys.Add(members, member.first);
+                        keys.Add(members, key);
+                    }
+                }
+                SkipSpace();
+                if (_p == _end || *_p != ':') return false;
+                ++_p;
+                SkipSpace();
+                members.emplace_back(std::move(key), Json());
+                if (!Value(members.back().second, depth + 1)) return false;
+                SkipSpace();
+                if (_p == _end) return false;
+                if (*_p == '}') {
+                    ++_p;
+                    break;
+                }
+                if (*_p != ',') return false;
+                ++_p;
+            }
+        }
+        out = Json::object();
+        object_t& object = out.template get_ref<object_t&>();
+        object.reserve(members.size());
+        for (auto& [key, value] : members)
+            object.emplace_back(std::move(key), std::move(value));
+        members.clear();
+        return true;
+    }
+
+    bool Array(Json& out, int depth) {
+        if (depth >= JsonFile::MAX_DEPTH) return false;
+        ++_p;
+        out = Json::array();
+        array_t& items = out.template get_ref<array_t&>();
+        SkipSpace();
+        if (_p != _end && *_p == ']') {
+            ++_p;
+            return true;
+        }
+        for (;;) {
+            SkipSpace();
+            items.emplace_back();
+            if (!Value(items.back(), depth + 1)) return false;
+            SkipSpace();
+            if (_p == _end) return false;
+            if (*_p == ']') {
+                ++_p;
+                return true;
+            }
+            if (*_p != ',') return false;
+            ++_p;
+        }
+    }
+
+    // The length of the well-formed UTF-8 sequence at p (RFC 3629), 0 for any other bytes.
+    static int Utf8Length(const unsigned char* p, const unsigned char* end) {
+        const unsigned char c = p[0];
+        auto in = [&](int i, unsigned char lo, unsigned char hi) {
+            return p + i < end && p[i] >= lo && p[i] <= hi;
+        };
+        if (c >= 0xC2 && c <= 0xDF) return in(1, 0x80, 0xBF) ? 2 : 0;
+        if (c == 0xE0) return in(1, 0xA0, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
+        if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF)
+            return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
+        if (c == 0xED) return in(1, 0x80, 0x9F) && in(2, 0x80, 0xBF) ? 3 : 0;
+        if (c == 0xF0) return in(1, 0x90, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+        if (c >= 0xF1 && c <= 0xF3)
+            return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+        if (c == 0xF4) return in(1, 0x80, 0x8F) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+        return 0;
+    }
+
+    bool String(string_t& out) {
+        ++_p;
+        const char* run = _p;
+        for (;;) {
+            if (_p == _end) return false;
+            const auto c = static_cast<unsigned char>(*_p);
+            if (c == '"') {
+                out.append(run, _p);
+                ++_p;
+                return true;
+            }
+            if (c == '\\') {
+                out.append(run, _p);
+                if (!Escape(out)) return false;
+                run = _p;
+            } else if (c < 0x20) {
+                return false;
+            } else if (c < 0x80) {
+                ++_p;
+            } else {
+                const int n = Utf8Length(reinterpret_cast<const unsigned char*>(_p),
+                                         reinterpret_cast<const unsigned char*>(_end));
+                if (n == 0) return false;
+                _p += n;
+            }
+        }
+    }
+
+    bool Hex4(unsigned& code) {
+        if (_end - _p < 4) return false;
+        code = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = *_p++;
+            unsigned digit;
+            if (c >= '0' && c <= '9')
+                digit = static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                digit = static_cast<unsigned>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                digit = static_cast<unsigned>(c - 'A' + 10);
+            else
+                return false;
+            code = code * 16 + digit;
+        }
+        return true;
+    }
+
+    // After a backslash.
+    bool Escape(string_t& out) {
+        ++_p;
+        if (_p == _end) return false;
+        const char c = *_p++;
+        switch (c) {
+            case '"':
+            case '\\':
+            case '/':
+                out += c;
+                return true;
+            case 'b':
+                out += '\b';
+                return true;
+            case 'f':
+                out += '\f';
+                return true;
+            case 'n':
+                out += '\n';
+                return true;
+            case 'r':
+                out += '\r';
+                return true;
+            case 't':
+                out += '\t';
+                return true;
+            case 'u':
+                break;
+            default:
+                return false;
+        }
+        unsigned code;
+        if (!Hex4(code)) return false;
+        if (code >= 0xDC00 && code <= 0xDFFF) return false;
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            unsigned low;
+            if (_end - _p < 2 || _p[0] != '\\' || _p[1] != 'u') return false;
+            _p += 2;
+            if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        }
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (code >> 18));
+            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        return true;
+    }
+
+    bool Digits() {
+        const char* start = _p;
+        while (_p != _end && *_p >= '0' && *_p <= '9')
+            ++_p;
+        return _p != start;
+    }
+
+    // Whole numbers as the library keeps them (unsigned unless negative); a whole number beyond
+    // 64 bits, which the library reads as a float, and a float it would round to zero or
+    // infinity are left to it.
+    bool Number(Json& out) {
+        const char* start = _p;
+        const bool negative = *_p == '-';
+        if (negative) ++_p;
+        if (_p == _end) return false;
+        if (*_p == '0')
+            ++_p;
+        else if (*_p < '1' || *_p > '9' || !Digits())
+            return false;
+        bool whole = true;
+        if (_p != _end && *_p == '.') {
+            whole = false;
+            ++_p;
+            if (!Digits()) return false;
+        }
+        if (_p != _end && (*_p == 'e' || *_p == 'E')) {
+            whole = false;
+            ++_p;
+            if (_p != _end && (*_p == '+' || *_p == '-')) ++_p;
+            if (!Digits()) return false;
+        }
+        if (whole && negative) {
+            number_integer_t v;
+            auto [end, ec] = std::from_chars(start, _p, v);
+            if (ec != std::errc() || end != _p) return false;
+            out = Json(v);
+            return true;
+        }
+        if (whole) {
+            number_unsigned_t v;
+            auto [end, ec] = std::from_chars(start, _p, v);
+            if (ec != std::errc() || end != _p) return false;
+            out = Json(v);
+            return true;
+        }
+        number_float_t v;
+        auto [end, ec] = std::from_chars(start, _p, v);
+        if (ec != std::errc() || end != _p || !std::isfinite(v)) return false;
+        out = Json(v);
+        return true;
+    }
+
+    const char* _p;
+    const char* _end;
+    // By depth: an object's members until it ends (kept, so their room is reused).
+    std::vector<std::vector<std::pair<std::string, Json>>> _members;
 };
 
 // The one way data files become JSON: the message when the text is not valid JSON, else empty.
 template <typename Json>
 std::string ParseText(std::string_view text, Json& out) {
     Json root;
+    if (QuickReader<Json>(text).Read(root)) {
+        out = std::move(root);
+        return {};
+    }
+    root = Json();
+    {
+        // The library's own errors carry their place; only a duplicate key or too deep a
+        // nesting needs the tracked read below, which costs a store per character.
+        LimitedParser<Json> parser(root, text, nullptr);
+        const bool ok = Json::sax_parse(text.data(), text.data() + text.size(), &parser);
+        if (ok && parser.Error().empty()) {
+            out = std::move(root);
+            return {};
+        }
+        if (!parser.NeedsPlace()) {
+            out = Json();
+            return parser.Error().empty() ? std::string("invalid JSON") : parser.Error();
+        }
+    }
+    root = Json();
     const char* reached = text.data();
     LimitedParser<Json> parser(root, text, &reached);
     const bool ok = Json::sax_parse(TrackedChars(text.data(), &reached),
