@@ -75,6 +75,7 @@ std::string OneOf(const std::vector<std::string_view>& values) {
     return text;
 }
 
+// The entry an argument names (null: none); a --name=VALUE form hands back its value.
 const CommandLineOption* Find(std::string_view arg, std::string& attached) {
     for (const CommandLineOption& option : CommandLineOptions()) {
         if (option.form == Form::Attached) {
