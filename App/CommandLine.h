@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "App/HumanPlayer.h"
@@ -48,5 +49,34 @@ struct ParseResult {
     std::string error;  // empty when the command line is good
 };
 
+// One option of the command line. The parser, --help, the manual page's OPTIONS section and
+// every message about a bad option are made from the table of these (CommandLineOptions()).
+struct CommandLineOption {
+    enum class Form {
+        Switch,    // --name
+        Value,     // --name VALUE
+        Attached,  // --name=VALUE
+    };
+    // Takes the value (empty for a switch) into the options. False: the option does not take
+    // it; `why` says why when the value's own reader knows, else the message is made of `needs`.
+    using Handler = bool (*)(AppOptions& options, const std::string& value, std::string& why);
+
+    std::string_view name{};   // "--seed"
+    std::string_view alias{};  // another spelling, such as "-h"; empty: none
+    Form form = Form::Switch;
+    std::string_view argument{};             // the value's name in --help ("N", "FILE")
+    std::vector<std::string_view> values{};  // a choice: the values taken, shown in the manual
+    std::string_view needs{};                // "option --seed needs NEEDS, not 'x'"
+    bool nonEmpty = false;                   // an empty value gets "option NAME needs NEEDS"
+    std::string_view help{};                 // --help's text; '\n' starts the next line
+    std::string_view manual{};               // the manual page's paragraph (roff)
+    Handler handle = nullptr;
+};
+
+// In the order --help and the manual page list them.
+const std::vector<CommandLineOption>& CommandLineOptions();
+
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
+// The OPTIONS section of docs/zarvel.6, after its ".SH OPTIONS" line.
+std::string ManualOptionsText();

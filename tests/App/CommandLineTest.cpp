@@ -2,6 +2,8 @@
 
 #include "App/CommandLine.h"
 
+#include <set>
+
 TEST(CommandLine, ReadsEveryOption) {
     auto r =
         ParseCommandLine({"--headless", "--scene", "Skirmish", "--seconds", "2.5", "--fixed-dt",
@@ -115,4 +117,127 @@ TEST(CommandLine, ScreenSizeAndFrameDump) {
     EXPECT_EQ(r.options.screenWidth, 800);
     EXPECT_EQ(r.options.screenHeight, 600);
     EXPECT_EQ(r.options.dumpFrame, "frame.json");
+}
+
+// Every entry of the table, in a form it takes and a form it refuses with the table's message;
+// an entry added to the table without a case here fails.
+TEST(CommandLine, EveryOptionOfTheTableTakesItsFormAndRefusesAnother) {
+    struct Case {
+        std::string option;  // the entry: its name, and "=" for the --name=VALUE form
+        std::vector<std::string> good;
+        std::vector<std::string> bad;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"--headless",
+         {"--headless"},
+         {"--headless=1"},
+         "unknown option '--headless=1' (see --help)"},
+        {"--scene",
+         {"--scene", "Zarvel_01"},
+         {"--scene", ""},
+         "option --scene needs a scene name or file"},
+        {"--seconds",
+         {"--seconds", "0"},
+         {"--seconds", ""},
+         "option --seconds needs a number of seconds from 0 to 1000000000, not ''"},
+        {"--random-map",
+         {"--random-map", "size=small"},
+         {"--random-map", "size"},
+         "option --random-map: 'size' needs a value (KEY=VALUE)"},
+        {"--until-end",
+         {"--until-end"},
+         {"--until-end", "now"},
+         "unknown option 'now' (see --help)"},
+        {"--fixed-dt", {"--fixed-dt", "0.5"}, {"--fixed-dt"}, "option --fixed-dt needs a value"},
+        {"--seed",
+         {"--seed", "4294967295"},
+         {"--seed", "4294967296"},
+         "option --seed needs a whole number from 0 to 4294967295, not '4294967296'"},
+        {"--size",
+         {"--size", "16384x1"},
+         {"--size", "16385x1"},
+         "option --size needs WIDTHxHEIGHT in pixels (1 to 16384), such as 1280x720, not "
+         "'16385x1'"},
+        {"--dump-frame",
+         {"--dump-frame", "f.json"},
+         {"--dump-frame"},
+         "option --dump-frame needs a value"},
+        {"--frames",
+         {"--frames", "1"},
+         {"--frames", "0"},
+         "option --frames needs a whole number of at least 1, not '0'"},
+        {"--screenshot",
+         {"--screenshot", "s.png"},
+         {"--screenshot", ""},
+         "option --screenshot needs a file name"},
+        {"--data-dir", {"--data-dir", "d"}, {"--data-dir"}, "option --data-dir needs a value"},
+        {"--assets-dir",
+         {"--assets-dir", "a"},
+         {"--assets-dir", ""},
+         "option --assets-dir needs a directory, not an empty name"},
+        {"--input-script",
+         {"--input-script", "i.txt"},
+         {"--input-script", ""},
+         "option --input-script needs a file"},
+        {"--record", {"--record", "r.txt"}, {"--record", ""}, "option --record needs a file"},
+        {"--verbose", {"--verbose"}, {"-verbose"}, "unknown option '-verbose' (see --help)"},
+        {"--check-assets",
+         {"--check-assets"},
+         {"--check-asset"},
+         "unknown option '--check-asset' (see --help)"},
+        {"--summary", {"--summary"}, {"--summary="}, "unknown option '--summary=' (see --help)"},
+        {"--summary-json",
+         {"--summary-json", "s.json"},
+         {"--summary-json", ""},
+         "option --summary-json needs a file name"},
+        {"--ai-player",
+         {"--ai-player"},
+         {"--ai-player", "human"},
+         "unknown option 'human' (see --help)"},
+        {"--ai-player=",
+         {"--ai-player=machine"},
+         {"--ai-player=robot"},
+         "option --ai-player=robot: the model is machine or human"},
+        {"--speed",
+         {"--speed", "2"},
+         {"--speed", "02"},
+         "option --speed needs 1, 2 or 3, not '02'"},
+        {"--palette",
+         {"--palette", "safe"},
+         {"--palette", ""},
+         "option --palette needs standard or safe, not ''"},
+        {"--lang",
+         {"--lang", "zh-CN"},
+         {"--lang", "zh"},
+         "option --lang needs zh-CN or en, not 'zh'"},
+        {"--help", {"-h"}, {"-help"}, "unknown option '-help' (see --help)"},
+        {"--version", {"--version"}, {"--version=2"}, "unknown option '--version=2' (see --help)"},
+    };
+    std::set<std::string> covered;
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseCommandLine(c.good).error, "") << c.option;
+        EXPECT_EQ(ParseCommandLine(c.bad).error, c.error) << c.option;
+        covered.insert(c.option);
+    }
+    for (const CommandLineOption& option : CommandLineOptions()) {
+        const std::string entry = std::string(option.name) +
+                                  (option.form == CommandLineOption::Form::Attached ? "=" : "");
+        EXPECT_TRUE(covered.count(entry)) << entry << " has no case here";
+    }
+}
+
+// A refused value is repeated cut short, whichever option it was given to, so that a 100 KB
+// value cannot flood the console.
+TEST(CommandLine, EveryOptionEchoesAHugeValueCutShort) {
+    const std::string huge(100000, 'x');
+    for (const CommandLineOption& option : CommandLineOptions()) {
+        const std::string name(option.name);
+        // The random map's reader repeats a key whole; it is not the table's to cut.
+        if (option.form == CommandLineOption::Form::Switch || name == "--random-map") continue;
+        const ParseResult r = option.form == CommandLineOption::Form::Value
+                                  ? ParseCommandLine({name, huge})
+                                  : ParseCommandLine({name + "=" + huge});
+        EXPECT_LT(r.error.size(), 1000u) << name;
+    }
 }
