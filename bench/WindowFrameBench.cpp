@@ -25,16 +25,28 @@ constexpr float DT = 1.0f / 60.0f;
 constexpr int TILES = 10000;
 constexpr const char* FIRST_TILE = R"(  {"id": "tile0")";
 
-// Zarvel_01 up to its first tile, with 10,000 tiles of its factions after it and the camera
-// bounds widened to the map. The level's conquest of 25 tiles is won at once on such a map;
-// `playing` asks for more tiles than there are, so the battle goes on under the HUD instead of
-// the result popup over a dimmed map.
+// Zarvel_01 with its tiles replaced by 10,000 tiles of its factions and the camera bounds widened
+// to the map; the level card and the tutorial, which the player dismisses, are left out. The
+// level's conquest of 25 tiles is won at once on such a map; `playing` asks for more tiles than
+// there are, so the battle goes on under the HUD instead of the result popup over a dimmed map.
 std::string LevelText(bool playing) {
     std::ifstream in(std::string(ZARVEL_ASSETS_DIR) + "/Scenes/Zarvel_01.scene.json");
     std::stringstream s;
     s << in.rdbuf();
-    std::string j = s.str();
-    j.resize(j.find(FIRST_TILE));
+    const std::string level = s.str();
+    // The objects after the level's own tiles, one a line, but the level card and the tutorial.
+    std::string rest;
+    std::istringstream lines(level.substr(level.find(FIRST_TILE)));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(R"("prefab": "HexTile")") != std::string::npos ||
+            line.find(R"("prefab": "LevelCard")") != std::string::npos ||
+            line.find(R"("prefab": "Tutorial")") != std::string::npos ||
+            line.find(R"({"id")") == std::string::npos)
+            continue;
+        if (line.back() != ',') line += ',';
+        rest += line + "\n";
+    }
+    std::string j = level.substr(0, level.find(FIRST_TILE)) + rest;
     const std::string bounds = R"("maxBounds": [)";
     const size_t at = j.find(bounds);
     j.replace(at, j.find(']', at) + 1 - at, R"("maxBounds": [10100, 8800])");

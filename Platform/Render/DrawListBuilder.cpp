@@ -37,6 +37,35 @@ bool IsConstant(const AnimationCurve& curve) {
     return true;
 }
 
+// How far ahead of the walk, in objects, each stage of its prefetch runs, and from how many
+// objects on (a scene of about 1,000 tiles stays in the cache).
+constexpr size_t PREFETCH_FROM_OBJECTS = 4096;
+constexpr size_t OBJECT_AHEAD = 12;
+constexpr size_t LISTS_AHEAD = 8;
+constexpr size_t COMPONENTS_AHEAD = 4;
+constexpr size_t DRAWN_AHEAD = 2;
+
+void PrefetchRange(const void* at, size_t size) {
+    const char* p = static_cast<const char*>(at);
+    for (size_t offset = 0; offset < size; offset += 64)
+        __builtin_prefetch(p + offset);
+    __builtin_prefetch(p + size - 1);
+}
+
+// The rest of a renderer the walk will read, once its kind is known.
+void PrefetchDrawn(const Component& c) {
+    switch (c.kind()) {
+        case ComponentKind::MeshRenderer:
+            PrefetchRange(&c, sizeof(MeshRenderer));
+            break;
+        case ComponentKind::TextLabel:
+            PrefetchRange(&c, sizeof(TextLabel));
+            break;
+        default:
+            break;
+    }
+}
+
 bool Drawn(const Component& c) {
     return c.enabled() && !c.IsDestroyRequested();
 }
@@ -127,8 +156,30 @@ void DrawListBuilder::Build(Engine& engine, DrawList& list, bool visibleOnly) {
         _box.centreY = list.camera.position.y;
         const float size = list.camera.orthographicSize;
         _box.pixelsPerUnit = size > 0.0f ? _box.height / (2.0f * size) : 1.0f;
-        for (const auto& object : engine.GameObjects())
-            if (!object->GetParent()) Visit(*object, Vector2(1.0f, 1.0f), list);
+        // The walk chases pointers (object, its component list, each component's kind) through
+        // memory the frame has not touched. The object list holds every object, children too,
+        // in creation order, so the lines the walk is about to read are asked for a few objects
+        // ahead, in stages, and their misses overlap instead of following one another. A scene
+        // small enough to stay in the cache is walked without.
+        const auto& objects = engine.GameObjects();
+        const size_t count = objects.size();
+        const size_t ahead = count >= PREFETCH_FROM_OBJECTS ? count : 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (i + OBJECT_AHEAD < ahead)
+                PrefetchRange(objects[i + OBJECT_AHEAD].get(), sizeof(GameObject));
+            if (i + LISTS_AHEAD < ahead) {
+                const GameObject& next = *objects[i + LISTS_AHEAD];
+                __builtin_prefetch(next.Components().data());
+                __builtin_prefetch(next.GetChildren().data());
+            }
+            if (i + COMPONENTS_AHEAD < ahead)
+                for (const auto& c : objects[i + COMPONENTS_AHEAD]->Components())
+                    PrefetchRange(c.get(), sizeof(Component));
+            if (i + DRAWN_AHEAD < ahead)
+                for (const auto& c : objects[i + DRAWN_AHEAD]->Components())
+                    PrefetchDrawn(*c);
+            if (!objects[i]->GetParent()) Visit(*objects[i], Vector2(1.0f, 1.0f), list);
+        }
         SortEntries();
         for (const SortEntry& e : _entries)
             list.items.push_back(e.item);

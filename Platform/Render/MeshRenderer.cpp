@@ -4,7 +4,7 @@
 
 Color MeshRenderer::DrawColor() const {
     Color base = sharedMaterial ? sharedMaterial->color : Color::White();
-    return _block.GetColor("_Color", base);
+    return _block.MainColor(base);
 }
 
 void MeshRenderer::Describe(FieldTable<MeshRenderer>& t) {

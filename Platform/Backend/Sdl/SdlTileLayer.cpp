@@ -221,7 +221,11 @@ void SdlTileLayer::Draw(const DrawList& list, const std::vector<uint32_t>& meshe
         std::equal(meshes.begin(), meshes.end(), _tiles.begin(), [&](uint32_t i, const Tile& t) {
             return list.meshes[i].objectId == t.mesh.objectId;
         });
-    bool full = !sameSet;
+    // A few meshes came or went (marks among the tiles) while the view held: only their areas
+    // are drawn again, not the whole layer.
+    const bool spliced = !sameSet && _valid && list.camera.backgroundColor == _background &&
+                         view == _view && Splice(list, meshes, view);
+    bool full = !sameSet && !spliced;
     // While the zoom eases the picture is shown scaled; it is drawn again once the zoom holds.
     bool scaled = false;
     if (!full && view.pixelsPerUnit != _view.pixelsPerUnit && view.width == _view.width &&
@@ -240,25 +244,35 @@ void SdlTileLayer::Draw(const DrawList& list, const std::vector<uint32_t>& meshe
         targeted = !full;
     }
     _dirty.clear();
+    // Adds a changed area; false when there are too many to be worth it.
+    auto dirty = [&](SDL_Rect area) {
+        // Neighbouring changes share one redraw.
+        for (auto it = _dirty.begin(); it != _dirty.end();) {
+            if (Intersects(*it, area)) {
+                area = Union(area, *it);
+                it = _dirty.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        _dirty.push_back(area);
+        return _dirty.size() <= MAX_DIRTY_AREAS;
+    };
+    if (spliced)
+        for (const SDL_Rect& area : _spliced)
+            if (!dirty(area)) {
+                full = true;
+                break;
+            }
     if (!full) {
         for (size_t k = 0; k < meshes.size(); ++k) {
             const DrawMesh& m = list.meshes[meshes[k]];
             Tile& t = _tiles[k];
             if (Same(m, t.mesh)) continue;
-            SDL_Rect area = Union(t.bounds, Bounds(m, pictureView));
+            const SDL_Rect area = Union(t.bounds, Bounds(m, pictureView));
             t.mesh = m;
             t.bounds = Bounds(m, pictureView);
-            // Neighbouring changes share one redraw.
-            for (auto it = _dirty.begin(); it != _dirty.end();) {
-                if (Intersects(*it, area)) {
-                    area = Union(area, *it);
-                    it = _dirty.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-            _dirty.push_back(area);
-            if (_dirty.size() > MAX_DIRTY_AREAS) {
+            if (!dirty(area)) {
                 full = true;
                 break;
             }
@@ -288,6 +302,32 @@ void SdlTileLayer::Draw(const DrawList& list, const std::vector<uint32_t>& meshe
         DrawScaled(view);
     else
         SDL_RenderCopy(_renderer, _texture, nullptr, nullptr);
+}
+
+bool SdlTileLayer::Splice(const DrawList& list, const std::vector<uint32_t>& meshes,
+                          const SdlScreenView& view) {
+    // Both sets in drawing order, side by side: where they differ, a mesh the old set has next
+    // in the new one was taken out before it; otherwise the new one was put in.
+    const size_t n = meshes.size(), m = _tiles.size();
+    auto id = [&](size_t k) { return list.meshes[meshes[k]].objectId; };
+    _spliced.clear();
+    _spliceTiles.clear();
+    size_t i = 0, j = 0;
+    while (i < m || j < n) {
+        if (i < m && j < n && _tiles[i].mesh.objectId == id(j)) {
+            _spliceTiles.push_back(_tiles[i++]);
+            ++j;
+        } else if (i < m && (j == n || (i + 1 < m && _tiles[i + 1].mesh.objectId == id(j)))) {
+            _spliced.push_back(_tiles[i++].bounds);
+        } else {
+            const DrawMesh& mesh = list.meshes[meshes[j++]];
+            _spliceTiles.push_back(Tile{mesh, Bounds(mesh, view)});
+            _spliced.push_back(_spliceTiles.back().bounds);
+        }
+        if (_spliced.size() > MAX_DIRTY_AREAS) return false;
+    }
+    _tiles.swap(_spliceTiles);
+    return true;
 }
 
 void SdlTileLayer::DrawScaled(const SdlScreenView& view) {

@@ -13,8 +13,8 @@
 // a pan moves the picture and draws only the strip it uncovers. While the zoom eases, the
 // picture is shown scaled to the new view, with the screen edges it no longer covers drawn
 // afresh; once the zoom settles (or has changed the size by more than MAX_ZOOM_SCALE) the whole
-// layer is drawn again at the new zoom, as it is when the window size or the set of tiles
-// changes.
+// layer is drawn again at the new zoom, as it is when the window size changes or many tiles
+// come and go (a few that come or go while the view holds redraw their own areas).
 class SdlTileLayer {
 public:
     struct Stats {
@@ -56,6 +56,10 @@ private:
     };
     static bool Same(const DrawMesh& a, const DrawMesh& b);
     bool EnsureTexture(const SdlScreenView& view);
+    // Brings the kept tiles to a set that differs by a few meshes taken out or put in, and
+    // lists the areas they cover in _spliced; false when too many changed.
+    bool Splice(const DrawList& list, const std::vector<uint32_t>& meshes,
+                const SdlScreenView& view);
     void DrawUncached(const DrawList& list, const std::vector<uint32_t>& meshes,
                       const SdlScreenView& view);
     // Moves the picture to a view panned by less than a screen; false when it cannot.
@@ -81,6 +85,8 @@ private:
     Color _background;
     std::vector<Tile> _tiles;
     std::vector<SDL_Rect> _dirty;
+    std::vector<SDL_Rect> _spliced;
+    std::vector<Tile> _spliceTiles;
     SdlGeometryBatch _batch;
     Stats _stats;
 };

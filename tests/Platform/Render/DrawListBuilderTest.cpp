@@ -122,6 +122,14 @@ TEST(DrawListBuilder, MeshesCarryTheirWorldTransformAndColourOverride) {
     const Vector2 centre = WorldToScreen(list, {10, 20, 0});
     EXPECT_FLOAT_EQ(centre.x, 400.0f);
     EXPECT_FLOAT_EQ(centre.y, 300.0f);
+    // Other overrides leave the colour alone; a cleared block gives back the material's.
+    block.SetColor("_Tint", Color::Green());
+    mesh->SetPropertyBlock(block);
+    EXPECT_EQ(f.Draw().meshes[0].color, Color::Red());
+    block.Clear();
+    block.SetColor("_Tint", Color::Green());
+    mesh->SetPropertyBlock(block);
+    EXPECT_EQ(f.Draw().meshes[0].color, f.plain->color);
 }
 
 TEST(DrawListBuilder, LinesSampleTheirWidthCurveAlongTheStrip) {

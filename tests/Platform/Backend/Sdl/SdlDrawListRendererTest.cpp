@@ -98,6 +98,45 @@ TEST_F(SdlDrawListRendererTest, ChangedTilesRedrawOnlyTheirAreaAndMatchAFullRedr
     EXPECT_GT(Count(full, Color::Red()), 100);
 }
 
+// Marks among the tiles come and go while the view holds (a rim put in, a flash taken out):
+// only their areas are drawn again, and the picture is still what a full redraw shows.
+TEST_F(SdlDrawListRendererTest, MeshesThatComeAndGoRedrawOnlyTheirArea) {
+    auto build = [](const std::vector<int>& marksAfter) {
+        DrawList list = World();
+        int id = 1;
+        for (int row = -2; row <= 2; ++row)
+            for (int col = -6; col <= 6; ++col) {
+                AddHex(list, col * 20.0f + (row % 2 ? 10.0f : 0.0f), row * 17.32f, Color::Grey(),
+                       id);
+                for (int after : marksAfter)
+                    if (after == id) {
+                        AddHex(list, col * 20.0f, row * 17.32f, Color{1, 0, 0, 0.5f}, 1000 + id);
+                        list.meshes.back().shape = MeshShape::Circle;
+                        list.meshes.back().size = 6.0f;
+                    }
+                ++id;
+            }
+        return list;
+    };
+    // Each step from the one before: one put in, one taken out and two put in, all taken out,
+    // and marks at both ends.
+    const std::vector<std::vector<int>> steps = {{}, {20}, {7, 33}, {}, {1, 65}};
+    canvas->Draw(build(steps[0]));
+    for (size_t k = 1; k < steps.size(); ++k) {
+        SCOPED_TRACE(k);
+        const DrawList list = build(steps[k]);
+        const auto before = canvas->GetStats();
+        canvas->DrawOnly(list);
+        const auto after = canvas->GetStats();
+        EXPECT_EQ(after.fullRedraws, before.fullRedraws);
+        EXPECT_LT(after.tilesDrawn - before.tilesDrawn, 30);
+        const auto partial = canvas->ReadPixels();
+        canvas->InvalidateCaches();
+        canvas->DrawOnly(list);
+        EXPECT_EQ(partial, canvas->ReadPixels());
+    }
+}
+
 // A pan moves the cached picture and draws only the uncovered strip.
 TEST_F(SdlDrawListRendererTest, APanMovesTheTileLayerAndDrawsOnlyTheUncoveredStrip) {
     DrawList list = World();
