@@ -6,6 +6,7 @@
 #include "Game/CameraScreen/ViewFraming.h"
 #include "Game/Core/HexTile.h"
 #include "Game/Core/MobileInputController.h"
+#include "Game/GameLayers.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/GameObject.h"
 #include "Platform/Core/Layers.h"
@@ -158,7 +159,8 @@ bool MobileCameraController::IsHexTileTap(const Vector2& screenPos) const {
     if (!_camera) return false;
     const float depth = -gameObject()->GetPosition().z;
     const Vector3 world = _camera->ScreenToWorldPoint({screenPos.x, screenPos.y, depth});
-    return Physics2D::OverlapPoint({world.x, world.y}, Layers::Mask(Layers::HEX_TILE)) != nullptr;
+    return Physics2D::OverlapPoint({world.x, world.y}, Layers::Mask(GameLayers::HEX_TILE)) !=
+           nullptr;
 }
 
 Vector3 MobileCameraController::WorldAtDepthZero(const Vector2& screenPos) const {
