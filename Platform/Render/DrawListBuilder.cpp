@@ -5,12 +5,12 @@
 
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/GameObject.h"
+#include "Platform/Language/Localization.h"
 #include "Platform/Render/Camera.h"
 #include "Platform/Render/LineRenderer.h"
 #include "Platform/Render/MarkRenderer.h"
 #include "Platform/Render/MeshRenderer.h"
 #include "Platform/Render/TextLabel.h"
-#include "Platform/Text/Localization.h"
 #include "Platform/UI/UIDraw.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "Platform/UI/UISystem.h"
 
 #include "Platform/Core/Engine.h"
+#include "Platform/Language/Localization.h"
 #include "Platform/Render/DrawList.h"
 #include "Platform/Render/DrawListBuilder.h"
 #include "Platform/Render/Texture2D.h"
-#include "Platform/Text/Localization.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/CanvasGroup.h"
