@@ -7,7 +7,7 @@
 #include "Game/Save/LevelManager.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/GameObject.h"
-#include "Platform/Input/Input.h"
+#include "Platform/Core/Input.h"
 #include "Platform/Language/LocalText.h"
 #include "Platform/Text/Format.h"
 #include "Platform/UI/Button.h"

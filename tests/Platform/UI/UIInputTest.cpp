@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Platform/Input/Input.h"
+#include "Platform/Core/Input.h"
 #include "Platform/Render/DrawListBuilder.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/CanvasGroup.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Assets/AssetServices.h"
-#include "Platform/Input/Input.h"
+#include "Platform/Core/Input.h"
 #include "Platform/Types/PlatformTypes.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/CanvasGroup.h"
