@@ -28,7 +28,7 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Core/LogSinks.h"
 #include "Platform/Core/Screen.h"
-#include "Platform/Render/DrawListBuilder.h"
+#include "Platform/Frame/DrawListBuilder.h"
 #include "Platform/Storage/DataDirectory.h"
 #include "Platform/Storage/Files.h"
 #include "Platform/Storage/OutputFile.h"

@@ -10,10 +10,10 @@
 #include <new>
 
 #include "Platform/Core/Engine.h"
+#include "Platform/Frame/DrawListBuilder.h"
 #include "Platform/Language/Localization.h"
 #include "Platform/Language/PoFile.h"
 #include "Platform/Render/Camera.h"
-#include "Platform/Render/DrawListBuilder.h"
 #include "Platform/Render/LineRenderer.h"
 #include "Platform/Render/Material.h"
 #include "Platform/Render/MeshRenderer.h"

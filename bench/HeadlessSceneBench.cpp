@@ -12,7 +12,7 @@
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/SceneLoader.h"
 #include "Platform/Core/Engine.h"
-#include "Platform/Render/DrawListBuilder.h"
+#include "Platform/Frame/DrawListBuilder.h"
 #include "Platform/Types/PlatformTypes.h"
 
 namespace {

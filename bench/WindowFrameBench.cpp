@@ -17,7 +17,7 @@
 #include "Platform/Backend/Sdl/SdlBackend.h"
 #include "Platform/Backend/Sdl/SdlOffscreenCanvas.h"
 #include "Platform/Core/Engine.h"
-#include "Platform/Render/DrawListBuilder.h"
+#include "Platform/Frame/DrawListBuilder.h"
 #include "Platform/Types/PlatformTypes.h"
 
 namespace {

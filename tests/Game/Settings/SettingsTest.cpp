@@ -16,7 +16,7 @@
 #include "Platform/Core/Input.h"
 #include "Platform/Core/Screen.h"
 #include "Platform/Core/Time.h"
-#include "Platform/Render/DrawListBuilder.h"
+#include "Platform/Frame/DrawListBuilder.h"
 #include "Platform/Storage/Files.h"
 #include "Platform/Storage/Prefs.h"
 #include "Platform/Storage/PrefsStore.h"

@@ -1,4 +1,4 @@
-#include "Platform/Render/DrawListBuilder.h"
+#include "Platform/Frame/DrawListBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +43,9 @@ bool Drawn(const Component& c) {
 }  // namespace
 
 void DrawListBuilder::Install(Engine& engine, Presenter present) {
-    Of(engine)._presenting = static_cast<bool>(present);
+    DrawListBuilder& builder = Of(engine);
+    builder._presenting = static_cast<bool>(present);
+    builder.Publish();
     engine.SetDrawHook([&engine, present = std::move(present)] {
         DrawListBuilder& builder = Of(engine);
         if (!present && !builder._keepWholeFrames) {
@@ -59,12 +61,25 @@ void DrawListBuilder::Install(Engine& engine, Presenter present) {
 }
 
 DrawListBuilder& DrawListBuilder::Of(Engine& engine) {
-    return engine.Service<DrawListBuilder>();
+    if (DrawListBuilder* builder = engine.FindService<DrawListBuilder>()) return *builder;
+    FrameTarget& target = engine.Service<FrameTarget>();
+    DrawListBuilder& builder = engine.Service<DrawListBuilder>();
+    builder._target = &target;
+    builder.Publish();
+    return builder;
+}
+
+void DrawListBuilder::Publish() {
+    if (!_target) return;
+    _target->width = _screenWidth;
+    _target->height = _screenHeight;
+    _target->buildsFrames = BuildsFrames();
 }
 
 void DrawListBuilder::SetScreenSize(int width, int height) {
     _screenWidth = std::max(width, 1);
     _screenHeight = std::max(height, 1);
+    Publish();
 }
 
 Camera* DrawListBuilder::FindMainCamera(Engine& engine) {
