@@ -23,18 +23,18 @@
 #include "Game/Save/SaveSystem.h"
 #include "Game/Settings/GameSettings.h"
 #include "Platform/Assets/AssetServices.h"
-#include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Backend/Headless/HeadlessRunner.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/LogSinks.h"
 #include "Platform/Core/Screen.h"
-#include "Platform/Render/DrawListBuilder.h"
+#include "Platform/Frame/DrawListBuilder.h"
 #include "Platform/Storage/DataDirectory.h"
 #include "Platform/Storage/Files.h"
 #include "Platform/Storage/OutputFile.h"
 #include "Platform/Storage/Prefs.h"
 #include "Platform/Text/Format.h"
+#include "Platform/Types/PlatformTypes.h"
 #ifdef ZARVEL_HAS_SDL
 #include "Platform/Backend/Sdl/SdlBackend.h"
 #endif
@@ -65,7 +65,7 @@ std::string EndLine(const Engine& engine) {
 // logged while it shuts down still reach them.
 void InstallLogSinks(bool verbose) {
     Log::AddSink(std::make_shared<ConsoleSink>(verbose));
-    auto file = FileSink::InDataDirectory();
+    auto file = std::make_shared<FileSink>(DataDirectory::Combine(FileSink::FILE_NAME));
     if (file->IsOpen()) Log::AddSink(std::move(file));
 }
 

@@ -9,7 +9,7 @@
 #include "Game/Core/HexTile.h"
 #include "Game/FactionConfig.h"
 #include "Platform/Core/Engine.h"
-#include "Platform/Render/DrawListBuilder.h"
+#include "Platform/Frame/DrawListBuilder.h"
 #include "Platform/Render/Texture2D.h"
 #include "Platform/Storage/OutputFile.h"
 

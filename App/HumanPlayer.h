@@ -9,8 +9,8 @@
 #include "Game/Core/HexTile.h"
 #include "Game/FactionConfig.h"
 #include "Platform/Core/Component.h"
+#include "Platform/Core/Input.h"
 #include "Platform/Core/Object.h"
-#include "Platform/Input/Input.h"
 #include "Platform/Math/Vector2.h"
 #include "Platform/Math/Vector3.h"
 

@@ -12,6 +12,7 @@
 #include "Game/FactionConfig.h"
 #include "Game/FactionPathConfig.h"
 #include "Game/FactionRelationshipConfig.h"
+#include "Game/GameLayers.h"
 #include "Game/Over/AdvancedVictoryManager.h"
 #include "Game/Over/BattleHistory.h"
 #include "Game/RandomMap/RandomMapBattle.h"
@@ -42,9 +43,11 @@
 #include "Game/UI/TipUI/FactionDashboard.h"
 #include "Game/UI/TipUI/FactionUIItem.h"
 #include "Platform/Assets/TypeRegistry.h"
+#include "Platform/Core/Layers.h"
 #include "Platform/UI/UIActions.h"
 
 void RegisterGameComponents() {
+    Layers::Name(GameLayers::HEX_TILE, "HexTile");
     // Gold, shop and overlays.
     TypeRegistry::RegisterComponent<GoldManager>("GoldManager");
     TypeRegistry::RegisterComponent<MainUIManager>("MainUIManager");

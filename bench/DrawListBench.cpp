@@ -10,14 +10,14 @@
 #include <new>
 
 #include "Platform/Core/Engine.h"
+#include "Platform/Frame/DrawListBuilder.h"
+#include "Platform/Language/Localization.h"
+#include "Platform/Language/PoFile.h"
 #include "Platform/Render/Camera.h"
-#include "Platform/Render/DrawListBuilder.h"
 #include "Platform/Render/LineRenderer.h"
 #include "Platform/Render/Material.h"
 #include "Platform/Render/MeshRenderer.h"
 #include "Platform/Render/TextLabel.h"
-#include "Platform/Text/Localization.h"
-#include "Platform/Text/PoFile.h"
 #include "bench/support/CountingAllocator.h"
 
 namespace {

@@ -13,10 +13,10 @@
 
 #include "Game/GameComponents.h"
 #include "Platform/Assets/AssetServices.h"
-#include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Assets/SceneLoader.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Types/PlatformTypes.h"
 #include "bench/support/BattleDriver.h"
 #include "bench/support/CountingAllocator.h"
 #include "bench/support/GridScene.h"

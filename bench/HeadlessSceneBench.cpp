@@ -10,10 +10,10 @@
 #include "App/HeadlessBattle.h"
 #include "Game/GameComponents.h"
 #include "Platform/Assets/AssetServices.h"
-#include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Assets/SceneLoader.h"
 #include "Platform/Core/Engine.h"
-#include "Platform/Render/DrawListBuilder.h"
+#include "Platform/Frame/DrawListBuilder.h"
+#include "Platform/Types/PlatformTypes.h"
 
 namespace {
 constexpr float DT = 1.0f / 60.0f;

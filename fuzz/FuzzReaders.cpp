@@ -10,14 +10,14 @@
 #include "Game/Save/SaveJson.h"
 #include "Platform/Assets/AssetFileProvider.h"
 #include "Platform/Assets/AssetServices.h"
-#include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Assets/Resources.h"
 #include "Platform/Assets/SceneLoader.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Input/InputScript.h"
+#include "Platform/Language/Localization.h"
+#include "Platform/Language/PoFile.h"
 #include "Platform/Storage/PrefsStore.h"
-#include "Platform/Text/Localization.h"
-#include "Platform/Text/PoFile.h"
+#include "Platform/Types/PlatformTypes.h"
 
 namespace {
 constexpr float DT = 1.0f / 60.0f;

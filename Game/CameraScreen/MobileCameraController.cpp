@@ -6,16 +6,17 @@
 #include "Game/CameraScreen/ViewFraming.h"
 #include "Game/Core/HexTile.h"
 #include "Game/Core/MobileInputController.h"
+#include "Game/GameLayers.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/GameObject.h"
+#include "Platform/Core/Input.h"
 #include "Platform/Core/Layers.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Time.h"
-#include "Platform/Input/Input.h"
+#include "Platform/Frame/DrawListBuilder.h"
 #include "Platform/Math/Mathf.h"
 #include "Platform/Physics2D/Physics2D.h"
 #include "Platform/Render/Camera.h"
-#include "Platform/Render/DrawListBuilder.h"
 #include "Platform/Text/Format.h"
 #include "Platform/UI/PopupRegistry.h"
 #include "Platform/UI/UISystem.h"
@@ -158,7 +159,8 @@ bool MobileCameraController::IsHexTileTap(const Vector2& screenPos) const {
     if (!_camera) return false;
     const float depth = -gameObject()->GetPosition().z;
     const Vector3 world = _camera->ScreenToWorldPoint({screenPos.x, screenPos.y, depth});
-    return Physics2D::OverlapPoint({world.x, world.y}, Layers::Mask(Layers::HEX_TILE)) != nullptr;
+    return Physics2D::OverlapPoint({world.x, world.y}, Layers::Mask(GameLayers::HEX_TILE)) !=
+           nullptr;
 }
 
 Vector3 MobileCameraController::WorldAtDepthZero(const Vector2& screenPos) const {

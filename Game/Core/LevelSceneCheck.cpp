@@ -5,6 +5,7 @@
 #include "Game/CameraScreen/MobileCameraController.h"
 #include "Game/Core/HexTile.h"
 #include "Game/Core/MobileInputController.h"
+#include "Game/GameLayers.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/LayerMask.h"
 #include "Platform/Physics2D/Collider2D.h"
@@ -46,7 +47,7 @@ std::vector<std::string> CheckLevelScene(const Engine& engine, const std::string
                            " MobileInputController components; a level has one");
     for (const MobileInputController* input : inputs) {
         const std::string where = file + ": object '" + input->gameObject()->GetName() + "': ";
-        if (input->hexTileLayer != LayerMask::Of(Layers::HEX_TILE))
+        if (input->hexTileLayer != LayerMask::Of(GameLayers::HEX_TILE))
             problems.push_back(where + "field 'hexTileLayer': must be the tile layer \"HexTile\"");
         const FactionConfig* faction = input->playerFaction.Get();
         if (!faction)
@@ -58,7 +59,7 @@ std::vector<std::string> CheckLevelScene(const Engine& engine, const std::string
     // A tile the point query cannot find can never be tapped.
     for (const HexTile* tile : Find<HexTile>(engine, onlyBeingBuilt)) {
         const GameObject* go = tile->gameObject();
-        if (go->layer != Layers::HEX_TILE)
+        if (go->layer != GameLayers::HEX_TILE)
             problems.push_back(file + ": object '" + go->GetName() +
                                "': a tile must be on the layer \"HexTile\", not \"" +
                                Layers::LayerToName(go->layer) + "\"");

@@ -8,8 +8,8 @@
 #include "Game/Save/HexTileOperation.h"
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
+#include "Platform/Core/Input.h"
 #include "Platform/Core/LayerMask.h"
-#include "Platform/Input/Input.h"
 #include "Platform/Math/Vector2.h"
 #include "Platform/Routines/Routine.h"
 

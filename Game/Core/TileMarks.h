@@ -4,8 +4,8 @@
 
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Object.h"
+#include "Platform/Language/Localization.h"
 #include "Platform/Math/Color.h"
-#include "Platform/Text/Localization.h"
 
 class GameObject;
 class HexTile;

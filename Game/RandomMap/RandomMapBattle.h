@@ -5,8 +5,8 @@
 #include "Game/RandomMap/RandomMapSettings.h"
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
+#include "Platform/Language/Localization.h"
 #include "Platform/Routines/Routine.h"
-#include "Platform/Text/Localization.h"
 
 // The random-map battle: the scene "RandomMap" is made from the chosen settings when it loads
 // (RandomMapGenerator), and this component in it keeps the battle in its own save file

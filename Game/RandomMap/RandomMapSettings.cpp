@@ -4,7 +4,7 @@
 #include <set>
 #include <string_view>
 
-#include "Platform/Text/Localization.h"
+#include "Platform/Language/Localization.h"
 
 namespace {
 constexpr const char* SIZE_WORDS[] = {"small", "medium", "large"};

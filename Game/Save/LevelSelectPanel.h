@@ -5,7 +5,7 @@
 
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
-#include "Platform/Text/Localization.h"
+#include "Platform/Language/Localization.h"
 
 class Button;
 class RectTransform;

@@ -14,11 +14,11 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Screen.h"
 #include "Platform/Core/Time.h"
+#include "Platform/Language/Localization.h"
+#include "Platform/Language/PoFile.h"
 #include "Platform/Storage/Prefs.h"
 #include "Platform/Storage/PrefsStore.h"
 #include "Platform/Text/Echo.h"
-#include "Platform/Text/Localization.h"
-#include "Platform/Text/PoFile.h"
 
 namespace {
 const char* const KEYS[] = {GameSettings::VOLUME_KEY, GameSettings::LANGUAGE_KEY,

@@ -2,8 +2,8 @@
 
 #include "Game/Shop/GoldManager.h"
 #include "Platform/Assets/FieldTable.h"
+#include "Platform/Language/LocalText.h"
 #include "Platform/Text/Format.h"
-#include "Platform/Text/LocalText.h"
 #include "Platform/UI/Text.h"
 
 void GoldDisplay::Describe(FieldTable<GoldDisplay>& t) {

@@ -5,8 +5,8 @@
 
 #include "Game/Shop/ShopItem.h"
 #include "Platform/Core/Component.h"
-#include "Platform/Text/LocalText.h"
-#include "Platform/Text/Localization.h"
+#include "Platform/Language/LocalText.h"
+#include "Platform/Language/Localization.h"
 
 template <class T>
 class FieldTable;

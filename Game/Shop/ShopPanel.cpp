@@ -4,9 +4,9 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Language/LocalText.h"
+#include "Platform/Language/Localization.h"
 #include "Platform/Text/Format.h"
-#include "Platform/Text/LocalText.h"
-#include "Platform/Text/Localization.h"
 #include "Platform/UI/Text.h"
 
 void ShopPanel::Describe(FieldTable<ShopPanel>& t) {

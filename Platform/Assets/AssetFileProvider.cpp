@@ -7,12 +7,8 @@
 #include "Platform/Assets/AssetFiles.h"
 #include "Platform/Assets/AssetJson.h"
 #include "Platform/Assets/TypeRegistry.h"
-#include "Platform/Audio/AudioClip.h"
-#include "Platform/Audio/WavInfo.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Render/PngInfo.h"
-#include "Platform/Render/Texture2D.h"
 #include "Platform/Storage/Files.h"
 #include "Platform/Storage/JsonFile.h"
 #include "Platform/Text/Echo.h"
@@ -131,31 +127,14 @@ LoadResult AssetFileProvider::LoadText(const std::string& path, const std::strin
     if (j.contains("fields")) {
         FieldPathScope scope(ctx, "fields");
         type->read(*asset, j["fields"], ctx);
-        // A picture from a PNG file takes the file's size; the window's renderer reads it. Not
-        // when the fields already failed (the file's own check among them): one error is enough.
-        if (auto* texture = dynamic_cast<Texture2D*>(asset.get());
-            texture && !texture->file.empty() && ctx.errors.empty()) {
+        // A picture takes its PNG file's size, a sound must be a WAV the sound card's reader
+        // decodes (also where no sound plays). Not when the fields already failed (the file's
+        // own check among them): one error is enough.
+        if (type->checkFile && ctx.errors.empty()) {
             FieldPathScope fileScope(ctx, "file");
-            const std::filesystem::path file(texture->file);
-            const std::string full =
-                file.is_absolute() ? file.string()
-                                   : (std::filesystem::path(_dir).parent_path() / file).string();
             std::string why;
-            if (ReadPngSize(full, texture->width, texture->height, why))
-                texture->filePath = full;
-            else
+            if (!type->checkFile(*asset, std::filesystem::path(_dir).parent_path().string(), why))
                 ctx.Error(why);
-        }
-        // A sound must be a WAV the sound card's reader decodes, also where no sound plays.
-        if (auto* clip = dynamic_cast<AudioClip*>(asset.get());
-            clip && !clip->file.empty() && ctx.errors.empty()) {
-            FieldPathScope fileScope(ctx, "file");
-            const std::filesystem::path file(clip->file);
-            const std::string full =
-                file.is_absolute() ? file.string()
-                                   : (std::filesystem::path(_dir).parent_path() / file).string();
-            std::string why;
-            if (!CheckWav(full, why)) ctx.Error(why);
         }
     }
     ctx.RunDeferred();  // assets have no scene: any object reference reports itself dangling

@@ -34,7 +34,12 @@ public:
         std::function<void(const Object&, Json&, FieldContext&)> write;
         std::function<std::vector<const FieldInfo*>()> fields;
         std::function<void(Json&)> defaults;
+        // For an asset whose fields name a file of its own (a picture, a sound): checks the file
+        // once the fields read cleanly, and may take facts from it. A relative name is relative
+        // to dataDir. False with the reason when the file will not do. May be empty.
+        std::function<bool(Object&, const std::string& dataDir, std::string& why)> checkFile;
     };
+    using CheckFile = decltype(AssetType::checkFile);
 
     template <class T>
     static void RegisterComponent(const std::string& name) {
@@ -55,7 +60,7 @@ public:
     }
 
     template <class T>
-    static void RegisterAsset(const std::string& name) {
+    static void RegisterAsset(const std::string& name, CheckFile checkFile = {}) {
         AssetType t;
         t.name = name;
         t.type = typeid(T);
@@ -68,6 +73,7 @@ public:
         };
         t.fields = [] { return InfosOf(FieldTable<T>::Get()); };
         t.defaults = [](Json& j) { WriteDefaults<T>(j); };
+        t.checkFile = std::move(checkFile);
         AddAssetType(std::move(t));
     }
 

@@ -10,8 +10,8 @@
 
 #include "Platform/Core/Component.h"
 #include "Platform/Core/GameObject.h"
+#include "Platform/Core/Input.h"
 #include "Platform/Core/Time.h"
-#include "Platform/Input/Input.h"
 #include "Platform/Routines/RoutineScheduler.h"
 
 // Progress of an asynchronous scene load.

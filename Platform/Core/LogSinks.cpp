@@ -8,7 +8,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "Platform/Storage/DataDirectory.h"
 #include "Platform/Text/RichText.h"
 
 namespace {
@@ -96,10 +95,6 @@ FileSink::FileSink(std::string path, std::uintmax_t maxBytes)
 
 FileSink::~FileSink() {
     if (_file) std::fclose(_file);
-}
-
-std::shared_ptr<FileSink> FileSink::InDataDirectory(std::uintmax_t maxBytes) {
-    return std::make_shared<FileSink>(DataDirectory::Combine(FILE_NAME), maxBytes);
 }
 
 bool FileSink::OpenFresh() {

@@ -39,6 +39,7 @@ private:
 // fresh file is begun, so the previous run's log survives however long this run goes on.
 class FileSink final : public LogSink {
 public:
+    // The file's name in the data directory, where the app keeps it.
     static constexpr const char* FILE_NAME = "zarvel.log";
     static constexpr std::uintmax_t DEFAULT_MAX_BYTES = 4u * 1024u * 1024u;
 
@@ -46,9 +47,6 @@ public:
     ~FileSink() override;
     FileSink(const FileSink&) = delete;
     FileSink& operator=(const FileSink&) = delete;
-
-    // FILE_NAME in the data directory.
-    static std::shared_ptr<FileSink> InDataDirectory(std::uintmax_t maxBytes = DEFAULT_MAX_BYTES);
 
     bool IsOpen() const { return _file != nullptr; }
     const std::string& Path() const { return _path; }

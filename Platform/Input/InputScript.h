@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/Input/Input.h"
+#include "Platform/Core/Input.h"
 #include "Platform/Math/Vector2.h"
 
 // A script of timed input: taps, presses, drags, pinches, wheel turns, raw touches, keys, pointer

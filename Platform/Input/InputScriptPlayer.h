@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Input/Input.h"
+#include "Platform/Core/Input.h"
 #include "Platform/Input/InputScript.h"
 
 class Engine;

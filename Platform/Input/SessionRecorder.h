@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Input/Input.h"
+#include "Platform/Core/Input.h"
 #include "Platform/Storage/FileResult.h"
 
 class Engine;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "Platform/Core/Component.h"
+#include "Platform/Language/ShownText.h"
 #include "Platform/Math/Color.h"
-#include "Platform/Text/ShownText.h"
 
 template <class T>
 class FieldTable;

@@ -1,7 +1,7 @@
 #include "Platform/UI/Text.h"
 
 #include "Platform/Assets/FieldTable.h"
-#include "Platform/Text/FontService.h"
+#include "Platform/Render/FontService.h"
 #include "Platform/Text/RichText.h"
 #include "Platform/UI/TextLayout.h"
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "Platform/Language/ShownText.h"
 #include "Platform/Math/Vector2.h"
 #include "Platform/Render/DrawList.h"
-#include "Platform/Text/ShownText.h"
 #include "Platform/UI/Graphic.h"
 
 template <class T>

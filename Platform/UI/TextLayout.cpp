@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "Platform/Text/FontService.h"
+#include "Platform/Render/FontService.h"
 
 namespace {
 // The code point at i and its length in bytes; malformed bytes count as one character each.

@@ -1,10 +1,10 @@
 #include "Platform/UI/UISystem.h"
 
 #include "Platform/Core/Engine.h"
+#include "Platform/Language/Localization.h"
 #include "Platform/Render/DrawList.h"
-#include "Platform/Render/DrawListBuilder.h"
+#include "Platform/Render/FrameTarget.h"
 #include "Platform/Render/Texture2D.h"
-#include "Platform/Text/Localization.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/CanvasGroup.h"
@@ -161,8 +161,8 @@ GameObject* UISystem::Raycast(Vector2 screenPoint) {
 
 std::vector<Rect> UISystem::BlockingRects() {
     std::vector<Rect> out;
-    if (const auto* builder = Engine::Current().FindService<DrawListBuilder>())
-        SetScreenSize(builder->ScreenWidth(), builder->ScreenHeight());
+    if (const auto* frames = Engine::Current().FindService<FrameTarget>())
+        SetScreenSize(frames->width, frames->height);
     UpdateLayouts();
     for (Canvas* canvas : SortedRoots()) {
         const float scale = canvas->ScaleFactor();
@@ -229,8 +229,8 @@ Button* UISystem::ButtonFor(GameObject* hit) {
 void UISystem::SyncScreen() {
     // Touches land on the screen the frames are drawn for, also before the first is drawn and
     // in runs that draw none.
-    if (const auto* builder = Engine::Current().FindService<DrawListBuilder>())
-        SetScreenSize(builder->ScreenWidth(), builder->ScreenHeight());
+    if (const auto* frames = Engine::Current().FindService<FrameTarget>())
+        SetScreenSize(frames->width, frames->height);
 }
 
 bool UISystem::SettleLayouts() {
@@ -249,8 +249,8 @@ void UISystem::UpdateLayoutsForInput() {
     // Drawn frames rebuild the layouts every frame, so one pass brings them up to date. A run
     // that draws nothing rebuilds them only here: it lets nested layouts settle as frames of
     // drawing would have.
-    const auto* builder = Engine::Current().FindService<DrawListBuilder>();
-    if (builder && !builder->BuildsFrames())
+    const auto* frames = Engine::Current().FindService<FrameTarget>();
+    if (frames && !frames->buildsFrames)
         SettleLayouts();
     else
         UpdateLayouts();

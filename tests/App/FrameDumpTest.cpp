@@ -8,8 +8,8 @@
 #include "Game/Core/HexTile.h"
 #include "Game/GameComponents.h"
 #include "Platform/Assets/AssetServices.h"
-#include "Platform/Assets/PlatformTypes.h"
-#include "Platform/Render/DrawListBuilder.h"
+#include "Platform/Frame/DrawListBuilder.h"
+#include "Platform/Types/PlatformTypes.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "Game/Core/HexTile.h"
 #include "Game/Core/MobileInputController.h"
 #include "Game/FactionAIController.h"
-#include "Platform/Input/Input.h"
+#include "Platform/Core/Input.h"
 #include "Platform/Render/Camera.h"
 #include "tests/support/LevelWorld.h"
 #include "tests/support/RunZarvel.h"

@@ -13,11 +13,11 @@
 #include "Game/Save/SaveJson.h"
 #include "Platform/Assets/AssetFileProvider.h"
 #include "Platform/Assets/AssetServices.h"
-#include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Assets/SceneLoader.h"
 #include "Platform/Assets/TypeRegistry.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Storage/Prefs.h"
+#include "Platform/Types/PlatformTypes.h"
 #include "fuzz/FuzzReaders.h"
 #include "tests/support/TempDir.h"
 

@@ -8,10 +8,10 @@
 
 #include "Game/GameComponents.h"
 #include "Platform/Assets/AssetServices.h"
-#include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Assets/SceneLoader.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Storage/JsonFile.h"
+#include "Platform/Types/PlatformTypes.h"
 #include "fuzz/FuzzReaders.h"
 #include "tests/support/TempDir.h"
 

@@ -12,6 +12,7 @@
 #include "Game/Core/HexTile.h"
 #include "Game/Core/LevelSceneCheck.h"
 #include "Game/Core/MobileInputController.h"
+#include "Game/GameLayers.h"
 #include "Platform/Assets/TypeRegistry.h"
 #include "Platform/Render/Camera.h"
 #include "tests/support/LevelWorld.h"
@@ -154,7 +155,7 @@ TEST(LevelScenes, InputAndCameraFieldsHaveTheirDefaultsAndBounds) {
         level.world.log().Contains(".fields.zoomSensitivity: value 3 is above its maximum 2"));
     auto* controller = level.world.engine().FindObjectOfType<MobileInputController>();
     ASSERT_NE(controller, nullptr);
-    EXPECT_TRUE(controller->hexTileLayer.Contains(Layers::HEX_TILE));
+    EXPECT_TRUE(controller->hexTileLayer.Contains(GameLayers::HEX_TILE));
     EXPECT_TRUE(controller->hexTileLayer.Contains(Layers::UI));
     EXPECT_FALSE(controller->hexTileLayer.Contains(Layers::DEFAULT));
 

@@ -5,11 +5,11 @@
 #include "Game/Core/HexTile.h"
 #include "Game/GameComponents.h"
 #include "Platform/Assets/AssetServices.h"
-#include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Backend/Headless/HeadlessRunner.h"
 #include "Platform/Input/InputScript.h"
 #include "Platform/Input/InputScriptPlayer.h"
 #include "Platform/Input/SessionRecorder.h"
+#include "Platform/Types/PlatformTypes.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

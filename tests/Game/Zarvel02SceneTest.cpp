@@ -8,7 +8,7 @@
 #include "Game/FactionAIController.h"
 #include "Game/GameComponents.h"
 #include "Platform/Assets/AssetServices.h"
-#include "Platform/Assets/PlatformTypes.h"
+#include "Platform/Types/PlatformTypes.h"
 #include "tests/support/TestWorld.h"
 
 // The second level as the game loads it: its map, its factions and their controllers.

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Game/GameLayers.h"
 #include "Platform/Assets/Resources.h"
-#include "Platform/Core/Layers.h"
 #include "Platform/Render/MeshRenderer.h"
 #include "Platform/Render/TextLabel.h"
 
@@ -94,7 +94,7 @@ HexTile& GameWorld::Tile(TileOptions o) {
     ++_tileCount;
     engine().BeginBuild();
     GameObject* go = Create(o.name.empty() ? "Tile" + std::to_string(_tileCount) : o.name);
-    go->layer = Layers::HEX_TILE;
+    go->layer = GameLayers::HEX_TILE;
     go->SetPosition(o.position);
     go->AddComponent<MeshRenderer>();
     auto* tile = go->AddComponent<HexTile>();

@@ -7,11 +7,11 @@
 #include "Game/Core/HexTile.h"
 #include "Game/GameComponents.h"
 #include "Platform/Assets/AssetServices.h"
-#include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Assets/SceneLoader.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Storage/DataDirectory.h"
+#include "Platform/Types/PlatformTypes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 

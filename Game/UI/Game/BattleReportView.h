@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Platform/Core/Component.h"
-#include "Platform/Text/LocalText.h"
-#include "Platform/Text/Localization.h"
+#include "Platform/Language/LocalText.h"
+#include "Platform/Language/Localization.h"
 
 template <class T>
 class FieldTable;

@@ -2,8 +2,8 @@
 
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
+#include "Platform/Language/Localization.h"
 #include "Platform/Routines/Routine.h"
-#include "Platform/Text/Localization.h"
 
 class Button;
 class CanvasGroup;

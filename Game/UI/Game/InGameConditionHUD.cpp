@@ -8,8 +8,8 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Language/Localization.h"
 #include "Platform/Text/Format.h"
-#include "Platform/Text/Localization.h"
 
 namespace {
 using CT = AdvancedVictoryManager::ConditionType;

@@ -6,8 +6,8 @@
 
 #include "Game/Over/AdvancedVictoryManager.h"
 #include "Platform/Core/Component.h"
+#include "Platform/Language/LocalText.h"
 #include "Platform/Math/Color.h"
-#include "Platform/Text/LocalText.h"
 
 template <class T>
 class FieldTable;

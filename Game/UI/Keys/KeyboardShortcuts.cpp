@@ -6,9 +6,9 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/GameObject.h"
+#include "Platform/Core/Input.h"
 #include "Platform/Core/Screen.h"
 #include "Platform/Core/Time.h"
-#include "Platform/Input/Input.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/PopupRegistry.h"
 

@@ -6,8 +6,8 @@
 
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/GameObject.h"
+#include "Platform/Language/LocalText.h"
 #include "Platform/Text/Format.h"
-#include "Platform/Text/LocalText.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Text.h"
 

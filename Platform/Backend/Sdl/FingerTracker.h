@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Platform/Input/Input.h"
+#include "Platform/Core/Input.h"
 
 // The fingers on the window between two frames, and the touch list each frame shows of them.
 // A finger takes the smallest free id (the mouse, pressed first, is finger 0). A press and a

@@ -18,11 +18,11 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Screen.h"
+#include "Platform/Frame/DrawListBuilder.h"
 #include "Platform/Render/Camera.h"
 #include "Platform/Render/DrawList.h"
-#include "Platform/Render/DrawListBuilder.h"
+#include "Platform/Render/FontService.h"
 #include "Platform/Storage/OutputFile.h"
-#include "Platform/Text/FontService.h"
 
 namespace {
 // A frame longer than this (a stall, a debugger) advances the game by this much only.

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Platform/Text/FontService.h"
+#include "Platform/Render/FontService.h"
 
 // The game's font through SDL2_ttf: WenQuanYi Micro Hei, which has the Chinese texts and the
 // ▲ ▼ marks. Symbols it lacks (the ⚠ of the failure title) come from a fallback font, DejaVu

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "Game/Core/MobileInputController.h"
+#include "Game/GameLayers.h"
 #include "Platform/Core/Layers.h"
 #include "Platform/Physics2D/Collider2D.h"
 #include "Platform/Render/Camera.h"
@@ -32,7 +33,7 @@ struct Board {
         cam->AddComponent<Camera>()->orthographicSize = 360.0f;
         input = world.Create("Input")->AddComponent<MobileInputController>();
         input->playerFaction = player;
-        input->hexTileLayer = LayerMask::Of(Layers::HEX_TILE);
+        input->hexTileLayer = LayerMask::Of(GameLayers::HEX_TILE);
         world.engine().Input().SetPointerOverUIQuery([this](int) { return overUI; });
     }
     HexTile& Tile(FactionConfig* faction, Vector3 position, int troops = 50) {

@@ -9,8 +9,8 @@
 #include "Game/UI/Game/ConditionEntry.h"
 #include "Game/UI/Game/InGameConditionHUD.h"
 #include "Platform/Assets/AssetServices.h"
-#include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Assets/Resources.h"
+#include "Platform/Types/PlatformTypes.h"
 #include "Platform/UI/Text.h"
 #include "tests/support/TestWorld.h"
 

@@ -8,7 +8,7 @@
 #include "Game/UI/Game/ConditionEntry.h"
 #include "Game/UI/Game/InGameConditionHUD.h"
 #include "Platform/Assets/AssetServices.h"
-#include "Platform/Assets/PlatformTypes.h"
+#include "Platform/Types/PlatformTypes.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/Image.h"

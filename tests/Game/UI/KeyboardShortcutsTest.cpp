@@ -2,9 +2,9 @@
 
 #include "Game/UI/Keys/KeyboardShortcuts.h"
 #include "Game/UI/PaiseUI/SimplePauseController.h"
+#include "Platform/Core/Input.h"
 #include "Platform/Core/Screen.h"
 #include "Platform/Core/Time.h"
-#include "Platform/Input/Input.h"
 #include "Platform/UI/PopupRegistry.h"
 #include "tests/support/TestWorld.h"
 

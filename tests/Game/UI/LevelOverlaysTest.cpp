@@ -9,7 +9,7 @@
 #include "Game/UI/PaiseUI/SimplePauseController.h"
 #include "Game/UI/TipUI/FactionDashboard.h"
 #include "Platform/Assets/AssetServices.h"
-#include "Platform/Assets/PlatformTypes.h"
+#include "Platform/Types/PlatformTypes.h"
 #include "tests/support/TestWorld.h"
 
 // Every level the player can reach has the faction dashboard and the pause button.

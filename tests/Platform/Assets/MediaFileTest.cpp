@@ -7,12 +7,12 @@
 #include <string>
 
 #include "Platform/Assets/AssetServices.h"
-#include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Assets/Resources.h"
 #include "Platform/Audio/AudioClip.h"
 #include "Platform/Audio/WavInfo.h"
 #include "Platform/Render/PngInfo.h"
 #include "Platform/Render/Texture2D.h"
+#include "Platform/Types/PlatformTypes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 

@@ -5,6 +5,7 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Assets/TypeRegistry.h"
 #include "Platform/Core/Engine.h"
+#include "Platform/Core/Layers.h"
 
 // Small registered types for the asset tests.
 class ProbeConfig : public Object {
@@ -67,7 +68,11 @@ public:
     static void Describe(FieldTable<ProbeBadge>& t) { t.Field("text", &ProbeBadge::text); }
 };
 
+// The layer of the probe tiles, named "ProbeTile" for the fixture files.
+constexpr int PROBE_TILE_LAYER = 8;
+
 inline void RegisterProbeTypes() {
+    Layers::Name(PROBE_TILE_LAYER, "ProbeTile");
     TypeRegistry::RegisterAsset<ProbeConfig>("ProbeConfig");
     TypeRegistry::RegisterAsset<ProbeOther>("ProbeOther");
     TypeRegistry::RegisterComponent<Probe>("Probe");

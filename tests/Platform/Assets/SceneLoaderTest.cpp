@@ -48,7 +48,7 @@ TEST(SceneLoader, BuildsObjectsWithTheirTransformsAndResolvesReferences) {
     GameObject* near = w.Find("near");  // name defaults to the id
     ASSERT_TRUE(far && near);
     EXPECT_EQ(far->tag, "Goal");
-    EXPECT_EQ(far->layer, Layers::HEX_TILE);
+    EXPECT_EQ(far->layer, PROBE_TILE_LAYER);
     EXPECT_EQ(near->layer, Layers::UI);
     EXPECT_EQ(far->GetPosition(), Vector3(3, 4, 5));
     EXPECT_EQ(far->localScale, Vector3(2, 2, 1));
@@ -164,7 +164,7 @@ TEST(SceneLoader, PrefabInstancesTakeTheirOverridesAndKeepTheirOwnReferences) {
     GameObject* plain = w.Find("plain");
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->tag, "Tile");
-    EXPECT_EQ(plain->layer, Layers::HEX_TILE);
+    EXPECT_EQ(plain->layer, PROBE_TILE_LAYER);
     EXPECT_EQ(plain->GetPosition(), Vector3(1, 1, 0));
     EXPECT_EQ(plain->GetComponent<Probe>()->troops, 5);
     EXPECT_EQ(plain->GetComponent<ProbeBadge>(), nullptr);

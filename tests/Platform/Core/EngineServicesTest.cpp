@@ -9,7 +9,6 @@
 #include "Game/FactionConfig.h"
 #include "Game/GameComponents.h"
 #include "Platform/Assets/AssetServices.h"
-#include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Assets/Resources.h"
 #include "Platform/Assets/TypeRegistry.h"
 #include "Platform/Core/Engine.h"
@@ -18,6 +17,7 @@
 #include "Platform/Storage/DataDirectory.h"
 #include "Platform/Storage/Files.h"
 #include "Platform/Storage/Prefs.h"
+#include "Platform/Types/PlatformTypes.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -96,7 +96,7 @@ TEST(FileSink, LivesInTheDataDirectoryAndReportsAnUnopenableFile) {
     TestWorld world;
     TempDir dir;
     DataDirectory::Set(dir.path());
-    auto sink = FileSink::InDataDirectory();
+    auto sink = std::make_shared<FileSink>(DataDirectory::Combine(FileSink::FILE_NAME));
     DataDirectory::Reset();
     EXPECT_EQ(sink->Path(), dir / "zarvel.log");
     EXPECT_TRUE(sink->IsOpen());

@@ -7,7 +7,9 @@
 #include "tests/support/TestWorld.h"
 
 namespace {
-Collider2D* MakeTile(TestWorld& world, const Vector3& at, int layer = Layers::HEX_TILE,
+constexpr int TILE_LAYER = 8;
+
+Collider2D* MakeTile(TestWorld& world, const Vector3& at, int layer = TILE_LAYER,
                      float radius = 1.0f) {
     GameObject* go = world.Create("tile");
     go->layer = layer;
@@ -68,7 +70,7 @@ TEST(Physics2D, OverlapPointHonoursMasksActivityAndOrder) {
     Collider2D* first = MakeTile(world, {0, 0, 0});
     Collider2D* second = MakeTile(world, {0.5f, 0, 0});
     Collider2D* far = MakeTile(world, {100, 0, 0});
-    const int tiles = Layers::Mask(Layers::HEX_TILE);
+    const int tiles = Layers::Mask(TILE_LAYER);
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}, tiles), first);
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), ui);  // every layer
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}, tiles | Layers::Mask(Layers::UI)), ui);

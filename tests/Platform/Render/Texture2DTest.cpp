@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Platform/Assets/AssetServices.h"
-#include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Assets/Resources.h"
 #include "Platform/Math/Gradient.h"
 #include "Platform/Render/Texture2D.h"
+#include "Platform/Types/PlatformTypes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 

@@ -7,9 +7,9 @@
 #include "App/CommandLine.h"
 #include "Game/GameComponents.h"
 #include "Platform/Assets/AssetServices.h"
-#include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Assets/SceneLoader.h"
 #include "Platform/Input/InputScript.h"
+#include "Platform/Types/PlatformTypes.h"
 #include "tests/support/TestWorld.h"
 
 TEST(Echo, ValuesAreCutAtTwoHundredBytesOnACharacterBoundary) {

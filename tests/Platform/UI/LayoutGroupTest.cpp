@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Platform/Render/DrawListBuilder.h"
+#include "Platform/Frame/DrawListBuilder.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/HorizontalLayoutGroup.h"
 #include "Platform/UI/Image.h"

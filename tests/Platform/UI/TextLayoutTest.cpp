@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Text/FontService.h"
+#include "Platform/Render/FontService.h"
 #include "Platform/UI/TextLayout.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Platform/Input/Input.h"
-#include "Platform/Render/DrawListBuilder.h"
+#include "Platform/Core/Input.h"
+#include "Platform/Frame/DrawListBuilder.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/CanvasGroup.h"
 #include "Platform/UI/Image.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Assets/AssetServices.h"
-#include "Platform/Assets/PlatformTypes.h"
-#include "Platform/Input/Input.h"
+#include "Platform/Core/Input.h"
+#include "Platform/Types/PlatformTypes.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/CanvasGroup.h"
 #include "Platform/UI/Image.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Frame/DrawListBuilder.h"
 #include "Platform/Render/Camera.h"
-#include "Platform/Render/DrawListBuilder.h"
 #include "Platform/Render/LineRenderer.h"
 #include "Platform/Render/MeshRenderer.h"
 #include "Platform/Render/TextLabel.h"

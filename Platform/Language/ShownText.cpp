@@ -1,6 +1,6 @@
-#include "Platform/Text/ShownText.h"
+#include "Platform/Language/ShownText.h"
 
-#include "Platform/Text/Localization.h"
+#include "Platform/Language/Localization.h"
 
 const std::string& ShownText::Of(const std::string& text) const {
     const uint64_t version = Localization::ActiveVersion();

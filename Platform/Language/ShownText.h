@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Platform/Text/LocalText.h"
+#include "Platform/Language/LocalText.h"
 
 // What a label shows of its source-language text, in the running language. In the source
 // language that is the text itself (nothing is looked up or copied); otherwise the translation

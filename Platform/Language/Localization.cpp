@@ -1,11 +1,11 @@
-#include "Platform/Text/Localization.h"
+#include "Platform/Language/Localization.h"
 
 #include <algorithm>
 #include <map>
 #include <unordered_map>
 
 #include "Platform/Core/Engine.h"
-#include "Platform/Text/PoFile.h"
+#include "Platform/Language/PoFile.h"
 
 namespace {
 using Catalog = std::unordered_map<std::string, std::string>;

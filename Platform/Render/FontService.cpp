@@ -1,4 +1,4 @@
-#include "Platform/Text/FontService.h"
+#include "Platform/Render/FontService.h"
 
 #include "Platform/Core/Engine.h"
 

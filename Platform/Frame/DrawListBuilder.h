@@ -7,6 +7,7 @@
 #include "Platform/Math/Vector2.h"
 #include "Platform/Math/Vector3.h"
 #include "Platform/Render/DrawList.h"
+#include "Platform/Render/FrameTarget.h"
 
 class Camera;
 class Engine;
@@ -35,8 +36,8 @@ public:
     // How many straight pieces a line with a varying width is cut into at least, so the width
     // curve shows along a two-point line.
     static constexpr int WIDTH_SAMPLES = 8;
-    static constexpr int DEFAULT_SCREEN_WIDTH = 1280;
-    static constexpr int DEFAULT_SCREEN_HEIGHT = 720;
+    static constexpr int DEFAULT_SCREEN_WIDTH = FrameTarget{}.width;
+    static constexpr int DEFAULT_SCREEN_HEIGHT = FrameTarget{}.height;
 
     using Presenter = std::function<void(const DrawList&)>;
 
@@ -47,7 +48,10 @@ public:
 
     // Whether every frame's whole list is kept in LastFrame (default true). Off, frames are built
     // only for a presenter, without what is off the screen.
-    void SetKeepWholeFrames(bool keep) { _keepWholeFrames = keep; }
+    void SetKeepWholeFrames(bool keep) {
+        _keepWholeFrames = keep;
+        Publish();
+    }
     bool KeepsWholeFrames() const { return _keepWholeFrames; }
     // Whether frames are built at all: for a presenter or for the whole-frame record.
     bool BuildsFrames() const { return _presenting || _keepWholeFrames; }
@@ -89,7 +93,10 @@ private:
     void Visit(const GameObject& object, Vector2 parentScale, DrawList& list);
     void AddLine(const LineRenderer& line, DrawList& list);
     void SortEntries();
+    // Keeps the engine's FrameTarget in step with the builder.
+    void Publish();
 
+    FrameTarget* _target = nullptr;  // the engine's, made with the builder
     bool _keepWholeFrames = true;
     bool _presenting = false;
     ScreenBox _box;

@@ -1,4 +1,4 @@
-#include "Platform/Text/PoFile.h"
+#include "Platform/Language/PoFile.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Platform/Assets/PlatformTypes.h"
 #include "Platform/Assets/TypeRegistry.h"
 #include "Platform/Physics2D/Collider2D.h"
 #include "Platform/Render/Camera.h"
@@ -11,6 +10,7 @@
 #include "Platform/Render/MeshRenderer.h"
 #include "Platform/Render/TextLabel.h"
 #include "Platform/Render/Texture2D.h"
+#include "Platform/Types/PlatformTypes.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "Platform/Text/Localization.h"
+#include "Platform/Language/Localization.h"
 
 #include <gtest/gtest.h>
 
 #include "Platform/Core/GameObject.h"
+#include "Platform/Language/LocalText.h"
+#include "Platform/Language/PoFile.h"
 #include "Platform/Render/TextLabel.h"
-#include "Platform/Text/LocalText.h"
-#include "Platform/Text/PoFile.h"
 #include "Platform/UI/Text.h"
 #include "tests/support/TestWorld.h"
 

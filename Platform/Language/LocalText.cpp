@@ -1,6 +1,6 @@
-#include "Platform/Text/LocalText.h"
+#include "Platform/Language/LocalText.h"
 
-#include "Platform/Text/Localization.h"
+#include "Platform/Language/Localization.h"
 
 LocalText::LocalText(std::string text) : _format(std::move(text)) {}
 

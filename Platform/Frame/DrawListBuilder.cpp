@@ -1,16 +1,16 @@
-#include "Platform/Render/DrawListBuilder.h"
+#include "Platform/Frame/DrawListBuilder.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/GameObject.h"
+#include "Platform/Language/Localization.h"
 #include "Platform/Render/Camera.h"
 #include "Platform/Render/LineRenderer.h"
 #include "Platform/Render/MarkRenderer.h"
 #include "Platform/Render/MeshRenderer.h"
 #include "Platform/Render/TextLabel.h"
-#include "Platform/Text/Localization.h"
 #include "Platform/UI/UIDraw.h"
 
 namespace {
@@ -72,7 +72,9 @@ bool Drawn(const Component& c) {
 }  // namespace
 
 void DrawListBuilder::Install(Engine& engine, Presenter present) {
-    Of(engine)._presenting = static_cast<bool>(present);
+    DrawListBuilder& builder = Of(engine);
+    builder._presenting = static_cast<bool>(present);
+    builder.Publish();
     engine.SetDrawHook([&engine, present = std::move(present)] {
         DrawListBuilder& builder = Of(engine);
         if (!present && !builder._keepWholeFrames) {
@@ -88,12 +90,25 @@ void DrawListBuilder::Install(Engine& engine, Presenter present) {
 }
 
 DrawListBuilder& DrawListBuilder::Of(Engine& engine) {
-    return engine.Service<DrawListBuilder>();
+    if (DrawListBuilder* builder = engine.FindService<DrawListBuilder>()) return *builder;
+    FrameTarget& target = engine.Service<FrameTarget>();
+    DrawListBuilder& builder = engine.Service<DrawListBuilder>();
+    builder._target = &target;
+    builder.Publish();
+    return builder;
+}
+
+void DrawListBuilder::Publish() {
+    if (!_target) return;
+    _target->width = _screenWidth;
+    _target->height = _screenHeight;
+    _target->buildsFrames = BuildsFrames();
 }
 
 void DrawListBuilder::SetScreenSize(int width, int height) {
     _screenWidth = std::max(width, 1);
     _screenHeight = std::max(height, 1);
+    Publish();
 }
 
 Camera* DrawListBuilder::FindMainCamera(Engine& engine) {
