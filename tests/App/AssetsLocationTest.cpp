@@ -41,16 +41,7 @@ RunResult Check(const std::string& binary, const std::string& option, const std:
                                 (env.empty() ? "" : "ZARVEL_ASSETS_DIR='" + env + "' ") + "'" +
                                 binary + "' --check-assets" +
                                 (option.empty() ? "" : " --assets-dir '" + option + "'");
-    RunResult r;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        r.output.append(buf, n);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunCommand(command + " 2>&1");
 }
 
 // The check's one line names the directory it used.

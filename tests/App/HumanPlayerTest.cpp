@@ -248,18 +248,8 @@ TEST(CommandLine, AiPlayerModels) {
 TEST(Balance, PrintsARowPerModelForLevelsAndRandomMaps) {
     const std::string tool = std::string(ZARVEL_ASSETS_DIR) + "/../tools/balance";
     auto balance = [&](const std::string& args) {
-        RunResult r;
-        FILE* p = popen(
-            (tool + " " + args + " --seconds 15 --jobs 2 --binary " ZARVEL_BINARY " 2>&1").c_str(),
-            "r");
-        if (!p) return r;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            r.output.append(buf, n);
-        const int status = pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+        return RunCommand(tool + " " + args +
+                          " --seconds 15 --jobs 2 --binary " ZARVEL_BINARY " 2>&1");
     };
     RunResult both = balance("Zarvel_01 2 --model both");
     EXPECT_EQ(both.exitCode, 0) << both.output;

@@ -11,12 +11,8 @@ struct RunResult {
     std::string output;
 };
 
-// Runs the real executable, as a player or a script would. Standard error goes where
-// `stderrTo` says ("&1": into the output beside standard output; "/dev/null": the output is
-// standard output alone); `env` (VAR=value ...) precedes the command.
-inline RunResult RunZarvel(const std::string& args, const std::string& stderrTo = "&1",
-                           const std::string& env = "") {
-    const std::string cmd = env + " " + std::string(ZARVEL_BINARY) + " " + args + " 2>" + stderrTo;
+// Runs a shell command and keeps what it prints on standard output, and its exit code.
+inline RunResult RunCommand(const std::string& cmd) {
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -27,4 +23,12 @@ inline RunResult RunZarvel(const std::string& args, const std::string& stderrTo 
     const int status = pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// Runs the real executable, as a player or a script would. Standard error goes where
+// `stderrTo` says ("&1": into the output beside standard output; "/dev/null": the output is
+// standard output alone); `env` (VAR=value ...) precedes the command.
+inline RunResult RunZarvel(const std::string& args, const std::string& stderrTo = "&1",
+                           const std::string& env = "") {
+    return RunCommand(env + " " + std::string(ZARVEL_BINARY) + " " + args + " 2>" + stderrTo);
 }
