@@ -14,6 +14,7 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Frame/DrawListBuilder.h"
 #include "Platform/Types/PlatformTypes.h"
+#include "bench/support/GridScene.h"
 
 namespace {
 constexpr float DT = 1.0f / 60.0f;
@@ -22,33 +23,19 @@ constexpr float DT = 1.0f / 60.0f;
 // columns alternating between the player and a hostile faction, with the level's input
 // controller and, when asked, its camera (a camera controller whose bounds hold the map).
 std::string LevelText(int tiles, double spacing, bool camera) {
-    const int columns = std::max(1, static_cast<int>(std::lround(std::sqrt(tiles))));
+    const int columns = GridScene::ColumnsFor(tiles);
     const double width = columns * spacing, height = (tiles / columns + 1) * spacing * 0.866;
-    std::string j = R"({"objects": [
-  {"id": "factionManager", "name": "FactionManager", "components": [{"type": "FactionManager",
-   "fields": {"relationshipConfig": "Factions/Relationships"}}]},
-  {"id": "pathManager", "name": "PathManager", "components": [{"type": "PathManager"}]},
+    std::string objects = R"(,
   {"id": "input", "name": "Input", "components": [{"type": "MobileInputController",
    "fields": {"playerFaction": "Factions/Player", "hexTileLayer": "HexTile"}}]})";
     if (camera)
-        j += R"(,
+        objects += R"(,
   {"id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
    "components": [{"type": "Camera", "fields": {"orthographicSize": 225}},
                   {"type": "MobileCameraController", "fields": {"minOrthoSize": 200,
                    "maxOrthoSize": 250, "minBounds": [-100, -100], "maxBounds": [)" +
-             std::to_string(width + 100) + ", " + std::to_string(height + 100) + "]}}]}";
-    for (int i = 0; i < tiles; ++i) {
-        const int row = i / columns, column = i % columns;
-        const double x = (column + (row % 2 ? 0.5 : 0.0)) * spacing;
-        const double y = row * spacing * 0.866;
-        j += ",\n  {\"name\": \"Tile " + std::to_string(i) + "\", \"prefab\": \"HexTile\", ";
-        j += "\"position\": [" + std::to_string(x) + ", " + std::to_string(y) + ", 0], ";
-        j += R"("components": [{"type": "HexTile", "fields": {"factionConfig": ")";
-        j += column % 2 ? "Factions/EnemyRed" : "Factions/Player";
-        j += R"(", "startTroops": 100000, "maxNaturalGrowth": 1000000}}]})";
-    }
-    j += "\n]}\n";
-    return j;
+                   std::to_string(width + 100) + ", " + std::to_string(height + 100) + "]}}]}";
+    return GridScene::Make(tiles, spacing, objects).json;
 }
 
 // The engine as a headless run without a frame dump sets it up, with the level loaded.

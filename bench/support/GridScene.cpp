@@ -2,21 +2,26 @@
 
 #include <cmath>
 
-GridScene GridScene::Make(int tiles) {
+int GridScene::ColumnsFor(int tiles) {
+    return std::max(1, static_cast<int>(std::lround(std::sqrt(tiles))));
+}
+
+GridScene GridScene::Make(int tiles, double spacing, const std::string& extraObjects) {
     GridScene grid;
     grid.tiles = tiles;
-    grid.columns = std::max(1, static_cast<int>(std::lround(std::sqrt(tiles))));
+    grid.columns = ColumnsFor(tiles);
     std::string& j = grid.json;
     j.reserve(static_cast<size_t>(tiles) * 200);
     j += R"({"objects": [
   {"id": "factionManager", "name": "FactionManager", "components": [{"type": "FactionManager",
    "fields": {"relationshipConfig": "Factions/Relationships"}}]},
   {"id": "pathManager", "name": "PathManager", "components": [{"type": "PathManager"}]})";
+    j += extraObjects;
     for (int i = 0; i < tiles; ++i) {
         const int row = grid.Row(i);
         const int column = grid.Column(i);
-        const double x = column * 100.0 + (row % 2 ? 50.0 : 0.0);
-        const double y = row * 86.6;
+        const double x = (column + (row % 2 ? 0.5 : 0.0)) * spacing;
+        const double y = row * spacing * 0.866;
         j += ",\n  {\"name\": \"Tile " + std::to_string(i) + "\", \"prefab\": \"HexTile\", ";
         j += "\"position\": [" + std::to_string(x) + ", " + std::to_string(y) + ", 0], ";
         j += R"("components": [{"type": "HexTile", "fields": {"factionConfig": ")";
