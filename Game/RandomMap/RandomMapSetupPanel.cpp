@@ -1,29 +1,11 @@
 #include "Game/RandomMap/RandomMapSetupPanel.h"
 
 #include "Game/RandomMap/RandomMapBattle.h"
+#include "Game/UI/PanelWindow.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Random.h"
 #include "Platform/UI/Button.h"
-#include "Platform/UI/Image.h"
 #include "Platform/UI/Text.h"
-
-namespace {
-constexpr Color ACCENT{0.949f, 0.788f, 0.298f, 1.0f};  // #F2C94C: the choice made
-constexpr Color MUTED{0.239f, 0.314f, 0.4f, 1.0f};     // #3D5066: the others
-constexpr Color DARK{0.055f, 0.078f, 0.106f, 1.0f};    // #0E141B
-
-// The chosen button of a row wears the accent, the others step back.
-void MarkChosen(const std::vector<Ref<Button>>& row, int chosen) {
-    for (size_t i = 0; i < row.size(); ++i) {
-        Button* b = row[i].Get();
-        if (!b) continue;
-        const bool on = static_cast<int>(i) == chosen;
-        if (Image* image = b->GetComponent<Image>()) image->color = on ? ACCENT : MUTED;
-        if (Text* label = b->gameObject()->GetComponentInChildren<Text>(true))
-            label->color = on ? DARK : Color::White();
-    }
-}
-}  // namespace
 
 void RandomMapSetupPanel::Describe(FieldTable<RandomMapSetupPanel>& t) {
     t.Group("界面引用");
@@ -44,56 +26,47 @@ void RandomMapSetupPanel::Describe(FieldTable<RandomMapSetupPanel>& t) {
 
 void RandomMapSetupPanel::Start() {
     _choice = RandomMapBattle::NextSettings();
-    auto listen = [this](const Ref<Button>& button, auto action) {
-        if (Button* b = button.Get()) b->onClick.AddListener(action, this);
-    };
-    for (size_t i = 0; i < sizeButtons.size() && i < 3; ++i)
-        listen(sizeButtons[i], [this, i] {
-            _choice.size = static_cast<RandomMapSize>(i);
-            Refresh();
-        });
-    for (size_t i = 0; i < factionButtons.size() && i < RandomMapSettings::MAX_FACTIONS; ++i)
-        listen(factionButtons[i], [this, i] {
-            _choice.factions = static_cast<int>(i) + 1;
-            Refresh();
-        });
-    for (size_t i = 0; i < difficultyButtons.size() && i < 3; ++i)
-        listen(difficultyButtons[i], [this, i] {
-            _choice.difficulty = static_cast<RandomMapDifficulty>(i);
-            Refresh();
-        });
+    PanelWindow::OnChoice(this, sizeButtons, 3, [this](int i) {
+        _choice.size = static_cast<RandomMapSize>(i);
+        Refresh();
+    });
+    PanelWindow::OnChoice(this, factionButtons, RandomMapSettings::MAX_FACTIONS, [this](int i) {
+        _choice.factions = i + 1;
+        Refresh();
+    });
+    PanelWindow::OnChoice(this, difficultyButtons, 3, [this](int i) {
+        _choice.difficulty = static_cast<RandomMapDifficulty>(i);
+        Refresh();
+    });
     // The seed wraps around at its ends, as an unsigned number does.
-    listen(seedDownButton, [this] {
+    PanelWindow::OnClick(this, seedDownButton, [this] {
         --_choice.mapSeed;
         Refresh();
     });
-    listen(seedUpButton, [this] {
+    PanelWindow::OnClick(this, seedUpButton, [this] {
         ++_choice.mapSeed;
         Refresh();
     });
     // A new seed from the game's seeded random numbers, so a recorded session replays it.
-    listen(seedNewButton, [this] {
+    PanelWindow::OnClick(this, seedNewButton, [this] {
         _choice.mapSeed = static_cast<uint32_t>(Random::Range(0, NEW_SEED_LIMIT));
         Refresh();
     });
-    listen(startButton, [this] { StartBattle(); });
-    listen(continueButton, [this] { ContinueBattle(); });
-    listen(closeButton, [this] { Close(); });
-    if (GameObject* w = window.Get()) w->SetActive(false);
+    PanelWindow::OnClick(this, startButton, [this] { StartBattle(); });
+    PanelWindow::OnClick(this, continueButton, [this] { ContinueBattle(); });
+    PanelWindow::OnClick(this, closeButton, [this] { Close(); });
+    PanelWindow::Hide(window);
     Refresh();
 }
 
 void RandomMapSetupPanel::Open() {
     _leaving = false;
-    if (GameObject* w = window.Get()) {
-        w->SetActive(true);
-        w->SetAsLastSibling();
-    }
+    PanelWindow::ShowOnTop(window);
     Refresh();
 }
 
 void RandomMapSetupPanel::Close() {
-    if (GameObject* w = window.Get()) w->SetActive(false);
+    PanelWindow::Hide(window);
 }
 
 void RandomMapSetupPanel::SetChoice(const RandomMapSettings& choice) {
@@ -114,9 +87,9 @@ void RandomMapSetupPanel::ContinueBattle() {
 }
 
 void RandomMapSetupPanel::Refresh() {
-    MarkChosen(sizeButtons, static_cast<int>(_choice.size));
-    MarkChosen(factionButtons, _choice.factions - 1);
-    MarkChosen(difficultyButtons, static_cast<int>(_choice.difficulty));
+    PanelWindow::MarkChosen(sizeButtons, static_cast<int>(_choice.size));
+    PanelWindow::MarkChosen(factionButtons, _choice.factions - 1);
+    PanelWindow::MarkChosen(difficultyButtons, static_cast<int>(_choice.difficulty));
     if (Text* t = seedText.Get()) t->text = SEED_LABEL + std::to_string(_choice.mapSeed);
     if (Button* b = continueButton.Get()) b->gameObject()->SetActive(RandomMapBattle::HasSave());
 }

@@ -5,13 +5,13 @@
 
 #include "Game/Save/LevelManager.h"
 #include "Game/UI/Level/TutorialGuide.h"
+#include "Game/UI/PanelWindow.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/GameObject.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Language/LocalText.h"
 #include "Platform/Text/Format.h"
 #include "Platform/UI/Button.h"
-#include "Platform/UI/PopupRegistry.h"
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/Text.h"
 
@@ -29,34 +29,29 @@ void LevelSelectPanel::Describe(FieldTable<LevelSelectPanel>& t) {
 }
 
 void LevelSelectPanel::Start() {
-    if (Button* b = closeButton.Get()) b->onClick.AddListener([this] { Close(); }, this);
-    if (GameObject* row = rowTemplate.Get()) row->SetActive(false);
-    if (GameObject* w = window.Get()) w->SetActive(false);
-    _popupId = PopupRegistry::Current().Join(
+    PanelWindow::OnClick(this, closeButton, [this] { Close(); });
+    PanelWindow::Hide(rowTemplate);
+    PanelWindow::Hide(window);
+    _popup.Join(
         {"LevelSelect", 20, false, false, [this] { return IsShowing(); }, [this] { Close(); }});
 }
 
 void LevelSelectPanel::OnDestroy() {
-    if (PopupRegistry* popups = Engine::Current().FindService<PopupRegistry>())
-        popups->Leave(_popupId);
+    _popup.Leave();
 }
 
 bool LevelSelectPanel::IsShowing() const {
-    const GameObject* w = window.Get();
-    return w && w->activeInHierarchy();
+    return PanelWindow::IsShowing(window);
 }
 
 void LevelSelectPanel::Open() {
     _leaving = false;
-    if (GameObject* w = window.Get()) {
-        w->SetActive(true);
-        w->SetAsLastSibling();
-    }
+    PanelWindow::ShowOnTop(window);
     Rebuild();
 }
 
 void LevelSelectPanel::Close() {
-    if (GameObject* w = window.Get()) w->SetActive(false);
+    PanelWindow::Hide(window);
 }
 
 std::string LevelSelectPanel::FormatTime(double seconds) {

@@ -6,6 +6,7 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
 #include "Platform/Language/Localization.h"
+#include "Platform/UI/PopupSeat.h"
 
 class Button;
 class RectTransform;
@@ -46,6 +47,6 @@ private:
     void Rebuild();
     void Choose(int index);
     std::vector<Ref<GameObject>> _rows;
-    int _popupId = 0;
+    PopupSeat _popup;
     bool _leaving = false;
 };

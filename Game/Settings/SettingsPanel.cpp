@@ -1,10 +1,8 @@
 #include "Game/Settings/SettingsPanel.h"
 
 #include "Game/Settings/GameSettings.h"
-#include "Platform/Core/Engine.h"
-#include "Platform/Core/GameObject.h"
+#include "Game/UI/PanelWindow.h"
 #include "Platform/Core/Input.h"
-#include "Platform/Core/Log.h"
 #include "Platform/Core/Time.h"
 #include "Platform/Text/Format.h"
 #include "Platform/UI/Button.h"
@@ -13,24 +11,10 @@
 #include "Platform/UI/Text.h"
 
 namespace {
-constexpr Color ACCENT{0.949f, 0.788f, 0.298f, 1.0f};       // #F2C94C: the choice made
-constexpr Color MUTED{0.239f, 0.314f, 0.4f, 1.0f};          // #3D5066: the others
-constexpr Color DARK{0.055f, 0.078f, 0.106f, 1.0f};         // #0E141B: the panel
 constexpr Color FOCUS{0.165f, 0.227f, 0.302f, 1.0f};        // #2A3A4D: the focused row
 constexpr Color RED{0.922f, 0.341f, 0.341f, 1.0f};          // #EB5757: the reset
 constexpr Color FOCUS_RED{1.0f, 0.502f, 0.502f, 1.0f};      // the reset, focused
 constexpr Color FOCUS_MUTED{0.353f, 0.439f, 0.565f, 1.0f};  // #5A7090: a muted answer, focused
-
-void MarkChosen(const std::vector<Ref<Button>>& row, int chosen) {
-    for (size_t i = 0; i < row.size(); ++i) {
-        Button* b = row[i].Get();
-        if (!b) continue;
-        const bool on = static_cast<int>(i) == chosen;
-        if (Image* image = b->GetComponent<Image>()) image->color = on ? ACCENT : MUTED;
-        if (Text* label = b->gameObject()->GetComponentInChildren<Text>(true))
-            label->color = on ? DARK : Color::White();
-    }
-}
 
 void Tint(const Ref<Button>& button, Color color) {
     if (Button* b = button.Get())
@@ -58,36 +42,31 @@ void SettingsPanel::Describe(FieldTable<SettingsPanel>& t) {
 }
 
 void SettingsPanel::Start() {
-    auto listen = [this](const Ref<Button>& button, auto action) {
-        if (Button* b = button.Get()) b->onClick.AddListener(action, this);
-    };
-    listen(volumeDownButton, [this] { StepVolume(-GameSettings::VOLUME_STEP, false); });
-    listen(volumeUpButton, [this] { StepVolume(GameSettings::VOLUME_STEP, false); });
-    for (size_t i = 0; i < languageButtons.size() && i < GameSettings::LANGUAGE_COUNT; ++i)
-        listen(languageButtons[i], [this, i] {
-            GameSettings::SetLanguage(GameSettings::LANGUAGES[i]);
-            Refresh();
-        });
-    for (size_t i = 0; i < paletteButtons.size() && i < 2; ++i)
-        listen(paletteButtons[i], [this, i] {
-            GameSettings::SetPalette(i == 0 ? FactionPalette::Kind::Standard
-                                            : FactionPalette::Kind::Safe);
-            Refresh();
-        });
-    for (size_t i = 0; i < speedButtons.size() && i < 3; ++i)
-        listen(speedButtons[i], [this, i] {
-            GameSettings::SetGameSpeed(static_cast<int>(i) + 1);
-            Refresh();
-        });
-    for (size_t i = 0; i < fullscreenButtons.size() && i < 2; ++i)
-        listen(fullscreenButtons[i], [this, i] {
-            GameSettings::SetFullscreen(i == 0);
-            Refresh();
-        });
-    listen(resetButton, [this] { AskReset(); });
-    listen(closeButton, [this] { Close(); });
-    listen(confirmButton, [this] { ConfirmReset(); });
-    listen(cancelButton, [this] { CancelReset(); });
+    PanelWindow::OnClick(this, volumeDownButton,
+                         [this] { StepVolume(-GameSettings::VOLUME_STEP, false); });
+    PanelWindow::OnClick(this, volumeUpButton,
+                         [this] { StepVolume(GameSettings::VOLUME_STEP, false); });
+    PanelWindow::OnChoice(this, languageButtons, GameSettings::LANGUAGE_COUNT, [this](int i) {
+        GameSettings::SetLanguage(GameSettings::LANGUAGES[i]);
+        Refresh();
+    });
+    PanelWindow::OnChoice(this, paletteButtons, 2, [this](int i) {
+        GameSettings::SetPalette(i == 0 ? FactionPalette::Kind::Standard
+                                        : FactionPalette::Kind::Safe);
+        Refresh();
+    });
+    PanelWindow::OnChoice(this, speedButtons, 3, [this](int i) {
+        GameSettings::SetGameSpeed(i + 1);
+        Refresh();
+    });
+    PanelWindow::OnChoice(this, fullscreenButtons, 2, [this](int i) {
+        GameSettings::SetFullscreen(i == 0);
+        Refresh();
+    });
+    PanelWindow::OnClick(this, resetButton, [this] { AskReset(); });
+    PanelWindow::OnClick(this, closeButton, [this] { Close(); });
+    PanelWindow::OnClick(this, confirmButton, [this] { ConfirmReset(); });
+    PanelWindow::OnClick(this, cancelButton, [this] { CancelReset(); });
     PopupRegistry::Popup popup;
     popup.name = POPUP_NAME;
     popup.order = POPUP_ORDER;
@@ -100,51 +79,43 @@ void SettingsPanel::Start() {
             Close();
     };
     popup.takesKeys = true;
-    _popupId = PopupRegistry::Current().Join(std::move(popup));
-    if (GameObject* w = window.Get()) w->SetActive(false);
-    if (GameObject* c = confirmWindow.Get()) c->SetActive(false);
+    _popup.Join(std::move(popup));
+    PanelWindow::Hide(window);
+    PanelWindow::Hide(confirmWindow);
 }
 
 void SettingsPanel::OnDestroy() {
-    if (PopupRegistry* popups = Engine::Current().FindService<PopupRegistry>())
-        popups->Leave(_popupId);
+    _popup.Leave();
 }
 
 void SettingsPanel::Open() {
     _focus = VolumeRow;
-    if (GameObject* c = confirmWindow.Get()) c->SetActive(false);
-    if (GameObject* w = window.Get()) {
-        w->SetActive(true);
-        w->SetAsLastSibling();
-    }
+    PanelWindow::Hide(confirmWindow);
+    PanelWindow::ShowOnTop(window);
     Refresh();
 }
 
 void SettingsPanel::Close() {
-    if (GameObject* c = confirmWindow.Get()) c->SetActive(false);
-    if (GameObject* w = window.Get()) w->SetActive(false);
+    PanelWindow::Hide(confirmWindow);
+    PanelWindow::Hide(window);
 }
 
 bool SettingsPanel::IsShowing() const {
-    const GameObject* w = window.Get();
-    return w && w->activeInHierarchy();
+    return PanelWindow::IsShowing(window);
 }
 
 bool SettingsPanel::IsConfirming() const {
-    const GameObject* c = confirmWindow.Get();
-    return IsShowing() && c && c->activeInHierarchy();
+    return IsShowing() && PanelWindow::IsShowing(confirmWindow);
 }
 
 void SettingsPanel::Update() {
     if (!IsShowing()) return;
-    const PopupRegistry::Popup* top = PopupRegistry::Current().Topmost();
-    if (!top || top->name != POPUP_NAME) return;  // another popup above has the keys
+    if (!_popup.IsTopmost()) return;  // another popup above has the keys
     if (Input::GetKeyDown(Key::Tab) || Input::GetKeyDown(Key::Down) ||
         Input::GetKeyDown(Key::Right))
         MoveFocus(1);
     if (Input::GetKeyDown(Key::Up) || Input::GetKeyDown(Key::Left)) MoveFocus(-1);
-    // Alt+Enter is the full-screen key's.
-    if (Input::GetKeyDown(Key::Enter) && !Input::GetKey(Key::Alt)) Activate();
+    if (PanelWindow::EnterPressed()) Activate();
 }
 
 void SettingsPanel::MoveFocus(int step) {
@@ -208,15 +179,12 @@ void SettingsPanel::StepVolume(int step, bool wrap) {
 
 void SettingsPanel::AskReset() {
     _confirmFocus = 1;
-    if (GameObject* c = confirmWindow.Get()) {
-        c->SetActive(true);
-        c->SetAsLastSibling();
-    }
+    PanelWindow::ShowOnTop(confirmWindow);
     Refresh();
 }
 
 void SettingsPanel::CancelReset() {
-    if (GameObject* c = confirmWindow.Get()) c->SetActive(false);
+    PanelWindow::Hide(confirmWindow);
     Refresh();
 }
 
@@ -229,14 +197,14 @@ void SettingsPanel::ConfirmReset() {
 void SettingsPanel::Refresh() {
     const GameSettings now = GameSettings::Live();
     if (Text* t = volumeText.Get()) t->text = Format(VOLUME_FORMAT, now.volume);
-    MarkChosen(languageButtons, GameSettings::LanguageIndex(now.language));
-    MarkChosen(paletteButtons, now.palette == FactionPalette::Kind::Safe ? 1 : 0);
-    MarkChosen(speedButtons, now.gameSpeed - 1);
-    MarkChosen(fullscreenButtons, now.fullscreen ? 0 : 1);
+    PanelWindow::MarkChosen(languageButtons, GameSettings::LanguageIndex(now.language));
+    PanelWindow::MarkChosen(paletteButtons, now.palette == FactionPalette::Kind::Safe ? 1 : 0);
+    PanelWindow::MarkChosen(speedButtons, now.gameSpeed - 1);
+    PanelWindow::MarkChosen(fullscreenButtons, now.fullscreen ? 0 : 1);
     const bool confirming = IsConfirming();
     for (size_t i = 0; i < rowBackgrounds.size(); ++i)
         if (Image* bg = rowBackgrounds[i].Get())
-            bg->color = !confirming && static_cast<int>(i) == _focus ? FOCUS : DARK;
+            bg->color = !confirming && static_cast<int>(i) == _focus ? FOCUS : PanelWindow::DARK;
     Tint(confirmButton, confirming && _confirmFocus == 0 ? FOCUS_RED : RED);
-    Tint(cancelButton, confirming && _confirmFocus == 1 ? FOCUS_MUTED : MUTED);
+    Tint(cancelButton, confirming && _confirmFocus == 1 ? FOCUS_MUTED : PanelWindow::MUTED);
 }

@@ -4,6 +4,7 @@
 
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
+#include "Platform/UI/PopupSeat.h"
 
 class Button;
 class Image;
@@ -76,5 +77,5 @@ private:
     void Refresh();
     int _focus = VolumeRow;
     int _confirmFocus = 1;  // 0: reset, 1: cancel (the safe answer first)
-    int _popupId = 0;
+    PopupSeat _popup;
 };

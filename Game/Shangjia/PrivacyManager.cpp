@@ -4,12 +4,10 @@
 
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Application.h"
-#include "Platform/Core/Engine.h"
 #include "Platform/Core/GameObject.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Storage/Prefs.h"
 #include "Platform/UI/Button.h"
-#include "Platform/UI/PopupRegistry.h"
 
 void PrivacyManager::Describe(FieldTable<PrivacyManager>& t) {
     t.Group("UI References");
@@ -52,15 +50,15 @@ void PrivacyManager::Start() {
     if (Button* b = policyButton.Get())
         b->onClick.AddListener([this] { OpenPrivacyPolicy(); }, this);
     // Modal: only its own buttons answer it, and no key pauses or resumes under it.
-    _popupId = PopupRegistry::Current().Join({"PrivacyPopup",
-                                              100,
-                                              true,
-                                              false,
-                                              [this] {
-                                                  GameObject* popup = privacyPopup.Get();
-                                                  return popup && popup->activeInHierarchy();
-                                              },
-                                              {}});
+    _popup.Join({"PrivacyPopup",
+                 100,
+                 true,
+                 false,
+                 [this] {
+                     GameObject* popup = privacyPopup.Get();
+                     return popup && popup->activeInHierarchy();
+                 },
+                 {}});
     if (HasConsent())
         HidePrivacyPopup();
     else
@@ -103,8 +101,7 @@ void PrivacyManager::OpenPrivacyPolicy() {
 }
 
 void PrivacyManager::OnDestroy() {
-    if (PopupRegistry* popups = Engine::Current().FindService<PopupRegistry>())
-        popups->Leave(_popupId);
+    _popup.Leave();
     for (const Ref<Button>& ref : {acceptButton, rejectButton, policyButton})
         if (Button* b = ref.Get()) b->onClick.RemoveAllListeners();
 }

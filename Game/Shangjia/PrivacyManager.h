@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Platform/Core/Component.h"
+#include "Platform/UI/PopupSeat.h"
 
 template <class T>
 class FieldTable;
@@ -42,5 +43,5 @@ protected:
 
 private:
     bool _declined = false;  // quitting: the popup stays and answers nothing more
-    int _popupId = 0;        // in the scene's popup registry
+    PopupSeat _popup;
 };

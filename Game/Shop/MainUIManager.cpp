@@ -8,7 +8,6 @@
 
 #include "Game/Shop/GoldManager.h"
 #include "Platform/Assets/FieldTable.h"
-#include "Platform/Core/Engine.h"
 #include "Platform/Core/GameObject.h"
 #include "Platform/Core/Random.h"
 #include "Platform/Core/Time.h"
@@ -17,7 +16,6 @@
 #include "Platform/Text/Format.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/CanvasGroup.h"
-#include "Platform/UI/PopupRegistry.h"
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/Text.h"
 
@@ -89,16 +87,14 @@ bool MainUIManager::IsShopShowing() const {
 }
 
 void MainUIManager::OnDestroy() {
-    if (PopupRegistry* popups = Engine::Current().FindService<PopupRegistry>())
-        popups->Leave(_popupId);
+    _popup.Leave();
 }
 
 void MainUIManager::Start() {
-    _popupId =
-        PopupRegistry::Current().Join({"Shop", 40, false, false, [this] { return IsShopShowing(); },
-                                       [this] {
-                                           if (IsShopShowing()) ToggleShop();
-                                       }});
+    _popup.Join({"Shop", 40, false, false, [this] { return IsShopShowing(); },
+                 [this] {
+                     if (IsShopShowing()) ToggleShop();
+                 }});
     LoadClickData();
     LoadRecoveryProgress();
     if (GameObject* panel = shopPanel.Get()) panel->SetActive(false);

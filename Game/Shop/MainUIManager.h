@@ -6,6 +6,7 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Math/Vector2.h"
 #include "Platform/Routines/Routine.h"
+#include "Platform/UI/PopupSeat.h"
 
 template <class T>
 class FieldTable;
@@ -86,7 +87,7 @@ private:
 
     int64_t _lastStoredSecond = -1;
     int64_t _recoveryFlushes = 0;
-    int _popupId = 0;  // in the scene's popup registry
+    PopupSeat _popup;
     RoutineHandle _gainRoutine;
     Vector2 _gainStart;
     bool _gainStartKnown = false;

@@ -4,12 +4,12 @@
 
 #include "Game/Over/AdvancedVictoryManager.h"
 #include "Game/Save/LevelManager.h"
+#include "Game/UI/PanelWindow.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Time.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/CanvasGroup.h"
-#include "Platform/UI/PopupRegistry.h"
 #include "Platform/UI/Text.h"
 
 void GameResultPopup::Describe(FieldTable<GameResultPopup>& t) {
@@ -27,29 +27,24 @@ void GameResultPopup::Describe(FieldTable<GameResultPopup>& t) {
 }
 
 void GameResultPopup::OnDestroy() {
-    if (PopupRegistry* popups = Engine::Current().FindService<PopupRegistry>())
-        popups->Leave(_popupId);
+    _popup.Leave();
 }
 
 void GameResultPopup::Start() {
     // Modal: its own buttons lead on; no key resumes the clock under it.
-    _popupId = PopupRegistry::Current().Join(
-        {"ResultPopup", 50, true, false, [this] { return _ended; }, {}});
+    _popup.Join({"ResultPopup", 50, true, false, [this] { return _ended; }, {}});
     if (AdvancedVictoryManager* victory = AdvancedVictoryManager::Instance.Get())
         victory->AddGameEndListener([this](bool isVictory) { OnGameEnd(isVictory); }, this);
     else
         Log::Error("GameResultPopup: no AdvancedVictoryManager in the level; it cannot end");
-    if (Button* b = returnToMenuButton.Get())
-        b->onClick.AddListener([this] { OnButton(Leave::Menu); }, this);
-    if (Button* b = nextLevelButton.Get())
-        b->onClick.AddListener([this] { OnButton(Leave::Next); }, this);
-    if (Button* b = restartButton.Get())
-        b->onClick.AddListener([this] { OnButton(Leave::Restart); }, this);
+    PanelWindow::OnClick(this, returnToMenuButton, [this] { OnButton(Leave::Menu); });
+    PanelWindow::OnClick(this, nextLevelButton, [this] { OnButton(Leave::Next); });
+    PanelWindow::OnClick(this, restartButton, [this] { OnButton(Leave::Restart); });
     // A game that ended before this Start already has its popup showing.
     if (!_ended) {
         SetPopupVisible(victoryPopup.Get(), false, true);
         SetPopupVisible(defeatPopup.Get(), false, true);
-        if (GameObject* blocker = touchBlocker.Get()) blocker->SetActive(false);
+        PanelWindow::Hide(touchBlocker);
     }
 }
 
@@ -67,9 +62,8 @@ void GameResultPopup::OnGameEnd(bool isVictory) {
     Time::SetTimeScale(0.0f);
     // However the popup is then left (or the game closed), the result has counted.
     LevelManager::Instance->RecordGameEnd(isVictory);
-    if (GameObject* blocker = touchBlocker.Get()) {
-        blocker->SetActive(true);
-        blocker->SetAsLastSibling();
+    if (touchBlocker) {
+        PanelWindow::ShowOnTop(touchBlocker);
         if (GameObject* panel = popup->gameObject()) panel->SetAsLastSibling();
     }
     if (isVictory) ShowLastLevelTexts();

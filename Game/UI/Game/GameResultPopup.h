@@ -4,6 +4,7 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Language/Localization.h"
 #include "Platform/Routines/Routine.h"
+#include "Platform/UI/PopupSeat.h"
 
 class Button;
 class CanvasGroup;
@@ -58,5 +59,5 @@ private:
     void ShowLastLevelTexts();
     bool _ended = false;
     bool _left = false;
-    int _popupId = 0;  // in the scene's popup registry
+    PopupSeat _popup;
 };

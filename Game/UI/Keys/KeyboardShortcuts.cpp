@@ -34,15 +34,13 @@ void KeyboardShortcuts::Start() {
     if (GameObject* overlay = keysOverlay.Get()) overlay->SetActive(false);
     if (Button* b = overlayCloseButton.Get())
         b->onClick.AddListener([this] { SetOverlayShowing(false); }, this);
-    _popupId = PopupRegistry::Current().Join({"KeysOverlay", 60, false, false,
-                                              [this] { return IsOverlayShowing(); },
-                                              [this] { SetOverlayShowing(false); }});
+    _popup.Join({"KeysOverlay", 60, false, false, [this] { return IsOverlayShowing(); },
+                 [this] { SetOverlayShowing(false); }});
 }
 
 void KeyboardShortcuts::OnDestroy() {
     if (Instance.Get() == this) Instance.Reset();
-    if (PopupRegistry* popups = Engine::Current().FindService<PopupRegistry>())
-        popups->Leave(_popupId);
+    _popup.Leave();
 }
 
 bool KeyboardShortcuts::IsOverlayShowing() const {

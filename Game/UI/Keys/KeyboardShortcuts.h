@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Object.h"
+#include "Platform/UI/PopupSeat.h"
 
 template <class T>
 class FieldTable;
@@ -36,5 +37,5 @@ private:
     static void TogglePause();
     // The level's speed button shows it; without one the speed is set all the same.
     static void SetSpeed(int speed);
-    int _popupId = 0;
+    PopupSeat _popup;
 };

@@ -5,13 +5,12 @@
 #include "Game/Core/MobileInputController.h"
 #include "Game/FactionAIController.h"
 #include "Game/Save/LevelManager.h"
+#include "Game/UI/PanelWindow.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/GameObject.h"
-#include "Platform/Core/Input.h"
 #include "Platform/Language/LocalText.h"
 #include "Platform/Text/Format.h"
 #include "Platform/UI/Button.h"
-#include "Platform/UI/PopupRegistry.h"
 #include "Platform/UI/Text.h"
 
 void LevelCard::Describe(FieldTable<LevelCard>& t) {
@@ -39,9 +38,8 @@ bool LevelCard::PlayerSideIsComputer() {
 
 void LevelCard::Start() {
     // No close: Escape stays the pause key while the card shows.
-    _popupId = PopupRegistry::Current().Join(
-        {"LevelCard", 15, false, true, [this] { return IsShowing(); }, {}});
-    if (Button* b = dismissButton.Get()) b->onClick.AddListener([this] { Dismiss(); }, this);
+    _popup.Join({POPUP_NAME, 15, false, true, [this] { return IsShowing(); }, {}});
+    PanelWindow::OnClick(this, dismissButton, [this] { Dismiss(); });
     const LevelManager* levels = LevelManager::Instance.Get();
     const std::string& scene = Engine::Current().ActiveSceneName();
     int index = -1;
@@ -58,7 +56,7 @@ void LevelCard::Start() {
         t->SetText(LocalText::Format(TITLE_FORMAT, index + 1,
                                      LocalText::Tr(levels->LevelDisplayName(index))));
     if (Text* t = goalText.Get()) t->text = levels->LevelGoal(index);
-    if (GameObject* c = card.Get()) c->SetActive(true);
+    PanelWindow::SetShowing(card, true);
 }
 
 void LevelCard::Update() {
@@ -68,25 +66,20 @@ void LevelCard::Update() {
         Hide();
         return;
     }
-    // Enter is the card's only while no other popup lies above it; Alt+Enter stays full screen.
-    const PopupRegistry::Popup* top = PopupRegistry::Current().Topmost();
-    if (Input::GetKeyDown(Key::Enter) && !Input::GetKey(Key::Alt) && top &&
-        top->name == "LevelCard")
-        Dismiss();
+    // Enter is the card's only while no other popup lies above it.
+    if (PanelWindow::EnterPressed() && _popup.IsTopmost()) Dismiss();
 }
 
 void LevelCard::OnDestroy() {
-    if (PopupRegistry* popups = Engine::Current().FindService<PopupRegistry>())
-        popups->Leave(_popupId);
+    _popup.Leave();
 }
 
 bool LevelCard::IsShowing() const {
-    const GameObject* c = card.Get();
-    return c && c->activeInHierarchy();
+    return PanelWindow::IsShowing(card);
 }
 
 void LevelCard::Hide() {
-    if (GameObject* c = card.Get()) c->SetActive(false);
+    PanelWindow::Hide(card);
 }
 
 void LevelCard::Dismiss() {

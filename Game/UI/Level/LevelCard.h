@@ -5,6 +5,7 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
 #include "Platform/Language/Localization.h"
+#include "Platform/UI/PopupSeat.h"
 
 class Button;
 class Text;
@@ -16,6 +17,7 @@ class Text;
 // plays the player's side, nor in a scene outside the level list.
 class LevelCard final : public Component {
 public:
+    static constexpr const char* POPUP_NAME = "LevelCard";
     static inline const TextKey TITLE_FORMAT{"第 {0} 关 · {1}"};
 
     // Designer settings.
@@ -41,6 +43,6 @@ protected:
 
 private:
     void Hide();
-    int _popupId = 0;
+    PopupSeat _popup;
     bool _dismissed = false;
 };

@@ -5,6 +5,7 @@
 #include "Game/Core/HexTile.h"
 #include "Game/FactionAIController.h"
 #include "Game/UI/Level/LevelCard.h"
+#include "Game/UI/PanelWindow.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/GameObject.h"
 #include "Platform/Core/Log.h"
@@ -77,7 +78,7 @@ bool TutorialGuide::IsPlayers(const HexTile* tile) const {
 }
 
 void TutorialGuide::Start() {
-    if (Button* b = skipButton.Get()) b->onClick.AddListener([this] { Skip(); }, this);
+    PanelWindow::OnClick(this, skipButton, [this] { Skip(); });
     Stop();
     if (Prefs::GetInt(DONE_KEY, 0) == 1 || LevelCard::PlayerSideIsComputer()) return;
     for (MobileInputController* input :
@@ -93,13 +94,13 @@ void TutorialGuide::Start() {
     _running = true;
     _released = false;
     _step = Step::Select;
-    if (GameObject* c = card.Get()) c->SetActive(true);
+    PanelWindow::SetShowing(card, true);
     ShowStep();
 }
 
 void TutorialGuide::Stop() {
     _running = false;
-    if (GameObject* c = card.Get()) c->SetActive(false);
+    PanelWindow::Hide(card);
     if (RectTransform* p = pointer.Get()) p->gameObject()->SetActive(false);
 }
 
