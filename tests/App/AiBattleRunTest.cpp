@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/ReadFile.h"
 #include "tests/support/RunZarvel.h"
 #include "tests/support/TempDir.h"
 
@@ -19,13 +20,6 @@ namespace {
 // Standard output only: the summary.
 RunResult Zarvel(const std::string& args) {
     return RunZarvel(args, "/dev/null");
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // A fresh directory of its own: other checkouts on the machine run these tests at the same time.

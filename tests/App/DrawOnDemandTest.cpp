@@ -2,22 +2,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "tests/support/ReadFile.h"
 #include "tests/support/RunZarvel.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Taps on tiles and on the interface (by name, so at the screen the run was given), a pan and a
 // pinch: every path on which a touch needs the interface's layout and hit test.
 constexpr const char* SCRIPT = R"(0.2  tap Home

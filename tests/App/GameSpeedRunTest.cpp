@@ -1,22 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
+#include "tests/support/ReadFile.h"
 #include "tests/support/RunZarvel.h"
 #include "tests/support/TempDir.h"
-
-namespace {
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-}  // namespace
 
 // The same seed and step give the same battle at every speed: the speed only groups steps.
 TEST(GameSpeedRun, ALevelEndsTheSameAtOneTwoAndThreeTimesTheSpeed) {

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "App/CommandLine.h"
@@ -16,6 +14,7 @@
 #include "Platform/Core/Input.h"
 #include "Platform/Render/Camera.h"
 #include "tests/support/LevelWorld.h"
+#include "tests/support/ReadFile.h"
 #include "tests/support/RunZarvel.h"
 #include "tests/support/TempDir.h"
 
@@ -58,12 +57,6 @@ struct HumanLevel {
     }
 };
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 }  // namespace
 
 // Over half a minute of the first level, against its computer army: the commands keep their

@@ -69,6 +69,20 @@ struct Board {
     void Tap(const HexTile& t) { Gesture(Screen(t), Screen(t), 1); }
 };
 
+// The player's home (100 troops) and an enemy tile 100 px east of it, after a first frame; with
+// `attacking`, home is selected and attacks the enemy.
+struct Duel : Board {
+    HexTile& home = Tile(player, {0, 0, 0}, 100);
+    HexTile& e1 = Tile(enemy, {100, 0, 0});
+    explicit Duel(bool attacking) {
+        world.Step();
+        if (attacking) {
+            Tap(home);
+            Tap(e1);
+        }
+    }
+};
+
 size_t Ops(const HexTile& t) {
     return t.GetActiveOperations().size();
 }
@@ -119,85 +133,69 @@ TEST(MobileInputGestures, TableAtItsBoundaries) {
 }
 
 TEST(MobileInputGestures, LongPressFiresWhileTheFingerIsStillDown) {
-    Board b;
-    HexTile& home = b.Tile(b.player, {0, 0, 0}, 100);
-    HexTile& e1 = b.Tile(b.enemy, {100, 0, 0});
-    b.world.Step();
-    b.Tap(home);
-    b.Tap(e1);
-    ASSERT_EQ(Ops(home), 1u);
-    b.Began(Board::Screen(home));
-    b.Hold(Board::Screen(home), 50);  // 51 frames down: 0.797 s
-    EXPECT_EQ(Ops(home), 1u);
-    b.Hold(Board::Screen(home), 2);
-    EXPECT_EQ(Ops(home), 0u);  // fired with the finger down
+    Duel b(true);
+    ASSERT_EQ(Ops(b.home), 1u);
+    b.Began(Board::Screen(b.home));
+    b.Hold(Board::Screen(b.home), 50);  // 51 frames down: 0.797 s
+    EXPECT_EQ(Ops(b.home), 1u);
+    b.Hold(Board::Screen(b.home), 2);
+    EXPECT_EQ(Ops(b.home), 0u);  // fired with the finger down
     // A long press that starts off the selected tile does nothing.
-    b.Ended(Board::Screen(home));
-    b.Tap(e1);
-    b.Gesture(Board::Screen(e1), Board::Screen(e1), 60);
-    EXPECT_EQ(Ops(home), 1u);
+    b.Ended(Board::Screen(b.home));
+    b.Tap(b.e1);
+    b.Gesture(Board::Screen(b.e1), Board::Screen(b.e1), 60);
+    EXPECT_EQ(Ops(b.home), 1u);
     // Neither does a short press on another tile.
-    b.Gesture(Board::Screen(e1), Board::Screen(e1), 20);
-    EXPECT_EQ(Ops(home), 1u);
+    b.Gesture(Board::Screen(b.e1), Board::Screen(b.e1), 20);
+    EXPECT_EQ(Ops(b.home), 1u);
 }
 
 TEST(MobileInputGestures, APausedClockTurnsEveryNearReleaseIntoATap) {
-    Board b;
-    HexTile& home = b.Tile(b.player, {0, 0, 0}, 100);
-    HexTile& e1 = b.Tile(b.enemy, {100, 0, 0});
-    b.world.Step();
-    b.Tap(home);
-    b.Tap(e1);
+    Duel b(true);
     b.world.SetTimeScale(0.0f);
-    b.Gesture(Board::Screen(home), Board::Screen(home), 200);  // 3 s of real time
-    EXPECT_EQ(b.input->SelectedTile(), nullptr);               // a tap: deselected
-    EXPECT_EQ(Ops(home), 1u);                                  // no long press
+    b.Gesture(Board::Screen(b.home), Board::Screen(b.home), 200);  // 3 s of real time
+    EXPECT_EQ(b.input->SelectedTile(), nullptr);                   // a tap: deselected
+    EXPECT_EQ(Ops(b.home), 1u);                                    // no long press
 }
 
 TEST(MobileInputGestures, UITouchesAreIgnoredAndOnesLiftedOverTheUIEndWithoutAGesture) {
-    Board b;
-    HexTile& home = b.Tile(b.player, {0, 0, 0}, 100);
-    HexTile& e1 = b.Tile(b.enemy, {100, 0, 0});
-    b.world.Step();
+    Duel b(false);
 
     // Began over a button, lifted on the map: never seen.
     b.overUI = true;
-    b.Began(Board::Screen(home));
+    b.Began(Board::Screen(b.home));
     b.overUI = false;
-    b.Ended(Board::Screen(home));
+    b.Ended(Board::Screen(b.home));
     EXPECT_EQ(b.input->SelectedTile(), nullptr);
 
-    b.Tap(home);
-    b.Tap(e1);
-    ASSERT_EQ(Ops(home), 1u);
+    b.Tap(b.home);
+    b.Tap(b.e1);
+    ASSERT_EQ(Ops(b.home), 1u);
     // Began on the selected tile, lifted over the UI: no gesture, and no long press later.
-    b.Began(Board::Screen(home));
-    b.Hold(Board::Screen(home), 5);
+    b.Began(Board::Screen(b.home));
+    b.Hold(Board::Screen(b.home), 5);
     b.overUI = true;
-    b.Ended(Board::Screen(home));
+    b.Ended(Board::Screen(b.home));
     b.overUI = false;
     b.world.AdvanceSeconds(1.0);
-    EXPECT_EQ(Ops(home), 1u);
-    EXPECT_EQ(b.input->SelectedTile(), &home);
+    EXPECT_EQ(Ops(b.home), 1u);
+    EXPECT_EQ(b.input->SelectedTile(), &b.home);
     // The next touch is a plain tap, not a drag from the old start point.
-    b.Tap(e1);
-    b.Tap(home);
+    b.Tap(b.e1);
+    b.Tap(b.home);
     EXPECT_EQ(b.input->SelectedTile(), nullptr);
 }
 
 TEST(MobileInputGestures, OnlyTheFirstFingerIsFollowed) {
-    Board b;
-    HexTile& home = b.Tile(b.player, {0, 0, 0}, 100);
-    HexTile& e1 = b.Tile(b.enemy, {100, 0, 0});
-    b.world.Step();
-    b.Tap(home);
-    const Vector2 h = Board::Screen(home);
-    const Vector2 e = Board::Screen(e1);
+    Duel b(false);
+    b.Tap(b.home);
+    const Vector2 h = Board::Screen(b.home);
+    const Vector2 e = Board::Screen(b.e1);
     b.Frame({{0, h, {}, TouchPhase::Began}, {1, e, {}, TouchPhase::Began}});
     b.Frame({{0, h, {}, TouchPhase::Stationary}, {1, e, {}, TouchPhase::Ended}});
-    EXPECT_EQ(Ops(home), 0u);                  // the second finger's release on e1 is nobody's tap
+    EXPECT_EQ(Ops(b.home), 0u);                // the second finger's release on e1 is nobody's tap
     b.Frame({{0, e, {}, TouchPhase::Ended}});  // the first lifted 100 px away: a drag
-    EXPECT_EQ(Ops(home), 1u);
+    EXPECT_EQ(Ops(b.home), 1u);
 }
 
 TEST(MobileInputSelection, TapsSelectCommandAndDeselect) {
@@ -325,17 +323,14 @@ TEST(MobileInputRestore, ForceSelectAndResumeShowTheirLines) {
 // A finger that lands in the frame another lifts takes a later place in the list (the smallest
 // free id is still held by the lifting one); the controller follows it all the same.
 TEST(MobileInputGestures, ANewFingerIsFollowedWhereverItStandsInTheList) {
-    Board b;
-    HexTile& home = b.Tile(b.player, {0, 0, 0}, 100);
-    HexTile& e1 = b.Tile(b.enemy, {100, 0, 0});
-    b.world.Step();
-    const Vector2 h = Board::Screen(home);
-    const Vector2 e = Board::Screen(e1);
+    Duel b(false);
+    const Vector2 h = Board::Screen(b.home);
+    const Vector2 e = Board::Screen(b.e1);
     b.Began(h);
     b.Frame({{0, h, {}, TouchPhase::Ended}, {1, e, {}, TouchPhase::Began}});
-    EXPECT_EQ(b.input->SelectedTile(), &home);  // the first tap counted
+    EXPECT_EQ(b.input->SelectedTile(), &b.home);  // the first tap counted
     b.Frame({{1, e, {}, TouchPhase::Ended}});
-    EXPECT_EQ(Ops(home), 1u);  // and so did the second: an attack on e1
+    EXPECT_EQ(Ops(b.home), 1u);  // and so did the second: an attack on e1
     // A second finger that lands while the first is down is not followed, even once first.
     b.Began(h, 0);
     b.Frame({{0, h, {}, TouchPhase::Stationary}, {1, e, {}, TouchPhase::Began}});
@@ -348,20 +343,15 @@ TEST(MobileInputGestures, ANewFingerIsFollowedWhereverItStandsInTheList) {
 // A disabled controller answers nothing: its long-press timer stops with it, so the selected
 // tile's operations are not cancelled later.
 TEST(MobileInputGestures, DisablingStopsTheLongPressTimer) {
-    Board b;
-    HexTile& home = b.Tile(b.player, {0, 0, 0}, 100);
-    HexTile& e1 = b.Tile(b.enemy, {100, 0, 0});
-    b.world.Step();
-    b.Tap(home);
-    b.Tap(e1);
-    ASSERT_EQ(Ops(home), 1u);
-    b.Began(Board::Screen(home));
+    Duel b(true);
+    ASSERT_EQ(Ops(b.home), 1u);
+    b.Began(Board::Screen(b.home));
     b.input->SetEnabled(false);
-    b.Hold(Board::Screen(home), 80);  // past the long press
-    EXPECT_EQ(Ops(home), 1u);
+    b.Hold(Board::Screen(b.home), 80);  // past the long press
+    EXPECT_EQ(Ops(b.home), 1u);
     b.input->SetEnabled(true);
-    b.Hold(Board::Screen(home), 80);
-    EXPECT_EQ(Ops(home), 1u);  // the old touch does not come back either
+    b.Hold(Board::Screen(b.home), 80);
+    EXPECT_EQ(Ops(b.home), 1u);  // the old touch does not come back either
 }
 
 // The marks: an outline under the mouse, rims on the tiles within reach of the selection, and

@@ -11,13 +11,11 @@
 #include "Platform/Storage/Prefs.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Text.h"
+#include "tests/support/LevelListScenes.h"
 #include "tests/support/LevelWorld.h"
 
 namespace {
-const std::string SYSTEMS = R"({"id": "systems", "children": [
-      {"id": "saveSystem", "components": [{"type": "SaveSystem"}]},
-      {"id": "levelManager", "components": [{"type": "LevelManager",
-         "fields": {"levelScenes": ["Zarvel_A", "Zarvel_B", "Zarvel_C"]}}]}]})";
+using LevelListScenes::Menu;
 
 // A level with the shipped result popup; `outcome` is "Victory", "Failure" or "" (undecided):
 // a condition group without conditions holds at the first check.
@@ -29,29 +27,11 @@ std::string Level(int homeTroops, const std::string& outcome) {
         groups = R"("failureConditionGroups": [{"groupName": "Failure", "conditions": []}])";
     else
         groups = R"("victoryConditionGroups": [{"groupRelation": "AnyOne", "conditions": []}])";
-    return R"({"objects": [)" + SYSTEMS + R"(,
-  {"id": "factionManager", "components": [{"type": "FactionManager",
-     "fields": {"relationshipConfig": "Factions/Relationships"}}]},
+    return LevelListScenes::LevelStart(homeTroops, R"(,
   {"id": "victory", "name": "VictoryManager", "components": [{"type": "AdvancedVictoryManager",
-     "fields": {)" +
-           groups + R"(}}]},
-  {"id": "home", "name": "Home", "prefab": "HexTile", "position": [0, 0, 0],
-   "components": [{"type": "HexTile", "fields": {"factionConfig": "Factions/Player",
-      "startTroops": )" +
-           std::to_string(homeTroops) + R"(, "enableAutoGrowth": false}}]},
+     "fields": {)" + groups + R"(}}]})") +
+           R"(,
   {"id": "resultPopup", "prefab": "ResultPopup"}]})";
-}
-
-std::string Menu() {
-    return R"({"objects": [)" + SYSTEMS + R"(,
-  {"id": "menu", "layer": "UI", "components": [{"type": "Canvas"},
-     {"type": "MainMenuController", "fields": {"levelText": "progress",
-        "continueButton": "continue", "newGameButton": "newGame"}}],
-   "children": [
-     {"id": "progress", "components": [{"type": "Text"}]},
-     {"id": "continue", "name": "Continue", "components": [{"type": "Image"}, {"type": "Button"}]},
-     {"id": "newGame", "components": [{"type": "Image"}, {"type": "Button"}],
-      "children": [{"id": "newGameLabel", "components": [{"type": "Text"}]}]}]}]})";
 }
 
 struct Game : LevelWorld {

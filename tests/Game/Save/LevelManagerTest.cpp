@@ -15,43 +15,18 @@
 #include "Platform/Storage/Prefs.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Text.h"
+#include "tests/support/LevelListScenes.h"
 #include "tests/support/LevelWorld.h"
 
 using ::testing::HasSubstr;
 
 namespace {
-std::string Systems(const std::string& levels) {
-    return R"({"id": "systems", "children": [
-      {"id": "saveSystem", "name": "SaveSystem", "components": [{"type": "SaveSystem"}]},
-      {"id": "levelManager", "name": "LevelManager", "components": [{"type": "LevelManager",
-         "fields": {"levelScenes": )" +
-           levels + R"(}}]}]})";
-}
-
-const std::string LEVELS = R"(["Zarvel_A", "Zarvel_B", "Zarvel_C"])";
-
-std::string Menu(const std::string& levels = LEVELS) {
-    return R"({"objects": [)" + Systems(levels) + R"(,
-  {"id": "menu", "layer": "UI", "components": [{"type": "Canvas"},
-     {"type": "MainMenuController", "fields": {"levelText": "progress",
-        "continueButton": "continue", "newGameButton": "newGame"}}],
-   "children": [
-     {"id": "progress", "components": [{"type": "Text"}]},
-     {"id": "continue", "name": "Continue", "components": [{"type": "Image"}, {"type": "Button"}]},
-     {"id": "newGame", "components": [{"type": "Image"}, {"type": "Button"}],
-      "children": [{"id": "newGameLabel", "components": [{"type": "Text"}]}]}]}]})";
-}
+using LevelListScenes::Menu;
 
 // A level: its own copy of the systems (they give way to the menu's), a faction manager and
 // two tiles that do not grow.
 std::string Level(int homeTroops) {
-    return R"({"objects": [)" + Systems(LEVELS) + R"(,
-  {"id": "factionManager", "components": [{"type": "FactionManager",
-     "fields": {"relationshipConfig": "Factions/Relationships"}}]},
-  {"id": "home", "name": "Home", "prefab": "HexTile", "position": [0, 0, 0],
-   "components": [{"type": "HexTile", "fields": {"factionConfig": "Factions/Player",
-      "startTroops": )" +
-           std::to_string(homeTroops) + R"(, "enableAutoGrowth": false}}]},
+    return LevelListScenes::LevelStart(homeTroops) + R"(,
   {"id": "camp", "name": "Camp", "prefab": "HexTile", "position": [100, 0, 0],
    "components": [{"type": "HexTile", "fields": {"factionConfig": "Factions/EnemyRed",
       "startTroops": 5, "enableAutoGrowth": false}}]}]})";

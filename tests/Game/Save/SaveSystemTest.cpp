@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -19,6 +18,7 @@
 #include "Platform/Core/Time.h"
 #include "Platform/Storage/Files.h"
 #include "tests/support/LevelWorld.h"
+#include "tests/support/ReadFile.h"
 
 using ::testing::HasSubstr;
 using Op = HexTile::OperationType;
@@ -76,12 +76,6 @@ struct Saves : LevelWorld {
     CaptureSink& Log() { return world.log(); }
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 }  // namespace
 
 TEST(SaveSystemFile, TheSmallBattleIsWrittenByteForByteAsExpected) {
