@@ -6,82 +6,32 @@
 // a dot, moving every frame) and capture flashes.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <memory>
-#include <random>
 #include <string>
 
 #include "Platform/Backend/Sdl/SdlOffscreenCanvas.h"
 #include "Platform/Render/DrawList.h"
-#include "Platform/Render/Texture2D.h"
+#include "bench/support/HugeMap.h"
+#include "bench/support/OffscreenWindow.h"
 
 namespace {
-constexpr int COLUMNS = 100;
-constexpr int ROWS = 100;
-constexpr int LINES = 500;
+constexpr int LINES = HugeMap::LINES;
 constexpr float DEFAULT_ZOOM = 225.0f;  // between the camera's default size limits
 constexpr float WHOLE_MAP = 4420.0f;    // half the map's height and then some
 
-const Color FACTIONS[] = {{0.18f, 0.5f, 0.93f},
-                          {0.92f, 0.34f, 0.34f},
-                          {0.61f, 0.32f, 0.88f},
-                          {0.95f, 0.6f, 0.29f},
-                          {0.62f, 0.62f, 0.62f}};
-
-struct Map {
+struct Map : HugeMap {
     DrawList list;
-    std::vector<std::string> labels;
-    std::vector<std::unique_ptr<Texture2D>> textures;
-    std::mt19937 random{7};
     int frame = 0;
 
     bool packets = false;
     size_t firstMark = 0;  // the marks' meshes follow the tiles' in the mesh array
 
     explicit Map(float orthographicSize, bool withPackets = false) : packets(withPackets) {
-        list.screenWidth = 1280;
-        list.screenHeight = 720;
-        list.camera.found = true;
-        list.camera.position = {COLUMNS * 50.0f, ROWS * 43.3f, -10};
-        list.camera.orthographicSize = orthographicSize;
-        list.camera.backgroundColor = {0.106f, 0.141f, 0.188f};
-        labels.reserve(COLUMNS * ROWS);
-        for (int r = 0; r < ROWS; ++r)
-            for (int c = 0; c < COLUMNS; ++c) {
-                DrawMesh m;
-                m.position = {c * 100.0f + (r % 2 ? 50.0f : 0.0f), r * 86.6f, 0};
-                m.size = 55.4f;
-                m.color = FACTIONS[random() % 5];
-                m.objectId = r * COLUMNS + c + 1;
-                list.items.push_back(
-                    {DrawItemKind::Mesh, static_cast<uint32_t>(list.meshes.size())});
-                list.meshes.push_back(m);
-                labels.push_back(std::to_string(random() % 300));
-            }
-        for (int k = 0; k < 4; ++k) {  // one flow texture per faction style
-            auto t = std::make_unique<Texture2D>(32, 4);
-            std::vector<Color> px(32 * 4);
-            for (int i = 0; i < 32 * 4; ++i)
-                px[static_cast<size_t>(i)] = Color(1, 1, 1, static_cast<float>(i % 32) / 31.0f);
-            t->SetPixels(px);
-            t->Apply();
-            textures.push_back(std::move(t));
-        }
-        for (int k = 0; k < LINES; ++k) {
-            const DrawMesh& from = list.meshes[random() % list.meshes.size()];
-            const float angle = static_cast<float>(random() % 6) * 1.0472f;
-            const float reach = 100.0f * static_cast<float>(1 + random() % 3);
-            DrawLine l;
-            l.firstPoint = static_cast<uint32_t>(list.linePoints.size());
-            l.pointCount = 2;
-            l.color = FACTIONS[k % 4];
-            l.texture = textures[static_cast<size_t>(k % 4)].get();
-            l.stretchTexture = false;
-            l.objectId = 100000 + k;
-            list.linePoints.push_back(from.position);
-            list.linePoints.push_back(from.position +
-                                      Vector3(std::cos(angle) * reach, std::sin(angle) * reach, 0));
-            list.lineWidths.insert(list.lineWidths.end(), {10.0f, 10.0f});
+        View(list, orthographicSize);
+        for (const DrawMesh& m : tiles)
+            AddMark(m);
+        list.linePoints = linePoints;
+        list.lineWidths = lineWidths;
+        for (DrawLine l : lines) {
             if (packets) {
                 l.edgeColor = Color(0.04f, 0.06f, 0.09f, 0.85f);
                 l.edgeWidth = 2.5f;
@@ -114,15 +64,8 @@ struct Map {
             PlacePackets();
         }
         for (size_t i = 0; i < firstMark; ++i) {  // a label on every tile
-            DrawText t;
-            t.text = &labels[i];
-            t.position = list.meshes[i].position;
-            t.fontSize = 34.0f;
-            t.color = Color::White();
-            t.bold = true;
-            t.outlineColor = Color(0.04f, 0.06f, 0.09f, 0.85f);
             list.items.push_back({DrawItemKind::Text, static_cast<uint32_t>(list.texts.size())});
-            list.texts.push_back(t);
+            list.texts.push_back(Label(i));
         }
     }
 
@@ -160,12 +103,8 @@ struct Map {
 enum class Camera { Still, Panning, Zooming };
 
 void Draw(benchmark::State& state, float orthographicSize, Camera camera, bool packets = false) {
-    std::string error;
-    auto canvas = SdlOffscreenCanvas::Open(1280, 720, error);
-    if (!canvas) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    auto canvas = OffscreenWindow::Open(state);
+    if (!canvas) return;
     Map map(orthographicSize, packets);
     canvas->Draw(map.list);  // the first frame fills the caches
     const auto before = canvas->GetStats();
@@ -181,12 +120,7 @@ void Draw(benchmark::State& state, float orthographicSize, Camera camera, bool p
             map.list.camera.orthographicSize *= sign > 0 ? 1.002f : 0.998f;
         canvas->Draw(map.list);
     }
-    const auto after = canvas->GetStats();
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["drawCalls"] = after.drawCalls;
-    state.counters["tilesRedrawn/frame"] = (after.tilesDrawn - before.tilesDrawn) / frames;
-    state.counters["fullRedraws/frame"] = (after.fullRedraws - before.fullRedraws) / frames;
-    state.counters["scaled/frame"] = (after.scaled - before.scaled) / frames;
+    OffscreenWindow::Count(state, before, canvas->GetStats());
 }
 
 void DefaultZoom(benchmark::State& state) {
