@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Platform/Language/Localization.h"
+#include "Platform/Text/Echo.h"
 
 namespace {
 constexpr const char* SIZE_WORDS[] = {"small", "medium", "large"};
@@ -87,40 +88,42 @@ bool ParseRandomMapChoices(const std::string& text, RandomMapSettings& out, std:
         const size_t eq = item.find('=');
         const std::string key(item.substr(0, eq));
         if (eq == std::string_view::npos) {
-            error = "'" + key + "' needs a value (KEY=VALUE)";
+            error = "'" + EchoValue(key) + "' needs a value (KEY=VALUE)";
             return false;
         }
         const std::string value(item.substr(eq + 1));
         if (!seen.insert(key).second) {
-            error = "key '" + key + "' is given twice";
+            error = "key '" + EchoValue(key) + "' is given twice";
             return false;
         }
         if (key == "size") {
             if (!RandomMapNames::Parse(value, s.size)) {
-                error = "key 'size' needs small, medium or large, not '" + value + "'";
+                error = "key 'size' needs small, medium or large, not '" + EchoValue(value) + "'";
                 return false;
             }
         } else if (key == "factions") {
             uint32_t n = 0;
             if (!WholeNumber(value, n) || n < RandomMapSettings::MIN_FACTIONS ||
                 n > RandomMapSettings::MAX_FACTIONS) {
-                error = "key 'factions' needs a whole number from 1 to 5, not '" + value + "'";
+                error = "key 'factions' needs a whole number from 1 to 5, not '" +
+                        EchoValue(value) + "'";
                 return false;
             }
             s.factions = static_cast<int>(n);
         } else if (key == "difficulty") {
             if (!RandomMapNames::Parse(value, s.difficulty)) {
-                error = "key 'difficulty' needs easy, normal or hard, not '" + value + "'";
+                error =
+                    "key 'difficulty' needs easy, normal or hard, not '" + EchoValue(value) + "'";
                 return false;
             }
         } else if (key == "map-seed") {
             if (!WholeNumber(value, s.mapSeed)) {
-                error =
-                    "key 'map-seed' needs a whole number from 0 to 4294967295, not '" + value + "'";
+                error = "key 'map-seed' needs a whole number from 0 to 4294967295, not '" +
+                        EchoValue(value) + "'";
                 return false;
             }
         } else {
-            error = "unknown key '" + key + "' (size, factions, difficulty, map-seed)";
+            error = "unknown key '" + EchoValue(key) + "' (size, factions, difficulty, map-seed)";
             return false;
         }
     }

@@ -233,8 +233,7 @@ TEST(CommandLine, EveryOptionEchoesAHugeValueCutShort) {
     const std::string huge(100000, 'x');
     for (const CommandLineOption& option : CommandLineOptions()) {
         const std::string name(option.name);
-        // The random map's reader repeats a key whole; it is not the table's to cut.
-        if (option.form == CommandLineOption::Form::Switch || name == "--random-map") continue;
+        if (option.form == CommandLineOption::Form::Switch) continue;
         const ParseResult r = option.form == CommandLineOption::Form::Value
                                   ? ParseCommandLine({name, huge})
                                   : ParseCommandLine({name + "=" + huge});

@@ -6,6 +6,7 @@
 
 #include "App/CommandLine.h"
 #include "Game/GameComponents.h"
+#include "Game/RandomMap/RandomMapSettings.h"
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/SceneLoader.h"
 #include "Platform/Input/InputScript.h"
@@ -21,7 +22,44 @@ TEST(Echo, ValuesAreCutAtTwoHundredBytesOnACharacterBoundary) {
     EXPECT_EQ(EchoValue(std::string(199, 'a') + "关卡"), std::string(199, 'a') + "…");
 }
 
-// Every reader that repeats a value in a message repeats at most 200 bytes of it.
+// A refused value reaches the console cut short and with its control characters shown as
+// escapes, so that neither a 100 KB value nor a terminal escape in one takes the console over.
+TEST(Echo, RefusedValuesAreCutAndShowTheirControlCharacters) {
+    const std::string huge(100000, 'x');
+    const std::string cut = std::string(200, 'x') + "…";
+    auto randomMap = [](const std::string& text) {
+        RandomMapSettings s;
+        std::string error;
+        EXPECT_FALSE(ParseRandomMapChoices(text, s, error)) << text.substr(0, 40);
+        return error;
+    };
+    const struct {
+        std::string message, expected;
+    } cases[] = {
+        {EchoValue("关卡 Zarvel_01 ok"), "关卡 Zarvel_01 ok"},
+        {EchoValue("red\x1b[31m!"), "red\\x1B[31m!"},
+        {EchoValue("a\tb\nc\rd"), "a\\tb\\nc\\rd"},
+        {EchoValue(std::string("nul\0end", 7)), "nul\\x00end"},
+        {EchoValue("del\x7f bell\x07"), "del\\x7F bell\\x07"},
+        {EchoValue("csi\u009b2J next\u00a0"), "csi\\u009B2J next\u00a0"},  // C1, then a space
+        {EchoValue(std::string(199, 'a') + "\x1b" + "b"), std::string(199, 'a') + "\\x1B…"},
+        {randomMap(huge + "=1"),
+         "unknown key '" + cut + "' (size, factions, difficulty, map-seed)"},
+        {randomMap(huge), "'" + cut + "' needs a value (KEY=VALUE)"},
+        {randomMap("size=" + huge), "key 'size' needs small, medium or large, not '" + cut + "'"},
+        {randomMap("factions=" + huge),
+         "key 'factions' needs a whole number from 1 to 5, not '" + cut + "'"},
+        {randomMap("map-seed=" + huge),
+         "key 'map-seed' needs a whole number from 0 to 4294967295, not '" + cut + "'"},
+        {randomMap("difficulty=\x1b]0;owned\x07"),
+         "key 'difficulty' needs easy, normal or hard, not '\\x1B]0;owned\\x07'"},
+        {randomMap("si\x1bze=small"),
+         "unknown key 'si\\x1Bze' (size, factions, difficulty, map-seed)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.message, c.expected);
+}
+
 TEST(Echo, MessagesOfEveryReaderCutHugeValues) {
     const std::string huge(100000, 'x');
     std::vector<std::string> messages;
