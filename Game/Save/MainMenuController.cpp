@@ -1,6 +1,7 @@
 #include "Game/Save/MainMenuController.h"
 
 #include "Game/Save/LevelManager.h"
+#include "Game/UI/PanelWindow.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Language/LocalText.h"
@@ -10,10 +11,6 @@
 #include "Platform/UI/Text.h"
 
 namespace {
-constexpr Color ACCENT{0.949f, 0.788f, 0.298f, 1.0f};  // #F2C94C
-constexpr Color MUTED{0.239f, 0.314f, 0.4f, 1.0f};     // #3D5066
-constexpr Color DARK{0.055f, 0.078f, 0.106f, 1.0f};    // #0E141B
-
 LevelManager* Levels() {
     LevelManager* levels = LevelManager::Instance.Get();
     if (!levels)
@@ -58,8 +55,9 @@ void MainMenuController::UpdateUI() {
         Text* label = b->gameObject()->GetComponentInChildren<Text>(true);
         if (label) label->text = (progress ? RESTART_LABEL : START_LABEL).str();
         // Alone, it is the main action and wears the accent; beside Continue it steps back.
-        if (Image* image = b->GetComponent<Image>()) image->color = progress ? MUTED : ACCENT;
-        if (label) label->color = progress ? Color::White() : DARK;
+        if (Image* image = b->GetComponent<Image>())
+            image->color = progress ? PanelWindow::MUTED : PanelWindow::ACCENT;
+        if (label) label->color = progress ? Color::White() : PanelWindow::DARK;
     }
     Log::Info(Format("UI更新完成 - 存档状态: {0}", progress ? "True" : "False"));
 }
