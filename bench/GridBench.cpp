@@ -83,6 +83,13 @@ void SceneUnload(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The frames a benchmark measures, apart from the set-up's: callgrind and cachegrind count
+// them alone with --toggle-collect='*MeasuredStep*'.
+[[gnu::noinline]] void MeasuredStep(Engine& engine) {
+    engine.Step(DT);
+    benchmark::ClobberMemory();
+}
+
 void IdleFrame(benchmark::State& state) {
     const GridScene& grid = Grid(static_cast<int>(state.range(0)));
     auto engine = MakeEngine();
@@ -90,7 +97,7 @@ void IdleFrame(benchmark::State& state) {
     engine->Step(DT);
     const int64_t before = HeapAllocations();
     for (auto _ : state)
-        engine->Step(DT);
+        MeasuredStep(*engine);
     CountAllocations(state, HeapAllocations() - before);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -112,7 +119,7 @@ void BattleFrame(benchmark::State& state) {
     for (auto _ : state) {
         if (++frame % 60 == 0) ordered += driver.Engage();
         const int64_t before = HeapAllocations();
-        engine->Step(DT);
+        MeasuredStep(*engine);
         allocations += HeapAllocations() - before;
     }
     CountAllocations(state, allocations);
@@ -163,6 +170,14 @@ BENCHMARK(SceneUnload)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(IdleFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BattleFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Exactly two seconds of battle (two rounds of growth and orders), for counting a frame's
+// instructions and cache misses under valgrind, where the others would run for hours or once.
+BENCHMARK(BattleFrame)
+    ->Name("BattleFrame120")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(120)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(RoutineChurn);
 
 BENCHMARK_MAIN();

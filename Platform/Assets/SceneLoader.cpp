@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
 #include "Platform/Assets/AssetFiles.h"
@@ -16,6 +17,7 @@
 #include "Platform/Assets/TypeRegistry.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Layers.h"
+#include "Platform/Core/ObjectArena.h"
 #include "Platform/Math/Vector3.h"
 #include "Platform/Storage/Files.h"
 #include "Platform/Storage/JsonFile.h"
@@ -505,6 +507,10 @@ LoadResult RunBatch(const SceneLoader& loader, const std::string& text, const st
     engine.BeginBuild();
     GameObject* root = nullptr;
     {
+        // A scene's objects in one arena, in file order; a prefab built on its own (a copy
+        // made in play) stays on the heap, where its memory is reused when it goes.
+        std::optional<ObjectArena> arena;
+        if (kind == Kind::Scene) arena.emplace();
         FileReader reader(batch, fileName);
         if (kind == Kind::Scene)
             reader.ReadScene(j);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Platform/Core/Object.h"
+#include "Platform/Core/ObjectArena.h"
 #include "Platform/Routines/Routine.h"
 
 class GameObject;
@@ -34,6 +35,9 @@ class Component : public Object {
 public:
     Component() = default;
     ~Component() override = default;
+    // Cut from the scene load's arena while one is open, next to its object.
+    static void* operator new(size_t size) { return ObjectArena::Allocate(size); }
+    static void operator delete(void* memory) noexcept { ObjectArena::Deallocate(memory); }
 
     GameObject* gameObject() const { return _gameObject; }
     ComponentKind kind() const { return _kind; }

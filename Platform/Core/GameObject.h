@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Platform/Core/Object.h"
+#include "Platform/Core/ObjectArena.h"
 #include "Platform/Math/Vector3.h"
 
 class Component;
@@ -16,6 +17,9 @@ class GameObject final : public Object {
 public:
     explicit GameObject(std::string name);
     ~GameObject() override;
+    // Cut from the scene load's arena while one is open.
+    static void* operator new(size_t size) { return ObjectArena::Allocate(size); }
+    static void operator delete(void* memory) noexcept { ObjectArena::Deallocate(memory); }
 
     std::string tag = "Untagged";
     int layer = 0;

@@ -4,6 +4,7 @@
 #include "Platform/Assets/Resources.h"
 #include "Platform/Assets/SceneLoader.h"
 #include "Platform/Core/Layers.h"
+#include "Platform/Core/ObjectArena.h"
 #include "tests/Platform/Assets/ProbeTypes.h"
 #include "tests/support/TestWorld.h"
 
@@ -224,6 +225,38 @@ TEST(SceneLoader, EngineLoadsScenesByNameAndKeepsTheOldSceneWhenTheNewOneFails) 
     w.world.Step();
     EXPECT_EQ(missing->error,
               "\"" ZARVEL_TEST_DATA_DIR "/Scenes/Nowhere.scene.json\": no such scene file");
+}
+
+// A scene's objects and components are cut from one arena in file order; the memory of a scene
+// goes with the scene, and a load that fails keeps none.
+TEST(SceneLoader, AScenesObjectsSitTogetherInFileOrderAndTheirMemoryGoesWithThem) {
+    LoaderWorld w;
+    const size_t before = ObjectArena::LiveBlocks();
+    auto load = [&](const std::string& scene) {
+        auto op = w.world.engine().LoadSceneAsync(scene);
+        w.world.Step();
+        return !op->failed;
+    };
+    ASSERT_TRUE(load("ProbeLevel"));
+    EXPECT_EQ(ObjectArena::LiveBlocks(), before + 1);
+    GameObject* a = w.Find("a");
+    GameObject* b = w.Find("b");
+    ASSERT_TRUE(a && b);
+    const auto* first = reinterpret_cast<const char*>(a);
+    const auto* probe = reinterpret_cast<const char*>(a->GetComponent<Probe>());
+    const auto* next = reinterpret_cast<const char*>(b);
+    EXPECT_LT(first, probe);
+    EXPECT_LT(probe, next);
+    EXPECT_LT(next - first, 2048);
+
+    EXPECT_FALSE(load(ZARVEL_TEST_DATA_DIR "/Scenes/Broken.scene.json"));
+    EXPECT_EQ(ObjectArena::LiveBlocks(), before + 1);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(load("ProbeLevel"));
+    EXPECT_EQ(ObjectArena::LiveBlocks(), before + 1);
+    // Objects made in play (outside a load) live beside it on the heap.
+    w.world.Create("made in play")->AddComponent<Probe>();
+    EXPECT_EQ(ObjectArena::LiveBlocks(), before + 1);
 }
 
 TEST(SceneLoader, SpawnPrefabMakesAnAwakeInstanceUnderItsParent) {
