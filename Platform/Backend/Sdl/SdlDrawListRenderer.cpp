@@ -30,6 +30,10 @@ SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer, const TtfFont* 
 
 SdlDrawListRenderer::~SdlDrawListRenderer() = default;
 
+int SdlDrawListRenderer::SizedLabelCopies() const {
+    return _text ? _text->Labels().SizedCopies() : 0;
+}
+
 size_t SdlDrawListRenderer::GlyphCount() const {
     return _text ? _text->Atlas().GlyphCount() : 0;
 }
@@ -231,9 +235,18 @@ void SdlDrawListRenderer::AppendRect(const DrawRect& rect, const SdlScreenView& 
 }
 
 void SdlDrawListRenderer::PaintUI() {
+    // The cache paints the same items several times a frame (over black, over white, once per
+    // run of cells drawn afresh): the triangles are collected once and their calls made again.
+    if (_uiRecorded) {
+        _batch.Begin(_renderer);
+        _batch.Replay(_uiRecording);
+        return;
+    }
     const DrawList& list = *_uiList;
     const SdlScreenView view = SdlScreenView::Of(list);
     _batch.Begin(_renderer);
+    _uiRecording.Clear();
+    _batch.Record(&_uiRecording);
     for (size_t i = _uiFirst; i < list.items.size(); ++i) {
         const DrawItem& item = list.items[i];
         if (item.kind == DrawItemKind::UIRect) {
@@ -245,6 +258,8 @@ void SdlDrawListRenderer::PaintUI() {
         }
     }
     _batch.Flush();
+    _batch.Record(nullptr);
+    _uiRecorded = true;
 }
 
 void SdlDrawListRenderer::Draw(const DrawList& list) {
@@ -334,8 +349,10 @@ void SdlDrawListRenderer::Draw(const DrawList& list) {
     if (uiFirst < list.items.size()) {
         _uiList = &list;
         _uiFirst = uiFirst;
+        _uiRecorded = false;
         if (!_uiCache || !_ui.Draw(list, uiFirst, *this)) PaintUI();
         _uiList = nullptr;
+        _uiRecorded = false;
     }
     _textures.EndFrame();
     if (_text) _text->EndFrame();

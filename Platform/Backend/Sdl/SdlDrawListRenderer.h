@@ -46,6 +46,7 @@ public:
     const SdlTileLayer& TileLayer() const { return _tiles; }
     const SdlUILayer& UILayer() const { return _ui; }
     size_t GlyphCount() const;
+    int SizedLabelCopies() const;
 
     // A strip through the line's points, split wherever its texture coordinate wraps, because
     // SDL takes coordinates in 0..1 only.
@@ -72,6 +73,8 @@ private:
     SdlTextureCache _textures;
     std::unique_ptr<SdlTextDrawer> _text;
     SdlGeometryBatch _batch;
+    SdlGeometryBatch::Recording _uiRecording;  // the frame's interface, once painted
+    bool _uiRecorded = false;
     std::vector<uint32_t> _layerMeshes;
     struct LineRef {
         uint32_t index;
