@@ -376,10 +376,12 @@ TEST_F(SdlDrawListRendererTest, LabelsKeptAtTheirSizeShowWhatScaledCopiesShow) {
     EXPECT_EQ(frame(50.0f), scaled);
     // While the zoom eases every size is new; once it holds, the kept copy follows it.
     frame(45.0f);
-    const auto zoomed = frame(41.0f);
+    frame(41.0f);
     EXPECT_EQ(canvas->GetStats().sizedLabels, 2 * sized);
-    EXPECT_EQ(frame(41.0f), zoomed);
+    const auto settled = frame(41.0f);
     EXPECT_GT(canvas->GetStats().sizedLabels, 2 * sized);
+    canvas->InvalidateCaches();  // new labels: scaled as they come, over the same tiles
+    EXPECT_EQ(frame(41.0f), settled);
 }
 
 // Wrapped UI text breaks where the UI's layout breaks it and stays inside its box.
