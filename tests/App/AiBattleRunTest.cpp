@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -28,14 +29,15 @@ struct RunDir {
     fs::path path{dir.path()};
 };
 
-// A three-minute battle on the second level; the summary JSON's text.
+// A three-minute battle on the second level, with a data directory of its own (so that runs can
+// go side by side); the summary JSON's text.
 std::string Battle(const RunDir& dir, const std::string& name, const std::string& extra,
                    std::string* summaryText = nullptr) {
     const fs::path json = dir.path / (name + ".json");
     RunResult r = Zarvel(
         "--headless --scene Zarvel_02 --seconds 180 --seed 5 --summary "
         "--summary-json " +
-        json.string() + " --data-dir " + (dir.path / "data").string() + " " + extra);
+        json.string() + " --data-dir " + (dir.path / (name + "-data")).string() + " " + extra);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     if (summaryText) *summaryText = r.output;
     return ReadFile(json);
@@ -53,8 +55,9 @@ void EveryComputerCapturedAndDefended(const nlohmann::json& summary, size_t comp
 TEST(AiBattleRun, ComputerFactionsFightOnZarvel02AndTheSameSeedEndsTheSame) {
     RunDir dir;
     std::string text;
+    auto second = std::async(std::launch::async, [&] { return Battle(dir, "second", ""); });
     const std::string first = Battle(dir, "first", "", &text);
-    EXPECT_EQ(Battle(dir, "second", ""), first);
+    EXPECT_EQ(second.get(), first);
 
     const nlohmann::json summary = nlohmann::json::parse(first);
     EXPECT_EQ(summary["result"], "defeat");  // the purple army takes the player's home

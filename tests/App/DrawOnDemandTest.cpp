@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "tests/support/ReadFile.h"
@@ -43,17 +46,30 @@ TEST(DrawOnDemand, SummaryAndSaveAreTheSameWithAndWithoutDrawing) {
     const fs::path root(dir.path());
     const fs::path script = root / "taps.txt";
     std::ofstream(script) << SCRIPT;
-    for (const Case& c : cases) {
+    const auto runDir = [&](const Case& c, int drawn) {
+        return root / (std::string(c.level) + (drawn ? "-drawn" : "-plain"));
+    };
+    // Every run goes side by side with the others, each in a directory of its own.
+    std::future<RunResult> runs[std::size(cases)][2];
+    for (size_t k = 0; k < std::size(cases); ++k)
+        for (int drawn = 0; drawn < 2; ++drawn)
+            runs[k][drawn] = std::async(std::launch::async, [&, k, drawn] {
+                const Case& c = cases[k];
+                const fs::path run = runDir(c, drawn);
+                std::string args = "--headless --scene " + std::string(c.level) + " --seed 2 " +
+                                   c.extra + " --data-dir " + (run / "data").string() +
+                                   " --summary-json " + (run / "summary.json").string();
+                if (c.scripted) args += " --input-script " + script.string();
+                if (drawn) args += " --dump-frame " + (run / "frame.json").string();
+                return RunZarvel(args);
+            });
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
         SCOPED_TRACE(c.level);
         std::string summary[2], save[2];
         for (int drawn = 0; drawn < 2; ++drawn) {
-            const fs::path run = root / (std::string(c.level) + (drawn ? "-drawn" : "-plain"));
-            std::string args = "--headless --scene " + std::string(c.level) + " --seed 2 " +
-                               c.extra + " --data-dir " + (run / "data").string() +
-                               " --summary-json " + (run / "summary.json").string();
-            if (c.scripted) args += " --input-script " + script.string();
-            if (drawn) args += " --dump-frame " + (run / "frame.json").string();
-            const RunResult r = RunZarvel(args);
+            const fs::path run = runDir(c, drawn);
+            const RunResult r = runs[k][drawn].get();
             ASSERT_EQ(r.exitCode, 0) << r.output;
             summary[drawn] = ReadFile(run / "summary.json");
             save[drawn] = ReadFile(run / "data" / "game_save.json");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -11,16 +14,23 @@
 TEST(GameSpeedRun, ALevelEndsTheSameAtOneTwoAndThreeTimesTheSpeed) {
     TempDir dir;
     std::string end[3], summary[3];
+    const auto json = [&](int speed) { return dir / ("speed" + std::to_string(speed) + ".json"); };
+    // The three runs go side by side, each with its own data directory.
+    std::future<RunResult> runs[3];
+    for (int speed = 1; speed <= 3; ++speed)
+        runs[speed - 1] = std::async(std::launch::async, [&, speed] {
+            return RunZarvel(
+                "--headless --scene Zarvel_02 --ai-player --until-end --seed 2 "
+                "--speed " +
+                    std::to_string(speed) + " --summary-json " + json(speed) + " --data-dir " +
+                    (dir / ("data" + std::to_string(speed))),
+                "/dev/null");
+        });
     for (int speed = 1; speed <= 3; ++speed) {
-        const std::string json = dir / ("speed" + std::to_string(speed) + ".json");
-        const RunResult r =
-            RunZarvel("--headless --scene Zarvel_02 --ai-player --until-end --seed 2 --speed " +
-                          std::to_string(speed) + " --summary-json " + json + " --data-dir " +
-                          (dir / ("data" + std::to_string(speed))),
-                      "/dev/null");
+        const RunResult r = runs[speed - 1].get();
         ASSERT_EQ(r.exitCode, 0) << r.output;
         end[speed - 1] = r.output;
-        summary[speed - 1] = ReadFile(json);
+        summary[speed - 1] = ReadFile(json(speed));
     }
     EXPECT_NE(end[0].find("victory at"), std::string::npos) << end[0];
     EXPECT_NE(summary[0].find("\"tiles\""), std::string::npos);

@@ -161,23 +161,26 @@ TEST(TutorialEndToEnd, SkipEndsIt) {
 }
 
 // While the tutorial runs and the player has taken nothing, the red army holds back its attacks
-// (for up to 60 s); the computer on the player's side never sees a tutorial.
-TEST(TutorialEndToEnd, TheComputerHoldsBackAndTheTutorialSkipsTheComputer) {
-    {
-        TempDir dir;
-        const Played run = Play(dir, "Zarvel_01", "end 30\n", 30);
-        const nlohmann::json summary = ReadJson(dir / "summary.json");
-        ASSERT_EQ(summary["computerPlayers"][0]["name"], "EnemyRed") << summary.dump();
-        EXPECT_EQ(summary["computerPlayers"][0]["attacks"].get<int>(), 0);
-        EXPECT_GT(summary["computerPlayers"][0]["cycles"].get<int>(), 5);
-        EXPECT_TRUE(Shows(run.frame, "教程 1/5"));
-    }
-    {
-        TempDir dir;
-        const Played run = Play(dir, "Zarvel_01", "end 70\n", 70);
-        const nlohmann::json summary = ReadJson(dir / "summary.json");
-        EXPECT_GT(summary["computerPlayers"][0]["attacks"].get<int>(), 0) << summary.dump();
-    }
+// (for up to 60 s), and attacks after that.
+TEST(TutorialEndToEnd, TheComputerHoldsBackWhileTheTutorialRuns) {
+    TempDir dir;
+    const Played run = Play(dir, "Zarvel_01", "end 30\n", 30);
+    const nlohmann::json summary = ReadJson(dir / "summary.json");
+    ASSERT_EQ(summary["computerPlayers"][0]["name"], "EnemyRed") << summary.dump();
+    EXPECT_EQ(summary["computerPlayers"][0]["attacks"].get<int>(), 0);
+    EXPECT_GT(summary["computerPlayers"][0]["cycles"].get<int>(), 5);
+    EXPECT_TRUE(Shows(run.frame, "教程 1/5"));
+}
+
+TEST(TutorialEndToEnd, TheComputerAttacksOnceItHasHeldBackLongEnough) {
+    TempDir dir;
+    const Played run = Play(dir, "Zarvel_01", "end 70\n", 70);
+    const nlohmann::json summary = ReadJson(dir / "summary.json");
+    EXPECT_GT(summary["computerPlayers"][0]["attacks"].get<int>(), 0) << summary.dump();
+}
+
+// The computer on the player's side never sees a tutorial.
+TEST(TutorialEndToEnd, TheComputerPlayerSkipsTheTutorial) {
     for (const char* computer : {"--ai-player", "--ai-player=human"}) {
         TempDir dir;
         const Played run =

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Game/Core/HexTile.h"
@@ -62,14 +63,16 @@ RandomMapSettings Settings(RandomMapSize size, int factions, RandomMapDifficulty
 }  // namespace
 
 // Every map keeps the rules on 200 seeds of each size (all five faction counts among them), and
-// the same settings always make the same map and scene. One size per test, so they run side by
-// side.
-class RandomMapSizes : public ::testing::TestWithParam<RandomMapSize> {};
+// the same settings always make the same map and scene. One size and a fifth of the seeds per
+// test, so they run side by side.
+constexpr uint32_t SEEDS = 200, SEED_BLOCKS = 5, SEEDS_PER_BLOCK = SEEDS / SEED_BLOCKS;
+class RandomMapSizes : public ::testing::TestWithParam<std::tuple<RandomMapSize, uint32_t>> {};
 
 TEST_P(RandomMapSizes, MapsAreConnectedFairAndTheSameForTheSameSettings) {
-    const RandomMapSize size = GetParam();
+    const auto [size, block] = GetParam();
     std::set<std::vector<int>> shapes;
-    for (uint32_t seed = 1; seed <= 200; ++seed) {
+    const uint32_t first = 1 + block * SEEDS_PER_BLOCK;
+    for (uint32_t seed = first; seed < first + SEEDS_PER_BLOCK; ++seed) {
         const RandomMapSettings s =
             Settings(size, 1 + static_cast<int>(seed % 5), RandomMapDifficulty::Normal, seed);
         const RandomMap map = RandomMapGenerator::Generate(s);
@@ -81,16 +84,22 @@ TEST_P(RandomMapSizes, MapsAreConnectedFairAndTheSameForTheSameSettings) {
             cells.insert(cells.end(), {t.row, t.col});
         shapes.insert(cells);
     }
-    // Seeds make maps of their own, not one map over and over.
-    EXPECT_GT(shapes.size(), 190u);
+    // Seeds make maps of their own, not one map over and over (over 95 % of them distinct).
+    EXPECT_GT(shapes.size() * 20, SEEDS_PER_BLOCK * 19);
+    if (block != 0) return;
     const RandomMapSettings s = Settings(size, 3, RandomMapDifficulty::Hard, 42);
     EXPECT_EQ(RandomMapGenerator::SceneText(RandomMapGenerator::Generate(s)),
               RandomMapGenerator::SceneText(RandomMapGenerator::Generate(s)));
 }
 
-INSTANTIATE_TEST_SUITE_P(RandomMapGenerator, RandomMapSizes, ::testing::ValuesIn(SIZES),
+INSTANTIATE_TEST_SUITE_P(RandomMapGenerator, RandomMapSizes,
+                         ::testing::Combine(::testing::ValuesIn(SIZES),
+                                            ::testing::Range(0u, SEED_BLOCKS)),
                          [](const auto& info) {
-                             return std::string(RandomMapNames::Of(info.param));
+                             const uint32_t block = std::get<1>(info.param);
+                             return std::string(RandomMapNames::Of(std::get<0>(info.param))) +
+                                    "_seeds_" + std::to_string(1 + block * SEEDS_PER_BLOCK) +
+                                    "_to_" + std::to_string((block + 1) * SEEDS_PER_BLOCK);
                          });
 
 TEST(RandomMapGenerator, CheckFindsABrokenMap) {

@@ -30,11 +30,16 @@ SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer, const TtfFont* 
 
 SdlDrawListRenderer::~SdlDrawListRenderer() = default;
 
+int SdlDrawListRenderer::SizedLabelCopies() const {
+    return _text ? _text->Labels().SizedCopies() : 0;
+}
+
 size_t SdlDrawListRenderer::GlyphCount() const {
     return _text ? _text->Atlas().GlyphCount() : 0;
 }
 
 void SdlDrawListRenderer::InvalidateCaches() {
+    _uiRecorded = false;
     _tiles.Invalidate();
     _ui.Invalidate();
     _textures.Clear();
@@ -230,21 +235,59 @@ void SdlDrawListRenderer::AppendRect(const DrawRect& rect, const SdlScreenView& 
     batch.AddFan(first, static_cast<int>(clipped.size()));
 }
 
+bool SdlDrawListRenderer::UIRecordingHolds() {
+    // Last frame's triangles hold while the items, the screen and the sprites' textures do (the
+    // texture cache keeps only the textures a frame asks for, so every sprite is asked again).
+    const DrawList& list = *_uiList;
+    if (!_ui.Held() || list.screenWidth != _uiRecordedWidth ||
+        list.screenHeight != _uiRecordedHeight)
+        return false;
+    size_t k = 0;
+    for (size_t i = _uiFirst; i < list.items.size(); ++i) {
+        const DrawItem& item = list.items[i];
+        if (item.kind != DrawItemKind::UIRect || !list.rects[item.index].sprite) continue;
+        if (k == _uiSprites.size() ||
+            _textures.Get(*list.rects[item.index].sprite) != _uiSprites[k])
+            return false;
+        ++k;
+    }
+    return k == _uiSprites.size();
+}
+
 void SdlDrawListRenderer::PaintUI() {
+    // The cache paints the same items several times a frame (over black, over white, once per
+    // run of cells drawn afresh) and frame after frame: the triangles are collected once and
+    // their calls made again.
+    if (_uiRecorded && !_uiChecked) _uiRecorded = UIRecordingHolds();
+    _uiChecked = true;
+    if (_uiRecorded) {
+        _batch.Begin(_renderer);
+        _batch.Replay(_uiRecording);
+        return;
+    }
     const DrawList& list = *_uiList;
     const SdlScreenView view = SdlScreenView::Of(list);
     _batch.Begin(_renderer);
+    _uiRecording.Clear();
+    _uiSprites.clear();
+    _uiRecordedWidth = list.screenWidth;
+    _uiRecordedHeight = list.screenHeight;
+    _batch.Record(&_uiRecording);
     for (size_t i = _uiFirst; i < list.items.size(); ++i) {
         const DrawItem& item = list.items[i];
         if (item.kind == DrawItemKind::UIRect) {
             const DrawRect& rect = list.rects[item.index];
-            _batch.UseTexture(rect.sprite ? _textures.Get(*rect.sprite) : nullptr);
+            SDL_Texture* sprite = rect.sprite ? _textures.Get(*rect.sprite) : nullptr;
+            if (rect.sprite) _uiSprites.push_back(sprite);
+            _batch.UseTexture(sprite);
             AppendRect(rect, view, _batch);
         } else if (item.kind == DrawItemKind::UIText && _text) {
             _text->DrawUI(list.texts[item.index], view, _batch);
         }
     }
     _batch.Flush();
+    _batch.Record(nullptr);
+    _uiRecorded = true;
 }
 
 void SdlDrawListRenderer::Draw(const DrawList& list) {
@@ -334,7 +377,11 @@ void SdlDrawListRenderer::Draw(const DrawList& list) {
     if (uiFirst < list.items.size()) {
         _uiList = &list;
         _uiFirst = uiFirst;
-        if (!_uiCache || !_ui.Draw(list, uiFirst, *this)) PaintUI();
+        _uiChecked = false;
+        if (!_uiCache || !_ui.Draw(list, uiFirst, *this)) {
+            _uiRecorded = false;  // the items were not compared with the last frame's
+            PaintUI();
+        }
         _uiList = nullptr;
     }
     _textures.EndFrame();

@@ -46,6 +46,7 @@ public:
     const SdlTileLayer& TileLayer() const { return _tiles; }
     const SdlUILayer& UILayer() const { return _ui; }
     size_t GlyphCount() const;
+    int SizedLabelCopies() const;
 
     // A strip through the line's points, split wherever its texture coordinate wraps, because
     // SDL takes coordinates in 0..1 only.
@@ -62,6 +63,7 @@ public:
 private:
     // The UI items of the frame being drawn, onto the current target.
     void PaintUI() override;
+    bool UIRecordingHolds();
 
     SDL_Renderer* _renderer;
     SdlTileLayer _tiles;
@@ -72,6 +74,13 @@ private:
     SdlTextureCache _textures;
     std::unique_ptr<SdlTextDrawer> _text;
     SdlGeometryBatch _batch;
+    // The interface's draw calls as last painted, with the textures of its sprites in item order.
+    SdlGeometryBatch::Recording _uiRecording;
+    std::vector<SDL_Texture*> _uiSprites;
+    int _uiRecordedWidth = 0;
+    int _uiRecordedHeight = 0;
+    bool _uiRecorded = false;
+    bool _uiChecked = false;  // this frame's items were checked against the recording
     std::vector<uint32_t> _layerMeshes;
     struct LineRef {
         uint32_t index;

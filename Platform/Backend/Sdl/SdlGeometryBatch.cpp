@@ -45,6 +45,24 @@ void SdlGeometryBatch::Flush() {
     SDL_RenderGeometry(_renderer, _texture, _vertices.data(), static_cast<int>(_vertices.size()),
                        _indices.data(), static_cast<int>(_indices.size()));
     ++_drawCalls;
+    if (_recording) {
+        Recording& r = *_recording;
+        r.calls.push_back(
+            {_texture, r.vertices.size(), _vertices.size(), r.indices.size(), _indices.size()});
+        r.vertices.insert(r.vertices.end(), _vertices.begin(), _vertices.end());
+        r.indices.insert(r.indices.end(), _indices.begin(), _indices.end());
+    }
     _vertices.clear();
     _indices.clear();
+}
+
+void SdlGeometryBatch::Replay(const Recording& recording) {
+    Flush();
+    for (const Recording::Call& call : recording.calls) {
+        SDL_RenderGeometry(_renderer, call.texture, recording.vertices.data() + call.firstVertex,
+                           static_cast<int>(call.vertexCount),
+                           recording.indices.data() + call.firstIndex,
+                           static_cast<int>(call.indexCount));
+        ++_drawCalls;
+    }
 }

@@ -10,6 +10,23 @@
 // a frame costs a few draw calls however many tiles, lines and glyphs it shows.
 class SdlGeometryBatch {
 public:
+    // The draw calls a batch made, kept to be made again (under another clip) without collecting
+    // the triangles anew.
+    struct Recording {
+        struct Call {
+            SDL_Texture* texture;
+            size_t firstVertex, vertexCount, firstIndex, indexCount;
+        };
+        std::vector<Call> calls;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        void Clear() {
+            calls.clear();
+            vertices.clear();
+            indices.clear();
+        }
+    };
+
     static SDL_Color ToSdl(const Color& c);
 
     void Begin(SDL_Renderer* renderer);
@@ -36,6 +53,10 @@ public:
                  float v0 = 0.0f, float u1 = 1.0f, float v1 = 1.0f);
 
     void Flush();
+    // While set, every call the batch makes is also added to `recording` (null: stop).
+    void Record(Recording* recording) { _recording = recording; }
+    // Makes the recorded calls again, in order.
+    void Replay(const Recording& recording);
     int DrawCalls() const { return _drawCalls; }
     void ResetStats() { _drawCalls = 0; }
 
@@ -44,5 +65,6 @@ private:
     SDL_Texture* _texture = nullptr;
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;
+    Recording* _recording = nullptr;
     int _drawCalls = 0;
 };

@@ -8,7 +8,65 @@
 
 SdlLabelCache::~SdlLabelCache() {
     for (auto& [key, label] : _labels)
-        if (label.texture) SDL_DestroyTexture(label.texture);
+        Free(label);
+}
+
+void SdlLabelCache::Free(Label& label) {
+    if (label.texture) SDL_DestroyTexture(label.texture);
+    if (label.sized) SDL_DestroyTexture(label.sized);
+    if (label.pixels) SDL_FreeSurface(label.pixels);
+    label.texture = label.sized = nullptr;
+    label.pixels = nullptr;
+}
+
+void SdlLabelCache::Copy(const Label& label, const SDL_FRect& dst) {
+    // The pixel box the renderer itself makes of `dst` (it truncates).
+    const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                      static_cast<int>(dst.h)};
+    if (SDL_Texture* sized = Sized(label, at)) {
+        SDL_RenderCopy(_renderer, sized, nullptr, &at);
+        ++_sizedCopies;
+        return;
+    }
+    SDL_RenderCopyF(_renderer, label.texture, nullptr, &dst);
+}
+
+SDL_Texture* SdlLabelCache::Sized(const Label& label, const SDL_Rect& at) {
+    const bool again = at.w == label.askedWidth && at.h == label.askedHeight;
+    label.askedWidth = at.w;
+    label.askedHeight = at.h;
+    // Unscaled copies need nothing; a size seen once (a zoom easing) is scaled as it comes.
+    if (!label.pixels || !again || at.w <= 0 || at.h <= 0 ||
+        (at.w == label.width && at.h == label.height))
+        return nullptr;
+    // Only software drawing scales through a temporary picture, and only a copy wholly on the
+    // target, unclipped, at the renderer's own scale, scales the whole label as this does.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(_renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
+        return nullptr;
+    int outW = 0, outH = 0;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    SDL_Rect viewport{};
+    SDL_RenderGetScale(_renderer, &scaleX, &scaleY);
+    SDL_RenderGetViewport(_renderer, &viewport);
+    if (SDL_GetRendererOutputSize(_renderer, &outW, &outH) != 0 || scaleX != 1.0f ||
+        scaleY != 1.0f || viewport.x != 0 || viewport.y != 0 || SDL_RenderIsClipEnabled(_renderer))
+        return nullptr;
+    if (at.x < 0 || at.y < 0 || at.x + at.w > outW || at.y + at.h > outH) return nullptr;
+    if (label.sized && label.sizedWidth == at.w && label.sizedHeight == at.h) return label.sized;
+    if (label.sized) SDL_DestroyTexture(label.sized);
+    label.sized = nullptr;
+    SDL_Surface* scaled =
+        SDL_CreateRGBSurfaceWithFormat(0, at.w, at.h, 32, label.pixels->format->format);
+    if (!scaled) return nullptr;
+    if (SDL_SoftStretchLinear(label.pixels, nullptr, scaled, nullptr) == 0) {
+        label.sized = SDL_CreateTextureFromSurface(_renderer, scaled);
+        if (label.sized) SDL_SetTextureBlendMode(label.sized, SDL_BLENDMODE_BLEND);
+    }
+    SDL_FreeSurface(scaled);
+    label.sizedWidth = at.w;
+    label.sizedHeight = at.h;
+    return label.sized;
 }
 
 const SdlLabelCache::Label* SdlLabelCache::Get(const std::string& text, int bucket, bool bold,
@@ -80,7 +138,7 @@ SdlLabelCache::Label SdlLabelCache::Make(const std::string& text, int bucket, bo
         label.textLeft = static_cast<float>(dx);
         label.textTop = static_cast<float>(dy);
         label.textWidth = static_cast<float>(fill->w);
-        SDL_FreeSurface(composite);
+        label.pixels = composite;
     }
     if (under) SDL_FreeSurface(under);
     SDL_FreeSurface(fill);
@@ -92,7 +150,7 @@ void SdlLabelCache::EndFrame() {
     if (_frame % 30 != 0) return;  // a sweep now and then is enough
     for (auto it = _labels.begin(); it != _labels.end();) {
         if (_frame - it->second.lastUsed > KEEP_FRAMES) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            Free(it->second);
             it = _labels.erase(it);
         } else {
             ++it;

@@ -104,6 +104,7 @@ SdlOffscreenCanvas::Stats SdlOffscreenCanvas::GetStats() const {
     s.uiRedraws = ui.redraws;
     s.uiReuses = ui.reuses;
     s.uiLiveCells = ui.liveCells;
+    s.sizedLabels = _impl->drawer->SizedLabelCopies();
     return s;
 }
 

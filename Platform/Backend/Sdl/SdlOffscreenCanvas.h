@@ -23,6 +23,7 @@ public:
         int uiRedraws = 0;       // frames whose interface was drawn into its cache, since opening
         int uiReuses = 0;        // frames that showed the cached interface, since opening
         int uiLiveCells = 0;     // interface cells drawn afresh every frame (see SdlUILayer)
+        int sizedLabels = 0;  // world labels copied from a copy kept at their size, since opening
     };
 
     // Null with a reason when the offscreen driver or the font is missing.

@@ -159,7 +159,7 @@ void SdlTextDrawer::DrawWorld(const DrawText& text, const SdlScreenView& view,
     batch.Flush();  // what came before is drawn first
     const SDL_FRect dst{std::round(left), std::round(top), static_cast<float>(label->width) * scale,
                         static_cast<float>(label->height) * scale};
-    SDL_RenderCopyF(_renderer, label->texture, nullptr, &dst);
+    _labels.Copy(*label, dst);
 }
 
 void SdlTextDrawer::DrawUI(const DrawText& text, const SdlScreenView& view,

@@ -134,13 +134,29 @@ bool SdlTileLayer::Same(const DrawMesh& a, const DrawMesh& b) {
            a.scale == b.scale && a.size == b.size && a.color == b.color;
 }
 
+Uint32 SdlTileLayer::PictureFormat() const {
+    // Software drawing copies a picture to the window row by row when both have one format, and
+    // converts it pixel by pixel otherwise (five times the work for a screen-sized copy). The
+    // layer is opaque, so it takes the window's format when that is 32-bit without alpha.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(_renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE) ||
+        SDL_GetRenderTarget(_renderer))
+        return static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+    constexpr Uint32 OPAQUE_32 = SDL_PIXELFORMAT_RGB888, WITH_ALPHA = SDL_PIXELFORMAT_ARGB8888;
+    SDL_Window* window = SDL_RenderGetWindow(_renderer);
+    return window && SDL_GetWindowPixelFormat(window) == OPAQUE_32 ? OPAQUE_32 : WITH_ALPHA;
+}
+
 bool SdlTileLayer::EnsureTexture(const SdlScreenView& view) {
     const int w = static_cast<int>(view.width);
     const int h = static_cast<int>(view.height);
-    if (_texture && w == _width && h == _height) return true;
+    const Uint32 format = PictureFormat();
+    if (_texture && w == _width && h == _height && format == _format) return true;
     if (_texture) SDL_DestroyTexture(_texture);
-    _texture =
-        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (_back) SDL_DestroyTexture(_back);
+    _back = nullptr;
+    _format = format;
+    _texture = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
     _width = w;
     _height = h;
     _valid = false;
@@ -181,8 +197,7 @@ bool SdlTileLayer::Scroll(const SdlScreenView& view) {
     const long dy = std::lround((view.centreY - _view.centreY) * ppu);
     if (std::labs(dx) >= _width || std::labs(dy) >= _height) return false;
     if (!_back) {
-        _back = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                  _width, _height);
+        _back = SDL_CreateTexture(_renderer, _format, SDL_TEXTUREACCESS_TARGET, _width, _height);
         if (!_back) return false;
         SDL_SetTextureBlendMode(_back, SDL_BLENDMODE_NONE);
     }

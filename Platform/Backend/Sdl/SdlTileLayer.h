@@ -55,6 +55,7 @@ private:
         SDL_Rect bounds;
     };
     static bool Same(const DrawMesh& a, const DrawMesh& b);
+    Uint32 PictureFormat() const;
     bool EnsureTexture(const SdlScreenView& view);
     // Brings the kept tiles to a set that differs by a few meshes taken out or put in, and
     // lists the areas they cover in _spliced; false when too many changed.
@@ -79,6 +80,7 @@ private:
     SDL_Texture* _back = nullptr;  // the other picture of a pan
     int _width = 0;
     int _height = 0;
+    Uint32 _format = SDL_PIXELFORMAT_ARGB8888;
     bool _valid = false;
     SdlScreenView _view;
     float _lastPixelsPerUnit = 0.0f;  // the zoom asked for in the frame before

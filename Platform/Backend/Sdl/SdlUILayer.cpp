@@ -211,7 +211,8 @@ bool SdlUILayer::Draw(const DrawList& list, size_t first, Painter& painter) {
     }
     // An interface that changes frame after frame (a count running) is drawn as it is; the
     // cache is drawn once the items hold for a frame.
-    if (!SameAsCached(list, first)) {
+    _held = SameAsCached(list, first);
+    if (!_held) {
         painter.PaintUI();
         ++_stats.direct;
         return true;

@@ -47,6 +47,9 @@ public:
     // them itself).
     bool Draw(const DrawList& list, size_t first, Painter& painter);
     void Invalidate() { _valid = false; }
+    // Whether the items of the last Draw were those of the Draw before (its painter is called
+    // only then, but for the one direct paint of a changed interface).
+    bool Held() const { return _held; }
     const Stats& GetStats() const { return _stats; }
 
 private:
@@ -70,6 +73,7 @@ private:
     int _height = 0;
     bool _valid = false;
     bool _unsupported = false;
+    bool _held = false;
     std::vector<Item> _items;
     std::vector<std::string> _contents;  // of the texts, in item order
     enum class Cell : uint8_t { Empty, Cached, Live };

@@ -342,6 +342,48 @@ TEST_F(SdlDrawListRendererTest, SymbolsTheMainFontLacksAreDrawnFromTheFallback) 
     }
 }
 
+// A world label shown at one size frame after frame is copied from a copy kept at that size;
+// the picture is the one the renderer's own scaled copy gives, for labels wholly on the screen
+// and for one cut by its edge, at any zoom.
+TEST_F(SdlDrawListRendererTest, LabelsKeptAtTheirSizeShowWhatScaledCopiesShow) {
+    const std::vector<std::string> counts = {"7", "12", "486", "35", "1024"};
+    const auto frame = [&](float orthographicSize) {
+        DrawList list = World();
+        list.camera.orthographicSize = orthographicSize;
+        int id = 1;
+        for (int col = -6; col <= 6; ++col)
+            AddHex(list, col * 20.0f, 0.0f, Color::Grey(), id++);
+        for (size_t k = 0; k < counts.size(); ++k) {
+            DrawText t;
+            t.text = &counts[k];
+            t.position = {static_cast<float>(k) * 20.0f - 40.0f, 0.0f, 0.0f};
+            t.fontSize = 9.0f;  // 16.2 pixels: between the cached sizes
+            t.color = Color::White();
+            t.outlineColor = Color::Black();
+            t.bold = k % 2 == 0;
+            list.items.push_back({DrawItemKind::Text, static_cast<uint32_t>(list.texts.size())});
+            list.texts.push_back(t);
+        }
+        list.texts.back().position.x = 88.0f;  // half off the right edge
+        canvas->DrawOnly(list);
+        return canvas->ReadPixels();
+    };
+    const auto scaled = frame(50.0f);  // a label's first copy at a size is scaled as it comes
+    EXPECT_EQ(canvas->GetStats().sizedLabels, 0);
+    EXPECT_EQ(frame(50.0f), scaled);
+    const int sized = canvas->GetStats().sizedLabels;
+    EXPECT_EQ(sized, static_cast<int>(counts.size()) - 1);  // all but the one the edge cuts
+    EXPECT_EQ(frame(50.0f), scaled);
+    // While the zoom eases every size is new; once it holds, the kept copy follows it.
+    frame(45.0f);
+    frame(41.0f);
+    EXPECT_EQ(canvas->GetStats().sizedLabels, 2 * sized);
+    const auto settled = frame(41.0f);
+    EXPECT_GT(canvas->GetStats().sizedLabels, 2 * sized);
+    canvas->InvalidateCaches();  // new labels: scaled as they come, over the same tiles
+    EXPECT_EQ(frame(41.0f), settled);
+}
+
 // Wrapped UI text breaks where the UI's layout breaks it and stays inside its box.
 TEST_F(SdlDrawListRendererTest, WrappedTextStaysInsideItsBox) {
     DrawList list;
