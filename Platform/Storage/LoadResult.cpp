@@ -2,10 +2,6 @@
 
 #include "Platform/Core/Log.h"
 
-std::string DataProblem::Text() const {
-    return file + ": " + (path.empty() ? "" : path + ": ") + message;
-}
-
 void LoadResult::Error(std::string file, std::string path, std::string message) {
     errors.push_back({std::move(file), std::move(path), std::move(message)});
 }

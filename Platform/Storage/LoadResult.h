@@ -3,20 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Storage/Result.h"
+
 class Object;
-
-// One problem of a data file: the file as messages name it ("Factions/Player.json"), the place
-// in it as a JSON path ("objects[2].components[0].fields.startTroops"; empty for the file as a
-// whole) and what is wrong.
-struct DataProblem {
-    std::string file;
-    std::string path;
-    std::string message;
-
-    // "file: path: message", or "file: message" without a path.
-    std::string Text() const;
-    bool operator==(const DataProblem&) const = default;
-};
 
 // The outcome of loading a data file (an asset, a scene, a prefab): every error and warning
 // found, and what was made. Errors mean nothing was made; warnings (a value clamped to its
