@@ -70,13 +70,13 @@ void InstallLogSinks(bool verbose) {
 }
 
 // The data directory, made when missing; the reason when the game could not keep its files there.
-FileResult UsableDirectory(const std::string& dir) {
+Result<void> UsableDirectory(const std::string& dir) {
     if (!Files::DirectoryExists(dir)) {
         if (auto created = Files::CreateDirectory(dir); !created) return created;
     }
     if (::access(dir.c_str(), W_OK | X_OK) != 0)
-        return FileResult::Fail("\"" + dir + "\" is not writable: " + std::strerror(errno));
-    return FileResult::Ok();
+        return Result<void>::Failure("\"" + dir + "\" is not writable: " + std::strerror(errno));
+    return Result<void>::Success();
 }
 
 int RunHeadlessGame(const AppOptions& o, Engine& engine, ScriptedSession& session) {
@@ -105,9 +105,8 @@ int RunHeadlessGame(const AppOptions& o, Engine& engine, ScriptedSession& sessio
     if (o.untilEnd) StopWhenDecided(engine);
     int64_t frames = 1 + RunHeadless(engine, run);
     Log::Info(Format("Ran {0:N0} frames, {1:F1} s of game time", frames, engine.GetClock().time));
-    std::string error;
-    if (!session.Finish(error)) {
-        Log::Error(error);
+    if (auto finished = session.Finish(); !finished) {
+        Log::Error(finished.ErrorText());
         return 1;
     }
     if (o.untilEnd) {
@@ -116,10 +115,10 @@ int RunHeadlessGame(const AppOptions& o, Engine& engine, ScriptedSession& sessio
     }
     if (o.summary) std::fputs(HeadlessBattle::SummaryText().c_str(), stdout);
     if (!o.summaryJson.empty()) {
-        FileResult written = OutputFile::WriteWhole(
-            o.summaryJson, HeadlessBattle::SummaryJson(engine.GetClock().time));
+        auto written = OutputFile::WriteWhole(o.summaryJson,
+                                              HeadlessBattle::SummaryJson(engine.GetClock().time));
         if (!written) {
-            std::fprintf(stderr, "zarvel: %s\n", written.error.c_str());
+            std::fprintf(stderr, "zarvel: %s\n", written.ErrorText().c_str());
             return 1;
         }
     }
@@ -127,9 +126,9 @@ int RunHeadlessGame(const AppOptions& o, Engine& engine, ScriptedSession& sessio
 }
 
 int DumpLastFrame(const std::string& path, Engine& engine) {
-    std::string error;
-    if (!WriteFrameDump(path, DrawListBuilder::Of(engine).LastFrame(), engine, error)) {
-        Log::Error(error);
+    if (auto written = WriteFrameDump(path, DrawListBuilder::Of(engine).LastFrame(), engine);
+        !written) {
+        Log::Error(written.ErrorText());
         return 1;
     }
     Log::Info("Wrote the last frame's draw list to " + path);
@@ -171,8 +170,8 @@ int RunWindowGame(const AppOptions& o, Engine& engine, const std::string& assets
     if (o.aiPlayer) HeadlessBattle::PlayEveryLevel(engine, o.humanPlayer);  // watch it play
     int code = backend.Run(engine);  // the rest of the frames
     if (code != 0) std::fprintf(stderr, "zarvel: %s\n", backend.Error().c_str());
-    if (!session.Finish(error)) {
-        Log::Error(error);
+    if (auto finished = session.Finish(); !finished) {
+        Log::Error(finished.ErrorText());
         code = 1;
     }
     return code;
@@ -191,12 +190,12 @@ int RunWindowGame(const AppOptions& o, Engine& engine, const std::string& assets
 
 int RunApp(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    ParseResult parsed = ParseCommandLine(args);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "zarvel: %s\n", parsed.error.c_str());
+    const auto parsed = ParseCommandLine(args);
+    if (!parsed) {
+        std::fprintf(stderr, "zarvel: %s\n", parsed.ErrorText().c_str());
         return 2;
     }
-    const AppOptions& o = parsed.options;
+    const AppOptions& o = parsed.Value();
     if (o.help) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
@@ -210,20 +209,20 @@ int RunApp(int argc, char** argv) {
         return 0;
     }
 
-    const AssetsFound assets = AssetsLocation::Find(AssetsLocation::ForThisRun(o.assetsDir));
-    if (assets.dir.empty()) {
-        std::fprintf(stderr, "zarvel: %s\n", assets.error.c_str());
+    const auto found = AssetsLocation::Find(AssetsLocation::ForThisRun(o.assetsDir));
+    if (!found) {
+        std::fprintf(stderr, "zarvel: %s\n", found.ErrorText().c_str());
         return 1;
     }
+    const AssetsFound& assets = found.Value();
     const std::string& assetsDir = assets.dir;
     // The check touches no data directory, log file or preferences.
     if (o.checkAssets) return AssetCheck::Run(assetsDir, stdout);
 
     // The script may choose the seed, so it is read before the engine is made.
     ScriptedSession session;
-    std::string scriptError;
-    if (!session.Open(o, scriptError)) {
-        std::fprintf(stderr, "zarvel: %s\n", scriptError.c_str());
+    if (auto opened = session.Open(o); !opened) {
+        std::fprintf(stderr, "zarvel: %s\n", opened.ErrorText().c_str());
         return 1;
     }
     Engine::Options eo;
@@ -236,7 +235,8 @@ int RunApp(int argc, char** argv) {
         engine, FactionPalette::FromName(o.palette).value_or(FactionPalette::Kind::Standard));
     if (!o.dataDir.empty()) DataDirectory::Set(o.dataDir);
     if (auto usable = UsableDirectory(DataDirectory::Resolve()); !usable) {
-        std::fprintf(stderr, "zarvel: cannot use the data directory: %s\n", usable.error.c_str());
+        std::fprintf(stderr, "zarvel: cannot use the data directory: %s\n",
+                     usable.ErrorText().c_str());
         return 1;
     }
     // Temporaries of writes a killed run never finished; those of a game still running stay.
@@ -260,8 +260,9 @@ int RunApp(int argc, char** argv) {
     // headless run without one builds none.
     DrawListBuilder::Of(engine).SetKeepWholeFrames(!o.dumpFrame.empty());
     Screen::SetSize(o.screenWidth, o.screenHeight);
-    if (!session.StartRecording(o, session.Scene(o, DEFAULT_SCENE), eo.seed, scriptError)) {
-        Log::Error(scriptError);
+    if (auto recording = session.StartRecording(o, session.Scene(o, DEFAULT_SCENE), eo.seed);
+        !recording) {
+        Log::Error(recording.ErrorText());
         return 1;
     }
 #ifdef ZARVEL_HAS_SDL

@@ -105,27 +105,27 @@ std::vector<std::string> CheckOpeningView(Engine& engine, const std::string& fil
     return problems;
 }
 
-LoadResult CheckScene(Engine& engine, const std::string& assetsDir, const std::string& name) {
-    LoadResult result = SceneLoader(assetsDir).BuildScene(name);
-    if (!result.Ok()) return result;
+Result<void> CheckScene(Engine& engine, const std::string& assetsDir, const std::string& name) {
+    Result<void> result = SceneLoader(assetsDir).BuildScene(name);
+    if (!result) return result;
     const std::string file = name + ".scene.json";
     // The level select shows each level's name and goal: a gap shows a scene name instead.
     // Said for the menu's level manager only, as every level carries a copy of it.
     for (LevelManager* levels : engine.FindObjectsOfType<LevelManager>(true))
         if (levels->menuSceneName == name)
             for (const std::string& problem : levels->NamingProblems())
-                result.Warning(file, "", problem);
+                result.AddWarning(file, "", problem);
     if (!IsLevelScene(name)) return result;
     std::vector<std::string> problems = CheckLevelScene(engine, file);
     if (problems.empty()) problems = CheckOpeningView(engine, file);
     for (const std::string& problem : problems) {
         const bool named = problem.starts_with(file + ": ");
-        result.Error(file, "", named ? problem.substr(file.size() + 2) : problem);
+        result.AddError(file, "", named ? problem.substr(file.size() + 2) : problem);
     }
     // The condition list speaks the level's words: a gap shows generated text.
     for (AdvancedVictoryManager* victory : engine.FindObjectsOfType<AdvancedVictoryManager>(true))
         for (const std::string& problem : victory->WordingProblems())
-            result.Warning(file, "", problem);
+            result.AddWarning(file, "", problem);
     return result;
 }
 
@@ -185,23 +185,23 @@ private:
             const std::string name =
                 std::string(GameSettings::LOCALE_DIR) + "/" + GameSettings::LANGUAGES[i] + ".po";
             const std::string path = (fs::path(_dir) / name).string();
-            PoFile::Result read = PoFile::Read(path);
-            if (!read.ok) {
+            auto read = PoFile::Read(path);
+            if (!read) {
                 // Said with the name the assets directory knows it by.
-                std::string error = read.error;
+                std::string error = read.ErrorText();
                 if (error.starts_with(path)) error = name + error.substr(path.size());
                 Report(false, error);
                 continue;
             }
             std::map<std::string, const PoEntry*> entries;
-            for (const PoEntry& e : read.file.entries)
+            for (const PoEntry& e : read.Value().entries)
                 if (e.context.empty()) entries.emplace(e.id, &e);
             for (const auto& [text, where] : texts) {
                 auto it = entries.find(text);
                 if (it == entries.end() || !it->second->Translated())
                     Report(true, where + ": " + Quote(text) + " has no entry in " + name);
             }
-            for (const PoEntry& e : read.file.entries) {
+            for (const PoEntry& e : read.Value().entries) {
                 const std::string at = name + ":" + std::to_string(e.line) + ": ";
                 if (!texts.count(e.id)) {
                     if (allRead)
@@ -245,7 +245,7 @@ private:
     }
 
     // A problem of a file that others use shows up in each of their loads: printed once.
-    void Print(const LoadResult& result) {
+    void Print(const Problems& result) {
         for (const auto& w : result.warnings)
             if (_seen.insert("w" + w.Text()).second) {
                 std::fprintf(_out, "warning: %s\n", w.Text().c_str());

@@ -67,18 +67,17 @@ AssetsPlaces AssetsLocation::ForThisRun(const std::string& option) {
     return places;
 }
 
-AssetsFound AssetsLocation::Find(const AssetsPlaces& places) {
+Result<AssetsFound> AssetsLocation::Find(const AssetsPlaces& places) {
+    using R = Result<AssetsFound>;
     AssetsFound found;
     // The player's own choice: used as it is, or the error.
     auto chosen = [&found](const std::string& dir, const std::string& from) {
         found.dir = Normal(dir);
         found.source = from;
-        if (const std::string problem = Problem(found.dir); !problem.empty()) {
-            found.error =
-                "no assets directory " + Quoted(found.dir) + " (from " + from + "): " + problem;
-            found.dir.clear();
-        }
-        return found;
+        if (const std::string problem = Problem(found.dir); !problem.empty())
+            return R::Failure("no assets directory " + Quoted(found.dir) + " (from " + from +
+                              "): " + problem);
+        return R::Success(found);
     };
     if (!places.option.empty()) return chosen(places.option, "--assets-dir");
     if (!places.environment.empty()) return chosen(places.environment, ENVIRONMENT_VARIABLE);
@@ -101,17 +100,16 @@ AssetsFound AssetsLocation::Find(const AssetsPlaces& places) {
     } else {
         const fs::path share =
             fs::path(places.executable).parent_path() / ".." / "share" / "zarvel";
-        if (known(share.string(), "beside the executable")) return found;
+        if (known(share.string(), "beside the executable")) return R::Success(found);
     }
     if (places.sourceTree.empty()) {
         tried.push_back("the source tree's assets: not for an installed executable");
     } else if (known(places.sourceTree, "the source tree")) {
-        return found;
+        return R::Success(found);
     }
-    found.error = "no assets directory found; tried, in order:\n";
+    std::string error = "no assets directory found; tried, in order:\n";
     for (const std::string& line : tried)
-        found.error += "  " + line + "\n";
-    found.error +=
-        "give one with --assets-dir DIR or " + std::string(ENVIRONMENT_VARIABLE) + "=DIR";
-    return found;
+        error += "  " + line + "\n";
+    error += "give one with --assets-dir DIR or " + std::string(ENVIRONMENT_VARIABLE) + "=DIR";
+    return R::Failure(error);
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "Platform/Storage/Result.h"
+
 // The places the game's data files may be, in the order they are tried.
 struct AssetsPlaces {
     std::string option;       // --assets-dir; empty: not given
@@ -11,15 +13,15 @@ struct AssetsPlaces {
 };
 
 struct AssetsFound {
-    std::string dir;     // absolute and normalised; empty when no place was usable
+    std::string dir;     // absolute and normalised
     std::string source;  // which place it came from, for the log
-    std::string error;   // why none was usable, naming every place tried
 };
 
 // Finds the assets directory. A place the player names (the option, then the environment) is
 // final: when it is missing or broken that is the error, rather than quietly playing other data.
 // The places the game knows (../share/zarvel beside the executable, then the source tree of a
-// development build) are tried in turn.
+// development build) are tried in turn. A failure says why none was usable, naming every place
+// tried.
 class AssetsLocation {
 public:
     static constexpr const char* ENVIRONMENT_VARIABLE = "ZARVEL_ASSETS_DIR";
@@ -28,7 +30,7 @@ public:
     // the build made: an installed or copied one never reads a developer's checkout.
     static AssetsPlaces ForThisRun(const std::string& option);
 
-    static AssetsFound Find(const AssetsPlaces& places);
+    static Result<AssetsFound> Find(const AssetsPlaces& places);
 
     // Why dir is not an assets directory; empty when it is one.
     static std::string Problem(const std::string& dir);

@@ -202,10 +202,10 @@ chooses the map,
 the battle.)man",
             .handle =
                 [](AppOptions& o, const std::string& value, std::string& why) {
-                    RandomMapSettings settings;
-                    if (!ParseRandomMapChoices(value, settings, why)) return false;
-                    o.randomMap = settings;
-                    return true;
+                    auto settings = ParseRandomMapChoices(value);
+                    why = settings.ErrorText();
+                    if (settings) o.randomMap = settings.Value();
+                    return settings.Succeeded();
                 },
         },
         {
@@ -419,10 +419,11 @@ of its operations running (3).)man",
             .handle =
                 [](AppOptions& o, const std::string& value, std::string& why) {
                     if (value == "machine") return MachinePlayer(o, value, why);
-                    HumanPlayerLimits limits;
-                    if (!ParseHumanPlayerSpec(value, limits, why)) return false;
+                    auto limits = ParseHumanPlayerSpec(value);
+                    why = limits.ErrorText();
+                    if (!limits) return false;
                     o.aiPlayer = true;
-                    o.humanPlayer = limits;
+                    o.humanPlayer = limits.Value();
                     return true;
                 },
         },
@@ -521,31 +522,28 @@ std::string ManualOptionsText() {
     return text;
 }
 
-ParseResult ParseCommandLine(const std::vector<std::string>& args) {
-    ParseResult r;
-    AppOptions& o = r.options;
+Result<AppOptions> ParseCommandLine(const std::vector<std::string>& args) {
+    using R = Result<AppOptions>;
+    AppOptions o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string value;
         const CommandLineOption* option = Find(a, value);
         if (option == nullptr) {
-            r.error = "unknown option '" + EchoValue(a) + "' (see --help)";
-            return r;
+            return R::Failure("unknown option '" + EchoValue(a) + "' (see --help)");
         }
         std::string shown(option->name);
         if (option->form == Form::Attached) shown += "=" + EchoValue(value);
         if (option->form == Form::Value) {
             if (i + 1 >= args.size()) {
-                r.error = "option " + shown + " needs a value";
-                return r;
+                return R::Failure("option " + shown + " needs a value");
             }
             value = args[++i];
         }
         const std::string needs =
             option->needs.empty() ? OneOf(option->values) : std::string(option->needs);
         if (option->nonEmpty && value.empty()) {
-            r.error = "option " + shown + " needs " + needs;
-            return r;
+            return R::Failure("option " + shown + " needs " + needs);
         }
         bool taken = option->values.empty();
         for (std::string_view allowed : option->values)
@@ -553,15 +551,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         std::string why;
         if (taken) taken = option->handle(o, value, why);
         if (!taken) {
-            r.error =
-                "option " + shown +
-                (why.empty() ? " needs " + needs + ", not '" + EchoValue(value) + "'" : ": " + why);
-            return r;
+            return R::Failure("option " + shown +
+                              (why.empty() ? " needs " + needs + ", not '" + EchoValue(value) + "'"
+                                           : ": " + why));
         }
     }
     if (o.headless && !o.screenshot.empty()) {
-        r.error = "--screenshot draws a window; leave out --headless";
-        return r;
+        return R::Failure("--screenshot draws a window; leave out --headless");
     }
     // An output named "-" goes to standard output: one at most, and not beside the lines that
     // print there.
@@ -571,18 +567,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
           std::pair{"--record", &o.record}, std::pair{"--screenshot", &o.screenshot}})
         if (*file == "-") toStandardOutput.push_back(option);
     if (toStandardOutput.size() > 1) {
-        r.error = "only one output can go to standard output ('-'), not both " +
-                  toStandardOutput[0] + " and " + toStandardOutput[1];
-    } else if (toStandardOutput.size() == 1 && (o.summary || o.untilEnd)) {
-        r.error = toStandardOutput[0] + " - would write to standard output, where " +
-                  (o.summary ? "--summary" : "--until-end") + " prints; give it a file";
+        return R::Failure("only one output can go to standard output ('-'), not both " +
+                          toStandardOutput[0] + " and " + toStandardOutput[1]);
     }
-    if (!r.error.empty()) return r;
+    if (toStandardOutput.size() == 1 && (o.summary || o.untilEnd)) {
+        return R::Failure(toStandardOutput[0] + " - would write to standard output, where " +
+                          (o.summary ? "--summary" : "--until-end") + " prints; give it a file");
+    }
     if (o.randomMap) {
         if (!o.scene.empty())
-            r.error = "--random-map makes its own scene; leave out --scene";
-        else
-            o.scene = RandomMapBattle::SCENE_NAME;
+            return R::Failure("--random-map makes its own scene; leave out --scene");
+        o.scene = RandomMapBattle::SCENE_NAME;
     }
-    return r;
+    return R::Success(std::move(o));
 }

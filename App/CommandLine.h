@@ -8,6 +8,7 @@
 
 #include "App/HumanPlayer.h"
 #include "Game/RandomMap/RandomMapSettings.h"
+#include "Platform/Storage/Result.h"
 
 // What the command line asks for.
 struct AppOptions {
@@ -44,11 +45,6 @@ struct AppOptions {
     bool version = false;
 };
 
-struct ParseResult {
-    AppOptions options;
-    std::string error;  // empty when the command line is good
-};
-
 // One option of the command line. The parser, --help, the manual page's OPTIONS section and
 // every message about a bad option are made from the table of these (CommandLineOptions()).
 struct CommandLineOption {
@@ -76,7 +72,7 @@ struct CommandLineOption {
 // In the order --help and the manual page list them.
 const std::vector<CommandLineOption>& CommandLineOptions();
 
-ParseResult ParseCommandLine(const std::vector<std::string>& args);
+Result<AppOptions> ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
 // The OPTIONS section of docs/zarvel.6, after its ".SH OPTIONS" line.
 std::string ManualOptionsText();

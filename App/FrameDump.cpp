@@ -227,9 +227,9 @@ std::string FrameDumpJson(const DrawList& list, const Engine& engine) {
     return out;
 }
 
-bool WriteFrameDump(const std::string& path, const DrawList& list, const Engine& engine,
-                    std::string& error) {
-    const FileResult written = OutputFile::WriteWhole(path, FrameDumpJson(list, engine));
-    if (!written) error = "cannot write the frame dump: " + written.error;
-    return written.ok;
+Result<void> WriteFrameDump(const std::string& path, const DrawList& list, const Engine& engine) {
+    auto written = OutputFile::WriteWhole(path, FrameDumpJson(list, engine));
+    if (!written)
+        return Result<void>::Failure("cannot write the frame dump: " + written.ErrorText());
+    return written;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Platform/Render/DrawList.h"
+#include "Platform/Storage/Result.h"
 
 class Engine;
 
@@ -12,5 +13,4 @@ class Engine;
 std::string FrameDumpJson(const DrawList& list, const Engine& engine);
 
 // Writes FrameDumpJson to a file; false with a message naming the file when it cannot.
-bool WriteFrameDump(const std::string& path, const DrawList& list, const Engine& engine,
-                    std::string& error);
+Result<void> WriteFrameDump(const std::string& path, const DrawList& list, const Engine& engine);

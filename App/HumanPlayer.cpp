@@ -52,9 +52,8 @@ const T* Find(const std::unordered_map<int32_t, const T*>& byId, int32_t id) {
     auto it = byId.find(id);
     return it == byId.end() ? nullptr : it->second;
 }
-}  // namespace
 
-bool ParseHumanPlayerSpec(const std::string& text, HumanPlayerLimits& limits, std::string& why) {
+bool ParseSpec(const std::string& text, HumanPlayerLimits& limits, std::string& why) {
     HumanPlayerLimits out;
     size_t start = 0;
     bool first = true;
@@ -95,6 +94,14 @@ bool ParseHumanPlayerSpec(const std::string& text, HumanPlayerLimits& limits, st
     }
     limits = out;
     return true;
+}
+}  // namespace
+
+Result<HumanPlayerLimits> ParseHumanPlayerSpec(const std::string& text) {
+    HumanPlayerLimits limits;
+    std::string why;
+    if (!ParseSpec(text, limits, why)) return Result<HumanPlayerLimits>::Failure(why);
+    return Result<HumanPlayerLimits>::Success(limits);
 }
 
 namespace {

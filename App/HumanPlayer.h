@@ -13,6 +13,7 @@
 #include "Platform/Core/Object.h"
 #include "Platform/Math/Vector2.h"
 #include "Platform/Math/Vector3.h"
+#include "Platform/Storage/Result.h"
 
 class Engine;
 class MobileInputController;
@@ -24,9 +25,9 @@ struct HumanPlayerLimits {
     int maxOperations = 3;         // operations of its own tiles running at once
 };
 
-// "human" or "human,interval=1.5,reaction=0.4,operations=2": the limits, or false with the
-// reason.
-bool ParseHumanPlayerSpec(const std::string& text, HumanPlayerLimits& limits, std::string& why);
+// "human" or "human,interval=1.5,reaction=0.4,operations=2": the limits, or the reason they
+// are wrong.
+Result<HumanPlayerLimits> ParseHumanPlayerSpec(const std::string& text);
 
 // Plays the player's side as a person would, through the real input: it taps, presses and holds
 // keys (touches and keys queued on the engine's input before each step), which the level's

@@ -16,12 +16,12 @@ const std::vector<float> NO_STEPS;
 ScriptedSession::ScriptedSession() = default;
 ScriptedSession::~ScriptedSession() = default;
 
-bool ScriptedSession::Open(const AppOptions& options, std::string& error) {
-    if (options.inputScript.empty()) return true;
-    InputScript script;
-    if (!InputScript::Load(options.inputScript, script, error)) return false;
-    _player = std::make_unique<InputScriptPlayer>(std::move(script));
-    return true;
+Result<void> ScriptedSession::Open(const AppOptions& options) {
+    if (options.inputScript.empty()) return Result<void>::Success();
+    auto script = InputScript::Load(options.inputScript);
+    if (!script) return Result<void>::Failure(script);
+    _player = std::make_unique<InputScriptPlayer>(std::move(script).Value());
+    return Result<void>::Success();
 }
 
 uint32_t ScriptedSession::Seed(const AppOptions& options) const {
@@ -45,20 +45,19 @@ const std::vector<float>& ScriptedSession::Steps() const {
     return _player ? _player->Script().steps : NO_STEPS;
 }
 
-bool ScriptedSession::StartRecording(const AppOptions& options, const std::string& scene,
-                                     uint32_t seed, std::string& error) {
-    if (options.record.empty()) return true;
+Result<void> ScriptedSession::StartRecording(const AppOptions& options, const std::string& scene,
+                                             uint32_t seed) {
+    if (options.record.empty()) return Result<void>::Success();
     _recordFile = std::make_unique<OutputFile>();
     _recorder = std::make_unique<SessionRecorder>(scene, seed);
-    FileResult r = _recordFile->Open(options.record);
+    auto r = _recordFile->Open(options.record);
     if (r && !_recordFile->IsStream()) r = _recordFile->Write(_recorder->Text());
-    if (!r.ok) {
-        error = "cannot write the recording: " + r.error;
+    if (!r) {
         _recorder.reset();
         _recordFile.reset();
-        return false;
+        return Result<void>::Failure("cannot write the recording: " + r.ErrorText());
     }
-    return true;
+    return r;
 }
 
 void ScriptedSession::BeforeStep(Engine& engine, float dt) {
@@ -73,25 +72,22 @@ void ScriptedSession::AfterStep(Engine& engine) {
     // A stream cannot take a newer copy back: it gets the recording once, at the end.
     if (!_recordFile->IsStream() && engine.GetClock().unscaledTime >= _nextCheckpoint) {
         _nextCheckpoint = engine.GetClock().unscaledTime + CHECKPOINT_SECONDS;
-        FileResult r = _recordFile->Write(_recorder->Text());
-        if (!r.ok) Log::Warning("cannot write the recording: " + r.error);
+        auto r = _recordFile->Write(_recorder->Text());
+        if (!r) Log::Warning("cannot write the recording: " + r.ErrorText());
     }
 }
 
-bool ScriptedSession::Finish(std::string& error) {
+Result<void> ScriptedSession::Finish() {
     if (_recorder) {
-        FileResult r = _recordFile->Write(_recorder->Text());
-        if (!r.ok) {
-            error = "cannot write the recording: " + r.error;
-            return false;
-        }
+        auto r = _recordFile->Write(_recorder->Text());
+        if (!r) return Result<void>::Failure("cannot write the recording: " + r.ErrorText());
         Log::Info("Recorded " + std::to_string(_recorder->Frames()) + " frames to " +
                   _recordFile->Name());
     }
     if (_player && _player->Refused() > 0) {
-        error = "the input script named " + std::to_string(_player->Refused()) +
-                " inactive or hidden element(s); see the errors above";
-        return false;
+        return Result<void>::Failure("the input script named " +
+                                     std::to_string(_player->Refused()) +
+                                     " inactive or hidden element(s); see the errors above");
     }
-    return true;
+    return Result<void>::Success();
 }

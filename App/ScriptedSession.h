@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Storage/Result.h"
+
 class Engine;
 class InputScriptPlayer;
 class OutputFile;
@@ -21,8 +23,8 @@ public:
     ScriptedSession(const ScriptedSession&) = delete;
     ScriptedSession& operator=(const ScriptedSession&) = delete;
 
-    // Reads the input script, if any; false with a one-line message naming the file.
-    bool Open(const AppOptions& options, std::string& error);
+    // Reads the input script, if any; a failure is a one-line message naming the file.
+    Result<void> Open(const AppOptions& options);
     // What the script asks for where the command line is silent.
     uint32_t Seed(const AppOptions& options) const;
     std::string Scene(const AppOptions& options, const std::string& fallback) const;
@@ -35,13 +37,12 @@ public:
     // and again every CHECKPOINT_SECONDS, so a crash loses at most that much of the session.
     // A stream (standard output, a FIFO, a device) is opened at once and takes the recording
     // once, at the end.
-    bool StartRecording(const AppOptions& options, const std::string& scene, uint32_t seed,
-                        std::string& error);
+    Result<void> StartRecording(const AppOptions& options, const std::string& scene, uint32_t seed);
     static constexpr double CHECKPOINT_SECONDS = 10.0;
     void BeforeStep(Engine& engine, float dt);
     void AfterStep(Engine& engine);
-    // Writes the recording; false with a message when the file cannot be written.
-    bool Finish(std::string& error);
+    // Writes the recording; a failure with a message when the file cannot be written.
+    Result<void> Finish();
 
 private:
     std::unique_ptr<InputScriptPlayer> _player;

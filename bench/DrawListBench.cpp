@@ -72,9 +72,8 @@ void BuildDrawList(benchmark::State& state) {
 
 void BuildDrawListEnglish(benchmark::State& state) {
     Scene scene(static_cast<int>(state.range(0)), 30);
-    const PoFile::Result po =
-        PoFile::Parse("msgid \"超出范围\"\nmsgstr \"Out of range\"\n", "en.po");
-    Localization::AddCatalog("en", po.file);
+    const auto po = PoFile::Parse("msgid \"超出范围\"\nmsgstr \"Out of range\"\n", "en.po");
+    Localization::AddCatalog("en", po.Value());
     Localization::SetLanguage("en");
     Measure(state, scene);
 }

@@ -47,10 +47,9 @@ std::unique_ptr<Engine> MakeEngine() {
 }
 
 bool Load(const GridScene& grid) {
-    LoadResult result =
-        SceneLoader(ZARVEL_ASSETS_DIR).BuildSceneFromText(grid.json, "Grid.scene.json");
+    auto result = SceneLoader(ZARVEL_ASSETS_DIR).BuildSceneFromText(grid.json, "Grid.scene.json");
     result.Report();
-    return result.Ok();
+    return result.Succeeded();
 }
 
 double Seconds(std::chrono::steady_clock::time_point since) {

@@ -46,9 +46,9 @@ std::unique_ptr<Engine> LoadLevel(benchmark::State& state, const std::string& te
     InstallAssetServices(*engine, ZARVEL_ASSETS_DIR);
     DrawListBuilder::Install(*engine);
     DrawListBuilder::Of(*engine).SetKeepWholeFrames(false);
-    LoadResult result = SceneLoader(ZARVEL_ASSETS_DIR).BuildSceneFromText(text, "Level.scene.json");
+    auto result = SceneLoader(ZARVEL_ASSETS_DIR).BuildSceneFromText(text, "Level.scene.json");
     result.Report();
-    if (!result.Ok()) state.SkipWithError("the level did not load");
+    if (!result.Succeeded()) state.SkipWithError("the level did not load");
     engine->Step(DT);
     return engine;
 }

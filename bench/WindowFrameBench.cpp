@@ -86,11 +86,10 @@ void WindowFrame(benchmark::State& state) {
     DrawListBuilder::Install(engine);
     DrawListBuilder& builder = DrawListBuilder::Of(engine);
     builder.SetKeepWholeFrames(false);  // the frames below are built by hand
-    LoadResult result =
-        SceneLoader(ZARVEL_ASSETS_DIR)
-            .BuildSceneFromText(LevelText(state.range(0) == 0), "Zarvel_01.scene.json");
+    auto result = SceneLoader(ZARVEL_ASSETS_DIR)
+                      .BuildSceneFromText(LevelText(state.range(0) == 0), "Zarvel_01.scene.json");
     result.Report();
-    if (!result.Ok()) {
+    if (!result.Succeeded()) {
         state.SkipWithError("the level did not load");
         return;
     }

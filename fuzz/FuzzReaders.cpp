@@ -59,7 +59,7 @@ void Prefab(const std::string& text) {
 void Asset(const std::string& text) {
     World world;
     AssetFileProvider provider((std::filesystem::path(ZARVEL_ASSETS_DIR) / "Resources").string());
-    provider.LoadText("Fuzz/Input", text);
+    (void)provider.LoadText("Fuzz/Input", text);
 }
 
 // Preferences are read from their file, as at start-up; a broken one is moved aside there.
@@ -80,21 +80,18 @@ void Prefs(const std::string& text) {
 }
 // An input script (a player's or a recorded session), parsed as --input-script reads it.
 void InputScriptText(const std::string& text) {
-    InputScript script;
-    std::string error;
-    if (InputScript::Parse(text, "fuzz.txt", script, error)) (void)script.Duration();
+    if (const auto script = InputScript::Parse(text, "fuzz.txt")) (void)script.Value().Duration();
 }
 // A battle save, read as the save system reads it before a restore.
 void Save(const std::string& text) {
-    std::optional<GameSaveData> save;
-    (void)SaveJson::Read(text, "fuzz.save.json", SaveJson::Vectors::Converter, save);
+    (void)SaveJson::Read(text, "fuzz.save.json", SaveJson::Vectors::Converter);
 }
 // A translation catalogue, read and installed as the game installs one at start.
 void Catalogue(const std::string& text) {
-    const PoFile::Result po = PoFile::Parse(text, "fuzz.po");
-    if (!po.ok) return;
+    const auto po = PoFile::Parse(text, "fuzz.po");
+    if (!po.Succeeded()) return;
     Engine engine;
-    Localization::AddCatalog("en", po.file);
+    Localization::AddCatalog("en", po.Value());
     (void)Localization::SetLanguage("en");
 }
 }  // namespace

@@ -41,9 +41,9 @@ void RandomMapBattle::Describe(FieldTable<RandomMapBattle>& t) {
 }
 
 void RandomMapBattle::RegisterScene() {
-    GeneratedScenes::Register(SCENE_NAME, [](std::string& text, std::string&) {
-        text = RandomMapGenerator::SceneText(RandomMapGenerator::Generate(Session().next));
-        return true;
+    GeneratedScenes::Register(SCENE_NAME, [] {
+        return Result<std::string>::Success(
+            RandomMapGenerator::SceneText(RandomMapGenerator::Generate(Session().next)));
     });
 }
 
@@ -64,8 +64,8 @@ bool RandomMapBattle::HasSave() {
 }
 
 void RandomMapBattle::StartNew(const RandomMapSettings& settings) {
-    if (FileResult deleted = RandomMapSave::Delete(); !deleted)
-        Log::Error("Delete failed: " + deleted.error);
+    if (auto deleted = RandomMapSave::Delete(); !deleted)
+        Log::Error("Delete failed: " + deleted.ErrorText());
     Session().next = settings;
     Session().pendingBattle.reset();
     Log::Info("自由对战：" + RandomMapChoicesText(settings));
@@ -77,13 +77,13 @@ bool RandomMapBattle::ContinueSaved() {
         Log::Info("[Random Map] No saved battle to continue");
         return false;
     }
-    RandomMapSettings settings;
-    GameSaveData battle;
-    std::string error;
-    if (!RandomMapSave::Read(settings, battle, error)) {
-        Log::Error("Load failed: " + error);
+    auto saved = RandomMapSave::Read();
+    if (!saved) {
+        Log::Error("Load failed: " + saved.ErrorText());
         return false;
     }
+    const RandomMapSettings settings = saved.Value().settings;
+    GameSaveData& battle = saved.Value().battle;
     if (!battle.global || battle.global->sceneName != std::string(SCENE_NAME)) {
         Log::Error("Load failed: " + RandomMapSave::Path() +
                    ": battle.global.sceneName: not a random-map battle");
@@ -97,9 +97,7 @@ bool RandomMapBattle::ContinueSaved() {
 }
 
 RandomMapSettings RandomMapBattle::MapSettings() const {
-    RandomMapSettings own;
-    std::string error;
-    return ParseRandomMapChoices(settings, own, error) ? own : Session().next;
+    return ParseRandomMapChoices(settings).ValueOr(Session().next);
 }
 
 void RandomMapBattle::Restart() {
@@ -159,8 +157,8 @@ void RandomMapBattle::OnGameEnd() {
             if (Text* label = next->gameObject()->GetComponentInChildren<Text>(true))
                 label->text = NEXT_MAP_LABEL.str();
     }
-    if (FileResult deleted = RandomMapSave::Delete(); !deleted)
-        Log::Error("Delete failed: " + deleted.error);
+    if (auto deleted = RandomMapSave::Delete(); !deleted)
+        Log::Error("Delete failed: " + deleted.ErrorText());
 }
 
 bool RandomMapBattle::SaveBattle() {
@@ -170,9 +168,9 @@ bool RandomMapBattle::SaveBattle() {
         Log::Error("Save failed: no save system in the random-map battle");
         return false;
     }
-    FileResult written = RandomMapSave::Write(MapSettings(), system->CaptureGameState());
+    auto written = RandomMapSave::Write(MapSettings(), system->CaptureGameState());
     if (!written) {
-        Log::Error("Save failed: " + written.error);
+        Log::Error("Save failed: " + written.ErrorText());
         return false;
     }
     _lastSaveTime = Time::time();

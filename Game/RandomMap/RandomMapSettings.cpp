@@ -65,7 +65,8 @@ bool RandomMapNames::Parse(const std::string& text, RandomMapDifficulty& out) {
     return false;
 }
 
-bool ParseRandomMapChoices(const std::string& text, RandomMapSettings& out, std::string& error) {
+namespace {
+bool ParseChoices(const std::string& text, RandomMapSettings& out, std::string& error) {
     RandomMapSettings s;
     std::set<std::string> seen;
     std::string_view rest(text);
@@ -129,6 +130,14 @@ bool ParseRandomMapChoices(const std::string& text, RandomMapSettings& out, std:
     }
     out = s;
     return true;
+}
+}  // namespace
+
+Result<RandomMapSettings> ParseRandomMapChoices(const std::string& text) {
+    RandomMapSettings settings;
+    std::string error;
+    if (!ParseChoices(text, settings, error)) return Result<RandomMapSettings>::Failure(error);
+    return Result<RandomMapSettings>::Success(settings);
 }
 
 std::string RandomMapChoicesText(const RandomMapSettings& s) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Platform/Storage/Result.h"
+
 // What the player chooses for a random-map battle. The same settings always make the same map.
 enum class RandomMapSize { Small, Medium, Large };
 enum class RandomMapDifficulty { Easy, Normal, Hard };
@@ -36,7 +38,7 @@ const char* PresetPrefab(RandomMapDifficulty difficulty);
 }  // namespace RandomMapNames
 
 // "size=medium,factions=3,difficulty=normal,map-seed=42": every key optional, each at most once.
-// False with a message naming the key when a key or a value is wrong.
-bool ParseRandomMapChoices(const std::string& text, RandomMapSettings& out, std::string& error);
+// A failure with a message naming the key when a key or a value is wrong.
+Result<RandomMapSettings> ParseRandomMapChoices(const std::string& text);
 // The same text back, every key written.
 std::string RandomMapChoicesText(const RandomMapSettings& settings);

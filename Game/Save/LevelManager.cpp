@@ -246,7 +246,7 @@ std::vector<std::string> LevelManager::NamingProblems() const {
 void LevelManager::HardResetToMainMenu() {
     if (_isLoading) return;
     Prefs::DeleteKey(CURRENT_LEVEL_KEY);
-    if (auto saved = Prefs::Save(); !saved) Log::Error(saved.error);
+    if (auto saved = Prefs::Save(); !saved) Log::Error(saved.ErrorText());
     SaveSystem::DeleteSave(SaveFileName());
     _currentLevelIndex = -1;
     _wonLevelIndex = -1;
@@ -283,7 +283,7 @@ std::string LevelManager::GetCurrentLevelName() const {
 
 void LevelManager::SaveLevelProgress() const {
     Prefs::SetInt(CURRENT_LEVEL_KEY, _currentLevelIndex);
-    if (auto saved = Prefs::Save(); !saved) Log::Error(saved.error);
+    if (auto saved = Prefs::Save(); !saved) Log::Error(saved.ErrorText());
 }
 
 bool LevelManager::LoadLevel(const std::string& sceneName, bool restoreProgress) {

@@ -16,46 +16,40 @@ bool RandomMapSave::Exists() {
     return Files::Exists(Path());
 }
 
-FileResult RandomMapSave::Delete() {
-    if (!Exists()) return FileResult::Ok();
+Result<void> RandomMapSave::Delete() {
+    if (!Exists()) return Result<void>::Success();
     return Files::Delete(Path());
 }
 
-FileResult RandomMapSave::Write(const RandomMapSettings& settings, const GameSaveData& battle) {
-    std::string battleText;
-    if (FileResult written = SaveJson::Write(battle, battleText); !written) return written;
-    FloatJson battleJson;
-    if (FileResult parsed = JsonFile::Parse(battleText, FILE_NAME, battleJson); !parsed)
-        return parsed;
+Result<void> RandomMapSave::Write(const RandomMapSettings& settings, const GameSaveData& battle) {
+    auto battleText = SaveJson::Write(battle);
+    if (!battleText) return Result<void>::Failure(battleText);
+    auto battleJson = JsonFile::ParseFloat(battleText.Value(), FILE_NAME);
+    if (!battleJson) return Result<void>::Failure(battleJson);
     FloatJson doc = FloatJson::object();
     doc["randomMap"] = FloatJson::object();
     doc["randomMap"]["size"] = RandomMapNames::Of(settings.size);
     doc["randomMap"]["factions"] = settings.factions;
     doc["randomMap"]["difficulty"] = RandomMapNames::Of(settings.difficulty);
     doc["randomMap"]["mapSeed"] = settings.mapSeed;
-    doc["battle"] = std::move(battleJson);
+    doc["battle"] = std::move(battleJson.Value());
     return JsonFile::Write(Path(), doc);
 }
 
-bool RandomMapSave::Read(RandomMapSettings& settings, GameSaveData& battle, std::string& error) {
-    ReadResult read = Files::ReadText(Path());
-    if (!read) {
-        error = read.error;
-        return false;
-    }
-    return Parse(read.text, Path(), settings, battle, error);
+Result<RandomMapSave::Contents> RandomMapSave::Read() {
+    auto read = Files::ReadText(Path());
+    if (!read) return Result<Contents>::Failure(read);
+    return Parse(read.Value(), Path());
 }
 
-bool RandomMapSave::Parse(const std::string& text, const std::string& sourceName,
-                          RandomMapSettings& settings, GameSaveData& battle, std::string& error) {
-    FloatJson doc;
-    if (FileResult parsed = JsonFile::Parse(text, sourceName, doc); !parsed) {
-        error = parsed.error;
-        return false;
-    }
+Result<RandomMapSave::Contents> RandomMapSave::Parse(const std::string& text,
+                                                     const std::string& sourceName) {
+    using R = Result<Contents>;
+    auto parsed = JsonFile::ParseFloat(text, sourceName);
+    if (!parsed) return R::Failure(parsed);
+    const FloatJson& doc = parsed.Value();
     auto fail = [&](const std::string& member, const std::string& why) {
-        error = sourceName + ": " + member + ": " + why;
-        return false;
+        return R::Failure(sourceName, member, why);
     };
     if (!doc.is_object()) return fail("(top)", "expected an object");
     auto choices = doc.find("randomMap");
@@ -85,20 +79,11 @@ bool RandomMapSave::Parse(const std::string& text, const std::string& sourceName
     s.mapSeed = static_cast<uint32_t>(seed->get<int64_t>());
     auto battleJson = doc.find("battle");
     if (battleJson == doc.end() || !battleJson->is_object()) return fail("battle", "missing");
-    std::string battleText;
-    if (FileResult dumped = JsonFile::Dump(*battleJson, 2, battleText); !dumped) {
-        error = dumped.error;
-        return false;
-    }
-    std::optional<GameSaveData> data;
-    if (FileResult read =
-            SaveJson::Read(battleText, sourceName + ": battle", SaveJson::Vectors::Converter, data);
-        !read) {
-        error = read.error;
-        return false;
-    }
-    if (!data) return fail("battle", "empty");
-    settings = s;
-    battle = std::move(*data);
-    return true;
+    auto battleText = JsonFile::Dump(*battleJson, 2);
+    if (!battleText) return R::Failure(battleText);
+    auto data =
+        SaveJson::Read(battleText.Value(), sourceName + ": battle", SaveJson::Vectors::Converter);
+    if (!data) return R::Failure(data);
+    if (!data.Value()) return fail("battle", "empty");
+    return R::Success({s, std::move(*data.Value())});
 }

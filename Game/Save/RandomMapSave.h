@@ -4,7 +4,7 @@
 
 #include "Game/RandomMap/RandomMapSettings.h"
 #include "Game/Save/GameSaveData.h"
-#include "Platform/Storage/FileResult.h"
+#include "Platform/Storage/Result.h"
 
 // The random-map battle's own save file, beside the level battle's and never mixed with it:
 // the choices and map seed the map is made from, and the battle in the save format.
@@ -18,12 +18,16 @@ constexpr const char* FILE_NAME = "random_map_save";
 std::string Path();
 bool Exists();
 // Removes the file; the reason when it could not.
-FileResult Delete();
-FileResult Write(const RandomMapSettings& settings, const GameSaveData& battle);
-// False with a message naming the file and the member when the file is missing or broken;
-// nothing is changed then.
-bool Read(RandomMapSettings& settings, GameSaveData& battle, std::string& error);
+Result<void> Delete();
+Result<void> Write(const RandomMapSettings& settings, const GameSaveData& battle);
+
+// What the file holds.
+struct Contents {
+    RandomMapSettings settings;
+    GameSaveData battle;
+};
+// A failure with a message naming the file and the member when the file is missing or broken.
+Result<Contents> Read();
 // The same, from text (sourceName names it in messages).
-bool Parse(const std::string& text, const std::string& sourceName, RandomMapSettings& settings,
-           GameSaveData& battle, std::string& error);
+Result<Contents> Parse(const std::string& text, const std::string& sourceName);
 }  // namespace RandomMapSave

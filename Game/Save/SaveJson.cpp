@@ -346,20 +346,19 @@ private:
 
 }  // namespace
 
-FileResult SaveJson::Write(const GameSaveData& data, std::string& out) {
-    return JsonFile::Dump(SaveToJson(data), 2, out);
+Result<std::string> SaveJson::Write(const GameSaveData& data) {
+    return JsonFile::Dump(SaveToJson(data), 2);
 }
 
-FileResult SaveJson::Read(std::string_view text, const std::string& sourceName, Vectors vectors,
-                          std::optional<GameSaveData>& out) {
-    out.reset();
-    if (IsBlank(text)) return FileResult::Ok();
-    FloatJson j;
-    if (auto parsed = JsonFile::Parse(text, sourceName, j); !parsed) return parsed;
-    if (j.is_null()) return FileResult::Ok();
+Result<std::optional<GameSaveData>> SaveJson::Read(std::string_view text,
+                                                   const std::string& sourceName, Vectors vectors) {
+    using R = Result<std::optional<GameSaveData>>;
+    if (IsBlank(text)) return R::Success(std::nullopt);
+    auto parsed = JsonFile::ParseFloat(text, sourceName);
+    if (!parsed) return R::Failure(parsed);
+    if (parsed.Value().is_null()) return R::Success(std::nullopt);
     GameSaveData data;
     SaveReader reader(sourceName, vectors);
-    if (!reader.Root(j, data)) return FileResult::Fail(reader.Error());
-    out = std::move(data);
-    return FileResult::Ok();
+    if (!reader.Root(parsed.Value(), data)) return R::Failure(reader.Error());
+    return R::Success(std::move(data));
 }

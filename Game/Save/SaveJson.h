@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "Game/Save/GameSaveData.h"
-#include "Platform/Storage/FileResult.h"
 #include "Platform/Storage/JsonFile.h"
+#include "Platform/Storage/Result.h"
 
 // The JSON form of the battle save: two-space indent, LF line ends, members in record order,
 // enums as integers, nulls as null, floats in the shortest form that reads back to the same
@@ -25,8 +25,8 @@ public:
     // six levels deep.
     static constexpr int MAX_DEPTH = JsonFile::MAX_DEPTH;
 
-    static FileResult Write(const GameSaveData& data, std::string& out);
-    // out is left empty for a text that holds no value (empty, only blanks, or null).
-    static FileResult Read(std::string_view text, const std::string& sourceName, Vectors vectors,
-                           std::optional<GameSaveData>& out);
+    static Result<std::string> Write(const GameSaveData& data);
+    // No record (and no error) for a text that holds no value (empty, only blanks, or null).
+    static Result<std::optional<GameSaveData>> Read(std::string_view text,
+                                                    const std::string& sourceName, Vectors vectors);
 };

@@ -217,17 +217,17 @@ bool SaveSystem::SaveGame() {
     }
     _isSaving = true;
     const GameSaveData data = CaptureGameState();
-    std::string text;
-    FileResult result = SaveJson::Write(data, text);
+    auto text = SaveJson::Write(data);
     const std::string path = GetSavePath(SAVE_FILE_NAME);
-    if (result) result = Files::WriteText(path, text);
+    auto result = text ? Files::WriteText(path, text.Value()) : Result<void>::Failure(text);
     _isSaving = false;
     SaveTally& tally = Engine::Current().Service<SaveTally>();
     ++tally.attempts;
     if (!result) {
         ++tally.failures;
         ++_failuresSinceSave;
-        if (_loggedFailures.insert(result.error).second) Log::Error("Save failed: " + result.error);
+        if (_loggedFailures.insert(result.ErrorText()).second)
+            Log::Error("Save failed: " + result.ErrorText());
         return false;
     }
     if (_failuresSinceSave > 0)
@@ -330,23 +330,22 @@ void SaveSystem::LoadGame(const std::string& fileName) {
 }
 
 void SaveSystem::StartRestore(std::string path) {
-    ReadResult read = Files::ReadText(path);
+    auto read = Files::ReadText(path);
     if (!read) {
-        Log::Error("Load failed: " + read.error);
+        Log::Error("Load failed: " + read.ErrorText());
         return;
     }
-    std::optional<GameSaveData> data;
-    if (auto parsed = SaveJson::Read(read.text, path, SaveJson::Vectors::Converter, data);
-        !parsed) {
-        Log::Error("Load failed: " + parsed.error);
-        return;
-    }
+    auto data = SaveJson::Read(read.Value(), path, SaveJson::Vectors::Converter);
     if (!data) {
+        Log::Error("Load failed: " + data.ErrorText());
+        return;
+    }
+    if (!data.Value()) {
         // An empty file names no scene.
         Log::Error("Corrupted save: Missing scene name");
         return;
     }
-    _restoreRoutine = StartRoutine(RestoreGameState(std::move(*data)));
+    _restoreRoutine = StartRoutine(RestoreGameState(std::move(*data.Value())));
 }
 
 bool SaveSystem::BattleReady() {
@@ -460,43 +459,35 @@ void SaveSystem::DeleteSave(const std::string& fileName) {
     }
     const std::string path = GetSavePath(fileName);
     if (!Files::Exists(path)) return;
-    if (auto deleted = Files::Delete(path); !deleted) Log::Error("Delete failed: " + deleted.error);
+    if (auto deleted = Files::Delete(path); !deleted)
+        Log::Error("Delete failed: " + deleted.ErrorText());
 }
 
 void SaveSystem::DeleteSave() {
     const std::string path = GetSavePath(SAVE_FILE_NAME);
     if (!Files::Exists(path)) return;
     if (auto deleted = Files::Delete(path); !deleted) {
-        Log::Error("Delete failed: " + deleted.error);
+        Log::Error("Delete failed: " + deleted.ErrorText());
         return;
     }
     Log("Save file deleted");
 }
 
-FileResult SaveSystem::Save(const std::string& fileName, const GameSaveData& value) {
-    if (std::string why = SaveNameProblem(fileName); !why.empty()) return FileResult::Fail(why);
-    std::string text;
-    if (auto written = SaveJson::Write(value, text); !written) return written;
-    return Files::WriteText(GetSavePath(fileName), text);
+Result<void> SaveSystem::Save(const std::string& fileName, const GameSaveData& value) {
+    if (std::string why = SaveNameProblem(fileName); !why.empty())
+        return Result<void>::Failure(why);
+    auto text = SaveJson::Write(value);
+    if (!text) return Result<void>::Failure(text);
+    return Files::WriteText(GetSavePath(fileName), text.Value());
 }
 
-bool SaveSystem::Load(const std::string& fileName, GameSaveData& value, std::string* error) {
-    value = GameSaveData{};
-    if (std::string why = SaveNameProblem(fileName); !why.empty()) {
-        if (error) *error = why;
-        return false;
-    }
-    const std::string path = GetSavePath(fileName);
-    if (!Files::Exists(path)) return false;
-    ReadResult read = Files::ReadText(path);
-    std::optional<GameSaveData> data;
-    FileResult result = read
-                            ? SaveJson::Read(read.text, path, SaveJson::Vectors::PublicFields, data)
-                            : FileResult::Fail(read.error);
-    if (!result) {
-        if (error) *error = result.error;
-        return false;
-    }
-    if (data) value = std::move(*data);
-    return true;
+Result<GameSaveData> SaveSystem::Load(const std::string& fileName) {
+    using R = Result<GameSaveData>;
+    if (std::string why = SaveNameProblem(fileName); !why.empty()) return R::Failure(why);
+    auto read = Files::ReadText(GetSavePath(fileName));
+    if (!read) return R::Failure(read);
+    auto data =
+        SaveJson::Read(read.Value(), GetSavePath(fileName), SaveJson::Vectors::PublicFields);
+    if (!data) return R::Failure(data);
+    return R::Success(data.Value().value_or(GameSaveData{}));
 }

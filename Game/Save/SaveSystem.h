@@ -10,7 +10,7 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
 #include "Platform/Routines/Routine.h"
-#include "Platform/Storage/FileResult.h"
+#include "Platform/Storage/Result.h"
 
 class Engine;
 
@@ -65,11 +65,10 @@ public:
     static bool SaveExists(const std::string& fileName);
     static void DeleteSave(const std::string& fileName);
     // General-purpose record files, vectors read by their plain fields.
-    static FileResult Save(const std::string& fileName, const GameSaveData& value);
-    // False with a fresh record when the file is not there, or with the reason in error when it
-    // cannot be read.
-    static bool Load(const std::string& fileName, GameSaveData& value,
-                     std::string* error = nullptr);
+    static Result<void> Save(const std::string& fileName, const GameSaveData& value);
+    // The record (a fresh one for an empty file); a failure marked missing when the file is not
+    // there, else with the reason it cannot be read.
+    static Result<GameSaveData> Load(const std::string& fileName);
 
     static bool IsLevelScene(const std::string& sceneName);
     // The faction manager is set up and a tile has initialised: a saved battle can be applied.

@@ -182,13 +182,13 @@ int GameSettings::LanguageIndex(const std::string& code) {
 void GameSettings::LoadCatalogs(const std::string& assetsDir) {
     for (int i = 1; i < LANGUAGE_COUNT; ++i) {
         const std::string path = assetsDir + "/" + LOCALE_DIR + "/" + LANGUAGES[i] + ".po";
-        PoFile::Result read = PoFile::Read(path);
-        if (!read.ok) {
-            Log::Error("translations: " + read.error + "; " + LANGUAGES[i] +
+        auto read = PoFile::Read(path);
+        if (!read) {
+            Log::Error("translations: " + read.ErrorText() + "; " + LANGUAGES[i] +
                        " shows the Chinese texts");
             continue;
         }
-        Localization::AddCatalog(LANGUAGES[i], read.file);
+        Localization::AddCatalog(LANGUAGES[i], read.Value());
     }
 }
 
@@ -224,7 +224,7 @@ void GameSettings::ResetProgress() {
     SaveSystem::DeleteSave(levels ? levels->SaveFileName() : SaveSystem::SAVE_FILE_NAME);
     // The random-map battle is progress too.
     if (RandomMapSave::Exists())
-        if (FileResult gone = RandomMapSave::Delete(); !gone.ok) Log::Error(gone.error);
-    if (auto saved = Prefs::Save(); !saved) Log::Error(saved.error);
+        if (auto gone = RandomMapSave::Delete(); !gone) Log::Error(gone.ErrorText());
+    if (auto saved = Prefs::Save(); !saved) Log::Error(saved.ErrorText());
     if (levels) levels->HardResetToMainMenu();  // forgets the level reached, reloads the menu
 }

@@ -50,9 +50,9 @@ Resources::Provider AssetFileProvider::Make(std::string resourcesDir) {
 }
 
 Object* AssetFileProvider::Load(const std::string& path) {
-    LoadResult result = LoadFile(path);
+    auto result = LoadFile(path);
     result.Report();
-    return result.object;
+    return result.ValueOr(nullptr);
 }
 
 bool AssetFileProvider::Exists(const std::string& path) const {
@@ -61,34 +61,31 @@ bool AssetFileProvider::Exists(const std::string& path) const {
            fs::exists(fs::path(_dir) / (path + EXTENSION), ec);
 }
 
-LoadResult AssetFileProvider::LoadFile(const std::string& path) {
-    LoadResult result;
-    if (!AssetJson::IsSafeRelativePath(path)) {
-        result.Error("Resources", "", "'" + EchoValue(path) + "' is not a resource path");
-        return result;
-    }
+Result<Object*> AssetFileProvider::LoadFile(const std::string& path) {
+    using R = Result<Object*>;
+    if (!AssetJson::IsSafeRelativePath(path))
+        return R::Failure("Resources", "", "'" + EchoValue(path) + "' is not a resource path");
     auto read = Files::ReadText((fs::path(_dir) / (path + EXTENSION)).string());
-    if (read.missing) return result;  // no file: no asset, and no error
-    if (!read) {
-        result.Error(path + EXTENSION, "", read.error);
-        return result;
-    }
-    return LoadText(path, read.text);
+    if (read.Missing()) return R::Success(nullptr);  // no file: no asset, and no error
+    if (!read) return R::Failure(path + EXTENSION, "", read.ErrorText());
+    return LoadText(path, read.Value());
 }
 
-LoadResult AssetFileProvider::LoadText(const std::string& path, const std::string& text) {
+Result<Object*> AssetFileProvider::LoadText(const std::string& path, const std::string& text) {
+    using R = Result<Object*>;
     const std::string display = path + EXTENSION;
-    LoadResult result;
-    Json j;
-    if (!JsonFile::Parse(text, display, j, result)) return result;
+    auto parsed = JsonFile::Parse(text, display);
+    if (!parsed) return R::Failure(parsed);
+    Json& j = parsed.Value();
 
     FieldContext ctx;
     ctx.file = display;
     ctx.checkFile = AssetFiles::Checker(fs::path(_dir).parent_path().string());
-    auto finish = [&]() -> LoadResult& {
-        result.errors = std::move(ctx.errors);
-        result.warnings = std::move(ctx.warnings);
-        return result;
+    Problems found;
+    auto finish = [&]() {
+        found.errors = std::move(ctx.errors);
+        found.warnings = std::move(ctx.warnings);
+        return R::Failure(found);
     };
     if (!j.is_object()) {
         ctx.Error("expected an object {\"type\": ..., \"fields\": {...}}, found " +
@@ -138,15 +135,15 @@ LoadResult AssetFileProvider::LoadText(const std::string& path, const std::strin
         }
     }
     ctx.RunDeferred();  // assets have no scene: any object reference reports itself dangling
-    finish();
-    if (!result.Ok()) return result;
+    if (!ctx.errors.empty()) return finish();
     Engine* engine = Engine::TryCurrent();
     if (!engine) {
-        result.Error(display, "", "no engine to own the asset");
-        return result;
+        found.warnings = std::move(ctx.warnings);
+        found.AddError(display, "", "no engine to own the asset");
+        return R::Failure(found);
     }
-    result.object = engine->AdoptAsset(std::move(asset));
-    return result;
+    found.warnings = std::move(ctx.warnings);
+    return R::Success(engine->AdoptAsset(std::move(asset)), found);
 }
 
 std::vector<std::string> AssetFileProvider::List(const std::string& folder) const {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Platform/Assets/Resources.h"
-#include "Platform/Storage/LoadResult.h"
+#include "Platform/Storage/Result.h"
 
 // Assets from files: assets/Resources/<path>.json holds {"type": ..., "fields": {...}}. The
 // asset is made from the registered type, named after the file stem, filled through its field
@@ -18,10 +18,10 @@ public:
     // The asset, or null; its warnings and errors go to the log (a missing file is no asset and
     // no error: callers decide what that means).
     Object* Load(const std::string& path);
-    // As Load, with the problems returned instead of logged; the asset is result.object.
-    LoadResult LoadFile(const std::string& path);
+    // As Load, with the problems returned instead of logged; a missing file succeeds with null.
+    Result<Object*> LoadFile(const std::string& path);
     // The asset a file at the path would give if it held this text (fuzzing, tools).
-    LoadResult LoadText(const std::string& path, const std::string& text);
+    Result<Object*> LoadText(const std::string& path, const std::string& text);
     // Whether the path has a file (it may still be broken).
     bool Exists(const std::string& path) const;
     // Resource paths of the folder's asset files, sorted by file name.

@@ -13,7 +13,7 @@ std::string AssetFiles::Check(const std::string& assetsDir, const std::string& f
         return "'" + file + "' is not a path under the assets directory";
     auto readable =
         Files::CheckReadable(absolute ? file : (std::filesystem::path(assetsDir) / file).string());
-    return readable ? std::string() : readable.error;
+    return readable.ErrorText();
 }
 
 std::function<std::string(const std::string&)> AssetFiles::Checker(std::string assetsDir) {

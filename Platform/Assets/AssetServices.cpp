@@ -24,11 +24,11 @@ void InstallAssetServices(Engine& engine, const std::string& assetsDir, SceneChe
         AssetFileProvider::Make((std::filesystem::path(assetsDir) / "Resources").string()));
     engine.SetSceneBuilder(
         [loader, check = std::move(check), &engine](const std::string& name, std::string& error) {
-            LoadResult result = loader->BuildScene(name);
+            auto result = loader->BuildScene(name);
             for (const auto& w : result.warnings)
                 Log::Warning(w.Text());
             error = result.ErrorText();  // the engine logs it with the scene's name
-            if (!result.Ok() || !check) return result.Ok();
+            if (!result || !check) return result.Succeeded();
             for (const std::string& problem : check(engine, name))
                 error += (error.empty() ? "" : "\n") + problem;
             return error.empty();
@@ -50,7 +50,7 @@ GameObject* SpawnPrefab(const std::string& name, GameObject* parent) {
         Log::Error("SpawnPrefab '" + name + "': the asset services are not installed");
         return nullptr;
     }
-    LoadResult result = loader->BuildPrefab(name, parent);
+    auto result = loader->BuildPrefab(name, parent);
     result.Report();
-    return static_cast<GameObject*>(result.object);
+    return result.ValueOr(nullptr);
 }

@@ -15,7 +15,7 @@
 
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Object.h"
-#include "Platform/Storage/LoadResult.h"
+#include "Platform/Storage/Result.h"
 #include "Platform/Text/Echo.h"
 
 using Json = nlohmann::ordered_json;

@@ -68,7 +68,7 @@ struct Batch {
     };
     std::map<std::string, PrefabFile> prefabs;
     std::vector<std::string> prefabStack;
-    LoadResult result;
+    Problems result;
 
     // Null when the prefab is missing (no error: the referring file says so) or broken (its
     // errors are in the result, once).
@@ -80,12 +80,18 @@ struct Batch {
         if (!AssetJson::IsSafeRelativePath(name) || !NamesFit(name)) return nullptr;
         const std::string display = name + PREFAB_EXTENSION;
         auto read = Files::ReadText((fs::path(assetsDir) / "Prefabs" / display).string());
-        if (read.missing) return nullptr;
+        if (read.Missing()) return nullptr;
         file.missing = false;
-        if (!read)
-            result.Error(display, "", read.error);
+        if (!read) {
+            result.AddError(display, "", read.ErrorText());
+            return &file;
+        }
+        auto parsed = JsonFile::Parse(read.Value(), display);
+        file.ok = parsed.Succeeded();
+        if (file.ok)
+            file.json = std::move(parsed.Value());
         else
-            file.ok = JsonFile::Parse(read.text, display, file.json, result);
+            result.Append(parsed);
         return &file;
     }
     Json* PrefabJson(const std::string& name) {
@@ -172,7 +178,7 @@ public:
         _ctx.sceneExists = [loader](const std::string& name) { return loader->HasScene(name); };
     }
 
-    bool Failed() const { return !_ctx.errors.empty() || !_batch.result.Ok(); }
+    bool Failed() const { return !_ctx.errors.empty() || _batch.result.Failed(); }
 
     // For the next instance of the same prefab: its ids are its own.
     void Restart() {
@@ -480,7 +486,7 @@ private:
         GameObject* root = reader.ReadPrefab(file->json, parent, false);
         reader.Finish();
         stack.pop_back();
-        return _batch.result.Ok() ? root : nullptr;
+        return _batch.result.Succeeded() ? root : nullptr;
     }
 
     Batch& _batch;
@@ -492,13 +498,15 @@ enum class Kind { Scene, Prefab };
 
 // Runs one read inside a build batch: commit on success, and on failure take away every object
 // it made (without hooks: none of them ever woke) and abort.
-LoadResult RunBatch(const SceneLoader& loader, const std::string& text, const std::string& fileName,
-                    Kind kind, GameObject* parent) {
+Result<GameObject*> RunBatch(const SceneLoader& loader, const std::string& text,
+                             const std::string& fileName, Kind kind, GameObject* parent) {
+    using R = Result<GameObject*>;
     Batch batch;
     batch.assetsDir = loader.AssetsDir();
     batch.loader = &loader;
-    Json j;
-    if (!JsonFile::Parse(text, fileName, j, batch.result)) return std::move(batch.result);
+    auto parsed = JsonFile::Parse(text, fileName);
+    if (!parsed) return R::Failure(parsed);
+    const Json& j = parsed.Value();
     Engine& engine = Engine::Current();
     // A prefab built on its own is the outermost link of the cycle guard.
     const std::string prefabExt = PREFAB_EXTENSION;
@@ -518,14 +526,13 @@ LoadResult RunBatch(const SceneLoader& loader, const std::string& text, const st
             root = reader.ReadPrefab(j, parent, true);
         reader.Finish();
     }
-    if (!batch.result.Ok()) {
+    if (batch.result.Failed()) {
         engine.AbortBuild();            // removes what this build made, also inside an outer build
         batch.result.warnings.clear();  // nothing was kept, so nothing was clamped
-        return std::move(batch.result);
+        return R::Failure(batch.result);
     }
     engine.CommitBuild();
-    batch.result.object = root;
-    return std::move(batch.result);
+    return R::Success(root, batch.result);
 }
 }  // namespace
 
@@ -545,61 +552,42 @@ SceneLoader::SceneFile SceneLoader::FileOfScene(const std::string& nameOrPath) c
     return {(fs::path(_assetsDir) / "Scenes" / display).string(), display};
 }
 
-LoadResult SceneLoader::BuildScene(const std::string& nameOrPath) const {
-    LoadResult result;
+Result<void> SceneLoader::BuildScene(const std::string& nameOrPath) const {
+    using R = Result<void>;
     if (const GeneratedScenes::Maker* maker = GeneratedScenes::Find(nameOrPath)) {
-        std::string text, error;
         const std::string display = nameOrPath + SCENE_EXTENSION;
-        if (!(*maker)(text, error)) {
-            result.Error(display, "", error);
-            return result;
-        }
-        return BuildSceneFromText(text, display);
+        auto made = (*maker)();
+        if (!made) return R::Failure(display, "", made.ErrorText());
+        return BuildSceneFromText(made.Value(), display);
     }
     const SceneFile file = FileOfScene(nameOrPath);
-    if (!nameOrPath.ends_with(".json") && !AssetJson::IsSafeRelativePath(nameOrPath)) {
-        result.Error(file.display, "", "not a scene name");
-        return result;
-    }
+    if (!nameOrPath.ends_with(".json") && !AssetJson::IsSafeRelativePath(nameOrPath))
+        return R::Failure(file.display, "", "not a scene name");
     auto read = Files::ReadText(file.path);
-    if (read.missing) {
-        // The whole path: a player who gave a relative one sees where it was looked for.
-        result.Error(Quoted(file.path), "", "no such scene file");
-        return result;
-    }
-    if (!read) {
-        result.Error(file.display, "", read.error);
-        return result;
-    }
-    return BuildSceneFromText(read.text, file.display);
+    // The whole path: a player who gave a relative one sees where it was looked for.
+    if (read.Missing()) return R::Failure(Quoted(file.path), "", "no such scene file");
+    if (!read) return R::Failure(file.display, "", read.ErrorText());
+    return BuildSceneFromText(read.Value(), file.display);
 }
 
-LoadResult SceneLoader::BuildSceneFromText(const std::string& text,
-                                           const std::string& fileName) const {
-    return RunBatch(*this, text, fileName, Kind::Scene, nullptr);
+Result<void> SceneLoader::BuildSceneFromText(const std::string& text,
+                                             const std::string& fileName) const {
+    return Result<void>::Of(RunBatch(*this, text, fileName, Kind::Scene, nullptr));
 }
 
-LoadResult SceneLoader::BuildPrefab(const std::string& name, GameObject* parent) const {
+Result<GameObject*> SceneLoader::BuildPrefab(const std::string& name, GameObject* parent) const {
+    using R = Result<GameObject*>;
     const std::string display = name + PREFAB_EXTENSION;
     const fs::path file = fs::path(_assetsDir) / "Prefabs" / display;
-    LoadResult result;
-    if (!AssetJson::IsSafeRelativePath(name)) {
-        result.Error(display, "", "not a prefab name");
-        return result;
-    }
+    if (!AssetJson::IsSafeRelativePath(name)) return R::Failure(display, "", "not a prefab name");
     auto read = Files::ReadText(file.string());
-    if (read.missing) {
-        result.Error(Quoted(file), "", "no such prefab file");
-        return result;
-    }
-    if (!read) {
-        result.Error(display, "", read.error);
-        return result;
-    }
-    return BuildPrefabFromText(read.text, display, parent);
+    if (read.Missing()) return R::Failure(Quoted(file), "", "no such prefab file");
+    if (!read) return R::Failure(display, "", read.ErrorText());
+    return BuildPrefabFromText(read.Value(), display, parent);
 }
 
-LoadResult SceneLoader::BuildPrefabFromText(const std::string& text, const std::string& fileName,
-                                            GameObject* parent) const {
+Result<GameObject*> SceneLoader::BuildPrefabFromText(const std::string& text,
+                                                     const std::string& fileName,
+                                                     GameObject* parent) const {
     return RunBatch(*this, text, fileName, Kind::Prefab, parent);
 }

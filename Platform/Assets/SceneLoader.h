@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "Platform/Storage/LoadResult.h"
+#include "Platform/Storage/Result.h"
 
 class GameObject;
 
@@ -32,14 +32,14 @@ public:
     bool HasScene(const std::string& name) const;
 
     // By scene name, or by the path of a file when the argument ends in ".json".
-    LoadResult BuildScene(const std::string& nameOrPath) const;
+    Result<void> BuildScene(const std::string& nameOrPath) const;
     // fileName names the text in messages ("Level1.scene.json").
-    LoadResult BuildSceneFromText(const std::string& text, const std::string& fileName) const;
+    Result<void> BuildSceneFromText(const std::string& text, const std::string& fileName) const;
 
-    // One instance of a prefab under parent (a root when null): result.object is its root.
-    LoadResult BuildPrefab(const std::string& name, GameObject* parent) const;
-    LoadResult BuildPrefabFromText(const std::string& text, const std::string& fileName,
-                                   GameObject* parent) const;
+    // One instance of a prefab under parent (a root when null); the value is its root.
+    Result<GameObject*> BuildPrefab(const std::string& name, GameObject* parent) const;
+    Result<GameObject*> BuildPrefabFromText(const std::string& text, const std::string& fileName,
+                                            GameObject* parent) const;
 
 private:
     // The file a scene name or path stands for, and how messages name it.

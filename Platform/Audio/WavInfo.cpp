@@ -61,20 +61,16 @@ std::string FormatProblem(const std::string& head, size_t at, uint32_t size) {
 }
 }  // namespace
 
-bool CheckWav(const std::string& path, std::string& error) {
+Result<void> CheckWav(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        error = "cannot read " + path;
-        return false;
+        return Result<void>::Failure("cannot read " + path);
     }
-    std::string head;
-    if (auto read = ReadFileHead(path, HEAD_BYTES, head); !read) {
-        error = read.error;
-        return false;
-    }
+    auto read = ReadFileHead(path, HEAD_BYTES);
+    if (!read) return Result<void>::Failure(read);
+    const std::string& head = read.Value();
     auto fail = [&](const std::string& why) {
-        error = path + " is not a WAV file the game can play: " + why;
-        return false;
+        return Result<void>::Failure(path + " is not a WAV file the game can play: " + why);
     };
     if (head.size() < 12 || head.compare(0, 4, "RIFF") != 0 || head.compare(8, 4, "WAVE") != 0)
         return fail("it does not begin with a RIFF \"WAVE\" header");
@@ -91,7 +87,7 @@ bool CheckWav(const std::string& path, std::string& error) {
             format = true;
         } else if (id == "data") {
             if (!format) return fail("its sound data comes before its format chunk");
-            return true;
+            return Result<void>::Success();
         }
         // Chunks are padded to an even size.
         at = body + static_cast<size_t>(size) + (size & 1u);

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "Platform/Storage/Result.h"
+
 // Whether a file is a WAV the sound card's reader takes: a RIFF "WAVE" file whose "fmt " chunk
 // names a format it decodes (PCM of 8, 16, 24 or 32 bits, 32-bit float, A-law, mu-law, the two
 // ADPCMs, or the extensible form of PCM or float), with channels, a rate and a block size, and
-// that has a "data" chunk. Only the header is read. False with the reason otherwise.
-bool CheckWav(const std::string& path, std::string& error);
+// that has a "data" chunk. Only the header is read. A failure with the reason otherwise.
+Result<void> CheckWav(const std::string& path);

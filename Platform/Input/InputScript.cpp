@@ -278,8 +278,7 @@ const char* InputScript::PhaseName(TouchPhase phase) {
     return "began";
 }
 
-bool InputScript::Parse(std::string_view text, const std::string& file, InputScript& out,
-                        std::string& error) {
+Result<InputScript> InputScript::Parse(std::string_view text, const std::string& file) {
     InputScript s;
     s.file = file;
     // Editors may start a UTF-8 file with a byte-order mark, as every JSON reader here accepts.
@@ -295,8 +294,7 @@ bool InputScript::Parse(std::string_view text, const std::string& file, InputScr
         ++lineNumber;
         std::string message;
         auto fail = [&](const std::string& m) {
-            error = file + ":" + std::to_string(lineNumber) + ": " + m;
-            return false;
+            return Result<InputScript>::Failure(file + ":" + std::to_string(lineNumber) + ": " + m);
         };
         std::vector<Token> tokens;
         if (!Tokenize(line, tokens, message)) return fail(message);
@@ -350,17 +348,13 @@ bool InputScript::Parse(std::string_view text, const std::string& file, InputScr
     }
     std::stable_sort(s.events.begin(), s.events.end(),
                      [](const Event& a, const Event& b) { return a.time < b.time; });
-    out = std::move(s);
-    return true;
+    return Result<InputScript>::Success(std::move(s));
 }
 
-bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
-    ReadResult r = Files::ReadText(path);
-    if (!r.ok) {
-        error = r.error;
-        return false;
-    }
-    return Parse(r.text, path, out, error);
+Result<InputScript> InputScript::Load(const std::string& path) {
+    auto read = Files::ReadText(path);
+    if (!read) return Result<InputScript>::Failure(read);
+    return Parse(read.Value(), path);
 }
 
 double InputScript::Duration() const {

@@ -8,6 +8,7 @@
 
 #include "Platform/Core/Input.h"
 #include "Platform/Math/Vector2.h"
+#include "Platform/Storage/Result.h"
 
 // A script of timed input: taps, presses, drags, pinches, wheel turns, raw touches, keys, pointer
 // moves without a finger (hover) and right or middle button drags, each at a
@@ -68,10 +69,9 @@ struct InputScript {
     std::vector<float> steps;   // recorded frame steps, in order
     std::vector<Event> events;  // by time; events of the same time keep their order
 
-    // "file:line: message" on a fault; out is left unchanged then.
-    static bool Parse(std::string_view text, const std::string& file, InputScript& out,
-                      std::string& error);
-    static bool Load(const std::string& path, InputScript& out, std::string& error);
+    // The script, or one error "file:line: message" on a fault.
+    static Result<InputScript> Parse(std::string_view text, const std::string& file);
+    static Result<InputScript> Load(const std::string& path);
 
     // How long the session runs: `end`, else the recorded steps, else one second past the last
     // event's end.

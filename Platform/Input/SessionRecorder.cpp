@@ -79,6 +79,6 @@ std::string SessionRecorder::Text() const {
     return out;
 }
 
-FileResult SessionRecorder::Save(const std::string& path) const {
+Result<void> SessionRecorder::Save(const std::string& path) const {
     return Files::WriteText(path, Text());
 }

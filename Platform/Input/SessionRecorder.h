@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Platform/Core/Input.h"
-#include "Platform/Storage/FileResult.h"
+#include "Platform/Storage/Result.h"
 
 class Engine;
 
@@ -20,7 +20,7 @@ public:
 
     void AfterStep(Engine& engine);
     std::string Text() const;
-    FileResult Save(const std::string& path) const;
+    Result<void> Save(const std::string& path) const;
     int64_t Frames() const { return static_cast<int64_t>(_steps.size()); }
 
 private:

@@ -131,14 +131,11 @@ std::string_view TrimLeft(std::string_view s) {
 }
 }  // namespace
 
-PoFile::Result PoFile::Parse(std::string_view text, const std::string& name) {
-    Result r;
+Result<PoFile> PoFile::Parse(std::string_view text, const std::string& name) {
+    PoFile r;
     int line = 0;
     auto fail = [&](const std::string& what) {
-        r.ok = false;
-        r.file = {};
-        r.error = name + ":" + std::to_string(line) + ": " + what;
-        return r;
+        return Result<PoFile>::Failure(name + ":" + std::to_string(line) + ": " + what);
     };
     // The whole file first: a catalogue that is not UTF-8 would show broken text.
     line = 1;
@@ -168,13 +165,13 @@ PoFile::Result PoFile::Parse(std::string_view text, const std::string& name) {
         if (entry.id.empty() && entry.context.empty()) {
             if (headerSeen) return "a second header (empty msgid)";
             headerSeen = true;
-            r.file.header = entry.text;
+            r.header = entry.text;
         } else {
             auto [it, fresh] = seen.emplace(std::pair(entry.context, entry.id), entry.line);
             if (!fresh)
                 return "msgid \"" + EchoValue(entry.id) + "\" is given twice (first on line " +
                        std::to_string(it->second) + ")";
-            r.file.entries.push_back(std::move(entry));
+            r.entries.push_back(std::move(entry));
         }
         line = here;
         entry = {};
@@ -249,16 +246,11 @@ PoFile::Result PoFile::Parse(std::string_view text, const std::string& name) {
     }
     ++line;
     if (auto problem = finish()) return fail(*problem);
-    r.ok = true;
-    return r;
+    return Result<PoFile>::Success(std::move(r));
 }
 
-PoFile::Result PoFile::Read(const std::string& path) {
-    ReadResult read = Files::ReadText(path);
-    if (!read) {
-        Result r;
-        r.error = read.error;
-        return r;
-    }
-    return Parse(read.text, path);
+Result<PoFile> PoFile::Read(const std::string& path) {
+    auto read = Files::ReadText(path);
+    if (!read) return Result<PoFile>::Failure(read);
+    return Parse(read.Value(), path);
 }

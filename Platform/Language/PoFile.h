@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/Storage/Result.h"
+
 // A translation catalogue in gettext's .po form, as translators' tools write it: entries of
 // msgctxt (optional), msgid and msgstr, each a run of quoted strings with C escapes that join
 // into one text, comments ("#" lines) kept with their entry. The header (empty msgid) is read
@@ -23,14 +25,7 @@ struct PoFile {
     std::string header;  // the msgstr of the empty msgid
     std::vector<PoEntry> entries;
 
-    struct Result;
-    // `name` is the file as messages name it.
-    static Result Parse(std::string_view text, const std::string& name);
-    static Result Read(const std::string& path);
-};
-
-struct PoFile::Result {
-    bool ok = false;
-    PoFile file;
-    std::string error;  // "<name>:<line>: <what>"
+    // `name` is the file as messages name it; a failure is one error "<name>:<line>: <what>".
+    static ::Result<PoFile> Parse(std::string_view text, const std::string& name);
+    static ::Result<PoFile> Read(const std::string& path);
 };

@@ -6,23 +6,20 @@
 
 #include "Platform/Storage/FileHead.h"
 
-bool ReadPngSize(const std::string& path, int& width, int& height, std::string& error) {
+Result<PngSize> ReadPngSize(const std::string& path) {
+    using R = Result<PngSize>;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        error = "cannot read " + path;
-        return false;
+        return R::Failure("cannot read " + path);
     }
     // Signature (8), IHDR length (4), "IHDR" (4), width (4), height (4), all big-endian.
-    std::string head;
-    if (auto read = ReadFileHead(path, 24, head); !read) {
-        error = read.error;
-        return false;
-    }
+    auto read = ReadFileHead(path, 24);
+    if (!read) return R::Failure(read);
+    const std::string& head = read.Value();
     static constexpr unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (head.size() != 24 || std::memcmp(head.data(), SIGNATURE, 8) != 0 ||
         std::memcmp(head.data() + 12, "IHDR", 4) != 0) {
-        error = path + " is not a PNG file";
-        return false;
+        return R::Failure(path + " is not a PNG file");
     }
     auto be32 = [&](size_t at) {
         auto byte = [&](size_t i) { return uint32_t{static_cast<unsigned char>(head[at + i])}; };
@@ -31,11 +28,8 @@ bool ReadPngSize(const std::string& path, int& width, int& height, std::string& 
     const uint32_t w = be32(16);
     const uint32_t h = be32(20);
     if (w == 0 || h == 0 || w > 8192 || h > 8192) {
-        error = path + ": picture size " + std::to_string(w) + " x " + std::to_string(h) +
-                " is outside 1 to 8192";
-        return false;
+        return R::Failure(path + ": picture size " + std::to_string(w) + " x " + std::to_string(h) +
+                          " is outside 1 to 8192");
     }
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
+    return R::Success({static_cast<int>(w), static_cast<int>(h)});
 }

@@ -51,7 +51,7 @@ std::string DataDirectory::Path() {
         DataDirectoryState* s = engine ? &engine->Service<DataDirectoryState>() : nullptr;
         if (!created && (!s || s->lastFailedCreate != dir)) {
             if (s) s->lastFailedCreate = dir;
-            Log::Error("data directory unavailable: " + created.error);
+            Log::Error("data directory unavailable: " + created.ErrorText());
         }
     }
     return dir;

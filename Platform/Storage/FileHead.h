@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <string>
 
-#include "Platform/Storage/FileResult.h"
+#include "Platform/Storage/Result.h"
 
 // The first bytes of a file whose header is all a reader needs (a picture's size, a sound's
 // format), with the checks of every other reader: only a regular file is read; a directory,
-// FIFO or device in its place is an error that says so, and nothing blocks. out holds at most
-// maxBytes, fewer when the file is shorter.
-FileResult ReadFileHead(const std::string& path, size_t maxBytes, std::string& out);
+// FIFO or device in its place is an error that says so, and nothing blocks. The bytes are at
+// most maxBytes, fewer when the file is shorter.
+Result<std::string> ReadFileHead(const std::string& path, size_t maxBytes);

@@ -120,24 +120,27 @@ bool Files::DirectoryExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-ReadResult Files::ReadText(const std::string& path, std::uintmax_t maxBytes) {
+Result<std::string> Files::ReadText(const std::string& path, std::uintmax_t maxBytes) {
     if (Fault(WriteStep::Read))
-        return ReadResult::Fail("could not read " + Quote(path) + ": " + Reason(errno));
-    if (std::string why = NotARegularFile(path); !why.empty()) return ReadResult::Fail(why);
+        return Result<std::string>::Failure("could not read " + Quote(path) + ": " + Reason(errno));
+    if (std::string why = NotARegularFile(path); !why.empty())
+        return Result<std::string>::Failure(why);
     // Non-blocking, so that a FIFO put in place of the file since cannot stall the open; only
     // regular files are read past it.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         int error = errno;
-        ReadResult failed = ReadResult::Fail(
-            error == EISDIR ? Quote(path) + " is a directory, not a file"
-                            : "could not open " + Quote(path) + ": " + Reason(error));
+        DataProblem failed{{},
+                           {},
+                           error == EISDIR
+                               ? Quote(path) + " is a directory, not a file"
+                               : "could not open " + Quote(path) + ": " + Reason(error)};
         failed.missing = error == ENOENT || error == ENOTDIR;
-        return failed;
+        return Result<std::string>::Failure(std::move(failed));
     }
     auto fail = [&](std::string message) {
         ::close(fd);
-        return ReadResult::Fail(std::move(message));
+        return Result<std::string>::Failure(std::move(message));
     };
     struct stat st {};
     if (::fstat(fd, &st) != 0) return fail("could not read " + Quote(path) + ": " + Reason(errno));
@@ -147,8 +150,8 @@ ReadResult Files::ReadText(const std::string& path, std::uintmax_t maxBytes) {
         Quote(path) + " is larger than the limit of " + std::to_string(maxBytes) + " bytes";
     if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return fail(tooLarge);
 
-    ReadResult result;
-    result.text.reserve(static_cast<size_t>(st.st_size));
+    std::string text;
+    text.reserve(static_cast<size_t>(st.st_size));
     char buffer[16384];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -158,19 +161,19 @@ ReadResult Files::ReadText(const std::string& path, std::uintmax_t maxBytes) {
         }
         if (n == 0) break;
         // The file may grow while it is read.
-        if (result.text.size() + static_cast<size_t>(n) > maxBytes) return fail(tooLarge);
-        result.text.append(buffer, static_cast<size_t>(n));
+        if (text.size() + static_cast<size_t>(n) > maxBytes) return fail(tooLarge);
+        text.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
-    return result;
+    return Result<std::string>::Success(std::move(text));
 }
 
-FileResult Files::WriteText(const std::string& path, const std::string& text) {
+Result<void> Files::WriteText(const std::string& path, const std::string& text) {
     const std::string temp = TempPathFor(path);
     auto fail = [&](const char* what, int error, bool created) {
         if (created) ::unlink(temp.c_str());
-        return FileResult::Fail(std::string("could not ") + what + " " + Quote(path) + ": " +
-                                Reason(error));
+        return Result<void>::Failure(std::string("could not ") + what + " " + Quote(path) + ": " +
+                                     Reason(error));
     };
 
     if (Fault(WriteStep::Open)) return fail("write", errno, false);
@@ -193,49 +196,53 @@ FileResult Files::WriteText(const std::string& path, const std::string& text) {
     if (Fault(WriteStep::Rename) || ::rename(temp.c_str(), path.c_str()) != 0)
         return fail("replace", errno, true);
     SyncDirectory(ParentOf(path));
-    return FileResult::Ok();
+    return Result<void>::Success();
 }
 
-FileResult Files::Delete(const std::string& path) {
-    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return FileResult::Ok();
-    return FileResult::Fail("could not delete " + Quote(path) + ": " + Reason(errno));
+Result<void> Files::Delete(const std::string& path) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return Result<void>::Success();
+    return Result<void>::Failure("could not delete " + Quote(path) + ": " + Reason(errno));
 }
 
-FileResult Files::CreateDirectory(const std::string& path) {
+Result<void> Files::CreateDirectory(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
     if (ec) {
-        return FileResult::Fail("could not create directory " + Quote(path) + ": " + ec.message());
+        return Result<void>::Failure("could not create directory " + Quote(path) + ": " +
+                                     ec.message());
     }
     // create_directories is quiet when a file of that name is in the way.
     if (!DirectoryExists(path)) {
-        return FileResult::Fail("could not create directory " + Quote(path) + ": " +
-                                Reason(EEXIST));
+        return Result<void>::Failure("could not create directory " + Quote(path) + ": " +
+                                     Reason(EEXIST));
     }
-    return FileResult::Ok();
+    return Result<void>::Success();
 }
 
-FileResult Files::Move(const std::string& from, const std::string& to) {
-    if (::rename(from.c_str(), to.c_str()) == 0) return FileResult::Ok();
-    return FileResult::Fail("could not move " + Quote(from) + " to " + Quote(to) + ": " +
-                            Reason(errno));
+Result<void> Files::Move(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return Result<void>::Success();
+    return Result<void>::Failure("could not move " + Quote(from) + " to " + Quote(to) + ": " +
+                                 Reason(errno));
 }
 
-FileResult Files::CheckReadable(const std::string& path) {
-    if (std::string why = NotARegularFile(path); !why.empty()) return FileResult::Fail(why);
+Result<void> Files::CheckReadable(const std::string& path) {
+    if (std::string why = NotARegularFile(path); !why.empty()) return Result<void>::Failure(why);
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno == EISDIR) return FileResult::Fail(Quote(path) + " is a directory, not a file");
-        return FileResult::Fail("could not open " + Quote(path) + ": " + Reason(errno));
+        if (errno == EISDIR)
+            return Result<void>::Failure(Quote(path) + " is a directory, not a file");
+        return Result<void>::Failure("could not open " + Quote(path) + ": " + Reason(errno));
     }
     struct stat st {};
     const bool stated = ::fstat(fd, &st) == 0;
     const int error = errno;
     ::close(fd);
-    if (!stated) return FileResult::Fail("could not read " + Quote(path) + ": " + Reason(error));
-    if (S_ISDIR(st.st_mode)) return FileResult::Fail(Quote(path) + " is a directory, not a file");
-    if (!S_ISREG(st.st_mode)) return FileResult::Fail(Quote(path) + " is not a regular file");
-    return FileResult::Ok();
+    if (!stated)
+        return Result<void>::Failure("could not read " + Quote(path) + ": " + Reason(error));
+    if (S_ISDIR(st.st_mode))
+        return Result<void>::Failure(Quote(path) + " is a directory, not a file");
+    if (!S_ISREG(st.st_mode)) return Result<void>::Failure(Quote(path) + " is not a regular file");
+    return Result<void>::Success();
 }
 
 std::vector<std::string> Files::RemoveStaleTemporaries(const std::string& dir) {

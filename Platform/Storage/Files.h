@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Storage/FileResult.h"
+#include "Platform/Storage/Result.h"
 
 // Whole-file access. Nothing here throws: every failure comes back with a message naming the
 // file and the system's reason.
@@ -19,15 +19,17 @@ public:
 
     // The whole text of a regular file. A directory, FIFO or device in its place, or a file
     // larger than maxBytes, is an error that says so; nothing blocks or grows without bound.
-    static ReadResult ReadText(const std::string& path, std::uintmax_t maxBytes = MAX_READ_BYTES);
+    // Nothing at the path is an error marked missing (Result::Missing).
+    static Result<std::string> ReadText(const std::string& path,
+                                        std::uintmax_t maxBytes = MAX_READ_BYTES);
 
     // Replaces the file as a whole: the text goes to a temporary file beside it, which is flushed
     // to disk and then renamed over the old one. A crash or a failed write leaves the old file as
     // it was and removes the temporary.
-    static FileResult WriteText(const std::string& path, const std::string& text);
+    static Result<void> WriteText(const std::string& path, const std::string& text);
 
     // Ok when the path is a regular file this process can open for reading, else why not.
-    static FileResult CheckReadable(const std::string& path);
+    static Result<void> CheckReadable(const std::string& path);
 
     // Removes from dir the temporary files WriteText leaves when the game is killed mid-write,
     // those whose writing process is gone (a game still running keeps its own). Returns the
@@ -35,13 +37,13 @@ public:
     static std::vector<std::string> RemoveStaleTemporaries(const std::string& dir);
 
     // Deleting a file that is not there succeeds.
-    static FileResult Delete(const std::string& path);
+    static Result<void> Delete(const std::string& path);
 
     // Creates the directory and any missing parents; an existing directory is fine.
-    static FileResult CreateDirectory(const std::string& path);
+    static Result<void> CreateDirectory(const std::string& path);
 
     // Moves a file or directory to a new name, replacing a file of that name.
-    static FileResult Move(const std::string& from, const std::string& to);
+    static Result<void> Move(const std::string& from, const std::string& to);
 
     // Disks rarely fail on demand, so tests make the next WriteText fail at a chosen step with
     // the given errno (Read: the next ReadText). The fault is used once.

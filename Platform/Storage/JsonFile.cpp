@@ -628,84 +628,72 @@ std::string ParseText(std::string_view text, Json& out) {
 }
 
 template <typename Json>
-FileResult ParseAny(std::string_view text, const std::string& sourceName, Json& out) {
+Result<Json> ParseAny(std::string_view text, const std::string& name) {
+    Json out;
     std::string error = ParseText(text, out);
-    if (error.empty()) return FileResult::Ok();
-    return FileResult::Fail(DataProblem{sourceName, "", error}.Text());
+    if (error.empty()) return Result<Json>::Success(std::move(out));
+    return Result<Json>::Failure(name, "", std::move(error));
 }
 
 template <typename Json>
-FileResult ReadAny(const std::string& path, Json& out) {
+Result<Json> ReadAny(const std::string& path, const std::string& name) {
     auto read = Files::ReadText(path);
-    if (!read) return FileResult::Fail(read.error);
-    return ParseAny(read.text, path, out);
+    const std::string& shown = name.empty() ? path : name;
+    if (!read) {
+        // A message of the file system names the path already; a loader's name goes first.
+        Result<Json> failed = Result<Json>::Failure(read);
+        if (!name.empty()) failed.errors.front().file = name;
+        return failed;
+    }
+    return ParseAny<Json>(read.Value(), shown);
 }
 
 template <typename Json>
-FileResult DumpAny(const Json& value, int indent, std::string& out) {
+Result<std::string> DumpAny(const Json& value, int indent) {
     try {
-        out = value.dump(indent);
+        std::string out = value.dump(indent);
         out += '\n';
-        return FileResult::Ok();
+        return Result<std::string>::Success(std::move(out));
     } catch (const nlohmann::json::type_error& e) {
         // The only failure of dump: a string that is not valid UTF-8.
-        return FileResult::Fail(e.what());
+        return Result<std::string>::Failure(e.what());
     }
 }
 
 template <typename Json>
-FileResult WriteAny(const std::string& path, const Json& value, int indent) {
-    std::string text;
-    if (auto dumped = DumpAny(value, indent, text); !dumped)
-        return FileResult::Fail("could not write " + Quote(path) + ": " + dumped.error);
-    return Files::WriteText(path, text);
+Result<void> WriteAny(const std::string& path, const Json& value, int indent) {
+    auto dumped = DumpAny(value, indent);
+    if (!dumped)
+        return Result<void>::Failure("could not write " + Quote(path) + ": " + dumped.ErrorText());
+    return Files::WriteText(path, dumped.Value());
 }
 }  // namespace
 
-bool JsonFile::Parse(std::string_view text, const std::string& name, nlohmann::ordered_json& out,
-                     LoadResult& result) {
-    std::string error = ParseText(text, out);
-    if (error.empty()) return true;
-    result.Error(name, "", std::move(error));
-    return false;
+Result<nlohmann::ordered_json> JsonFile::Read(const std::string& path, const std::string& name) {
+    return ReadAny<nlohmann::ordered_json>(path, name);
+}
+Result<FloatJson> JsonFile::ReadFloat(const std::string& path, const std::string& name) {
+    return ReadAny<FloatJson>(path, name);
 }
 
-bool JsonFile::Read(const std::string& path, const std::string& name, nlohmann::ordered_json& out,
-                    LoadResult& result) {
-    auto read = Files::ReadText(path);
-    if (!read) {
-        result.Error(name, "", read.error);
-        return false;
-    }
-    return Parse(read.text, name, out, result);
+Result<nlohmann::ordered_json> JsonFile::Parse(std::string_view text, const std::string& name) {
+    return ParseAny<nlohmann::ordered_json>(text, name);
+}
+Result<FloatJson> JsonFile::ParseFloat(std::string_view text, const std::string& name) {
+    return ParseAny<FloatJson>(text, name);
 }
 
-FileResult JsonFile::Read(const std::string& path, nlohmann::ordered_json& out) {
-    return ReadAny(path, out);
-}
-FileResult JsonFile::Read(const std::string& path, FloatJson& out) {
-    return ReadAny(path, out);
-}
-
-FileResult JsonFile::Parse(std::string_view text, const std::string& sourceName,
-                           nlohmann::ordered_json& out) {
-    return ParseAny(text, sourceName, out);
-}
-FileResult JsonFile::Parse(std::string_view text, const std::string& sourceName, FloatJson& out) {
-    return ParseAny(text, sourceName, out);
-}
-
-FileResult JsonFile::Write(const std::string& path, const nlohmann::ordered_json& value,
-                           int indent) {
+Result<void> JsonFile::Write(const std::string& path, const nlohmann::ordered_json& value,
+                             int indent) {
     return WriteAny(path, value, indent);
 }
-FileResult JsonFile::Write(const std::string& path, const FloatJson& value, int indent) {
+Result<void> JsonFile::Write(const std::string& path, const FloatJson& value, int indent) {
     return WriteAny(path, value, indent);
 }
 
-FileResult JsonFile::Dump(const nlohmann::ordered_json& value, int indent, std::string& out) {
-    return DumpAny(value, indent, out);
+Result<std::string> JsonFile::Dump(const nlohmann::ordered_json& value, int indent) {
+    return DumpAny(value, indent);
 }
-FileResult JsonFile::Dump(const FloatJson& value, int indent, std::string& out) {
-    return DumpAny(value, indent, out);
+Result<std::string> JsonFile::Dump(const FloatJson& value, int indent) {
+    return DumpAny(value, indent);
 }

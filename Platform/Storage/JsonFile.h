@@ -8,8 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "Platform/Storage/FileResult.h"
-#include "Platform/Storage/LoadResult.h"
+#include "Platform/Storage/Result.h"
 
 // JSON whose numbers are 32-bit floats, members kept in file order: a float written and read
 // back is the identical float, printed in its shortest form ("2.0" for a whole number).
@@ -29,25 +28,21 @@ public:
     // enough that every reader's recursion over a value fits a small thread stack.
     static constexpr int MAX_DEPTH = 256;
 
-    // For the loaders: on failure one error of `name` (what messages call the file) in result.
-    static bool Read(const std::string& path, const std::string& name, nlohmann::ordered_json& out,
-                     LoadResult& result);
-    static bool Parse(std::string_view text, const std::string& name, nlohmann::ordered_json& out,
-                      LoadResult& result);
+    // The parsed file; on failure one error of `name` (what messages call the file; the path
+    // when there is none).
+    static Result<nlohmann::ordered_json> Read(const std::string& path,
+                                               const std::string& name = {});
+    static Result<FloatJson> ReadFloat(const std::string& path, const std::string& name = {});
 
-    static FileResult Read(const std::string& path, nlohmann::ordered_json& out);
-    static FileResult Read(const std::string& path, FloatJson& out);
+    // As Read, on text already in memory.
+    static Result<nlohmann::ordered_json> Parse(std::string_view text, const std::string& name);
+    static Result<FloatJson> ParseFloat(std::string_view text, const std::string& name);
 
-    // As Read, on text already in memory; sourceName stands for the file in messages.
-    static FileResult Parse(std::string_view text, const std::string& sourceName,
-                            nlohmann::ordered_json& out);
-    static FileResult Parse(std::string_view text, const std::string& sourceName, FloatJson& out);
+    static Result<void> Write(const std::string& path, const nlohmann::ordered_json& value,
+                              int indent = 2);
+    static Result<void> Write(const std::string& path, const FloatJson& value, int indent = 2);
 
-    static FileResult Write(const std::string& path, const nlohmann::ordered_json& value,
-                            int indent = 2);
-    static FileResult Write(const std::string& path, const FloatJson& value, int indent = 2);
-
-    // The text Write would store; false (with the reason) when a string is not valid UTF-8.
-    static FileResult Dump(const nlohmann::ordered_json& value, int indent, std::string& out);
-    static FileResult Dump(const FloatJson& value, int indent, std::string& out);
+    // The text Write would store; a failure (with the reason) when a string is not valid UTF-8.
+    static Result<std::string> Dump(const nlohmann::ordered_json& value, int indent);
+    static Result<std::string> Dump(const FloatJson& value, int indent);
 };

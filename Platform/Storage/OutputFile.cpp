@@ -88,25 +88,25 @@ std::string OutputFile::Name() const {
     return _path == STANDARD_OUTPUT ? std::string("standard output") : Quote(_path);
 }
 
-FileResult OutputFile::Open(const std::string& path) {
+Result<void> OutputFile::Open(const std::string& path) {
     _path = path;
     _opened = false;
     if (path == STANDARD_OUTPUT) {
         _fd = STDOUT_FILENO;
         _opened = true;
-        return FileResult::Ok();
+        return Result<void>::Success();
     }
     const auto fail = [&](int error) {
-        return FileResult::Fail("could not write " + Quote(path) + ": " +
-                                (error == ENXIO ? std::string("nothing is reading from it")
-                                                : std::string(std::strerror(error))));
+        return Result<void>::Failure("could not write " + Quote(path) + ": " +
+                                     (error == ENXIO ? std::string("nothing is reading from it")
+                                                     : std::string(std::strerror(error))));
     };
     // Asked through the links first: a device or FIFO is opened by the path itself, which also
     // reaches what the system's own links lead to (/dev/stdout on a pipe).
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
-            return FileResult::Fail("could not write " + Quote(path) + ": it is a directory");
+            return Result<void>::Failure("could not write " + Quote(path) + ": it is a directory");
         if (!S_ISREG(st.st_mode)) {
             // In place, never replaced: the non-blocking open fails at once (ENXIO) when a FIFO
             // has no reader. The writes that follow may wait for a slow reader, as a pipe does.
@@ -117,7 +117,7 @@ FileResult OutputFile::Open(const std::string& path) {
             _fd = fd;
             _ownsFd = true;
             _opened = true;
-            return FileResult::Ok();
+            return Result<void>::Success();
         }
     } else if (errno == ELOOP) {
         return fail(ELOOP);
@@ -126,25 +126,26 @@ FileResult OutputFile::Open(const std::string& path) {
     int error = 0;
     if (!FollowLinks(path, _target, error)) return fail(error);
     _opened = true;
-    return FileResult::Ok();
+    return Result<void>::Success();
 }
 
-FileResult OutputFile::Write(std::string_view bytes) {
-    if (!_opened) return FileResult::Fail("could not write " + Name() + ": it is not open");
+Result<void> OutputFile::Write(std::string_view bytes) {
+    if (!_opened) return Result<void>::Failure("could not write " + Name() + ": it is not open");
     if (IsStream()) {
         std::fflush(stdout);  // whatever was printed comes first, should this be the same
         int error = 0;
         if (!WriteAll(_fd, bytes, error))
-            return FileResult::Fail("could not write " + Name() + ": " + std::strerror(error));
-        return FileResult::Ok();
+            return Result<void>::Failure("could not write " + Name() + ": " + std::strerror(error));
+        return Result<void>::Success();
     }
-    FileResult written = Files::WriteText(_target, std::string(bytes));
-    if (!written && _target != _path) written.error += " (where " + Quote(_path) + " leads)";
+    Result<void> written = Files::WriteText(_target, std::string(bytes));
+    if (!written && _target != _path)
+        written.errors.back().message += " (where " + Quote(_path) + " leads)";
     return written;
 }
 
-FileResult OutputFile::WriteWhole(const std::string& path, std::string_view bytes) {
+Result<void> OutputFile::WriteWhole(const std::string& path, std::string_view bytes) {
     OutputFile out;
-    if (FileResult opened = out.Open(path); !opened) return opened;
+    if (Result<void> opened = out.Open(path); !opened) return opened;
     return out.Write(bytes);
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/Storage/FileResult.h"
+#include "Platform/Storage/Result.h"
 
 // A file the player names for the game to write (a summary, a frame dump, a recording, a
 // screenshot). What already stands at the path is respected, not replaced:
@@ -24,15 +24,15 @@ public:
 
     // Finds what the path stands for; a stream (standard output, a device, a FIFO) is opened
     // now and stays open until this object goes.
-    FileResult Open(const std::string& path);
+    Result<void> Open(const std::string& path);
     // A stream takes each write as it comes; a file is replaced as a whole by each write.
     bool IsStream() const { return _fd >= 0; }
-    FileResult Write(std::string_view bytes);
+    Result<void> Write(std::string_view bytes);
     // How messages name the output: the path, or "standard output".
     std::string Name() const;
 
     // Open and one Write.
-    static FileResult WriteWhole(const std::string& path, std::string_view bytes);
+    static Result<void> WriteWhole(const std::string& path, std::string_view bytes);
 
 private:
     std::string _path;    // as given

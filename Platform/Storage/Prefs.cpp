@@ -56,6 +56,6 @@ void Prefs::DeleteKey(std::string_view key) {
 void Prefs::DeleteAll() {
     Current().DeleteAll();
 }
-FileResult Prefs::Save() {
+Result<void> Prefs::Save() {
     return Current().Save();
 }

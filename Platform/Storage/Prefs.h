@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/Storage/FileResult.h"
 #include "Platform/Storage/PrefsStore.h"
+#include "Platform/Storage/Result.h"
 
 // The game's preferences: a static front to the running engine's store, opened at start-up on
 // DataDirectory::Combine(FILE_NAME). Until then (and in tests that open nothing) the store lives
@@ -29,5 +29,5 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
-    static FileResult Save();
+    static Result<void> Save();
 };

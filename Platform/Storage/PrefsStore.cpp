@@ -169,17 +169,18 @@ void PrefsStore::Load() {
         // Not read is not corrupt: the file may be fine and only out of reach (permissions, a
         // directory in its place). Leave it as it is and never write over it this run.
         _unreadable = true;
-        Log::Warning("preferences file \"" + _path + "\" could not be read (" + read.error +
+        Log::Warning("preferences file \"" + _path + "\" could not be read (" + read.ErrorText() +
                      "); it is left as it is and will not be overwritten; starting with empty "
                      "preferences");
         return;
     }
-    _fileBytes = read.text.size();
-    FloatJson root;
-    if (auto parsed = JsonFile::Parse(read.text, _path, root); !parsed) {
-        MoveAside(parsed.error);
+    _fileBytes = read.Value().size();
+    auto parsed = JsonFile::ParseFloat(read.Value(), _path);
+    if (!parsed) {
+        MoveAside(parsed.ErrorText());
         return;
     }
+    FloatJson& root = parsed.Value();
     if (!root.is_object()) {
         MoveAside("the file does not hold a JSON object");
         return;
@@ -208,7 +209,7 @@ bool PrefsStore::MoveAside(const std::string& reason) {
         _blocked = true;
         _blockedReason = reason;
         Log::Warning("preferences file \"" + _path + "\" is unusable (" + reason +
-                     ") and could not be moved aside (" + moved.error +
+                     ") and could not be moved aside (" + moved.ErrorText() +
                      "); it will not be overwritten; starting with empty preferences");
         return false;
     }
@@ -300,18 +301,18 @@ void PrefsStore::DeleteAll() {
     _dirty = true;
 }
 
-FileResult PrefsStore::Save() {
-    if (_path.empty() || !_dirty) return FileResult::Ok();
+Result<void> PrefsStore::Save() {
+    if (_path.empty() || !_dirty) return Result<void>::Success();
     if (_unreadable) {
-        auto result = FileResult::Fail("preferences not saved: \"" + _path +
-                                       "\" could not be read at start and is left untouched");
-        Log::Error(result.error);
+        auto result = Result<void>::Failure("preferences not saved: \"" + _path +
+                                            "\" could not be read at start and is left untouched");
+        Log::Error(result.ErrorText());
         return result;
     }
     if (_blocked && !MoveAside(_blockedReason)) {
-        auto result = FileResult::Fail("preferences not saved: \"" + _path +
-                                       "\" is unusable and could not be moved aside");
-        Log::Error(result.error);
+        auto result = Result<void>::Failure("preferences not saved: \"" + _path +
+                                            "\" is unusable and could not be moved aside");
+        Log::Error(result.ErrorText());
         return result;
     }
 
@@ -332,21 +333,19 @@ FileResult PrefsStore::Save() {
     auto parent = std::filesystem::path(_path).parent_path();
     if (!parent.empty() && !Files::DirectoryExists(parent.string())) {
         if (auto created = Files::CreateDirectory(parent.string()); !created) {
-            Log::Error("preferences not saved: " + created.error);
+            Log::Error("preferences not saved: " + created.ErrorText());
             return created;
         }
     }
-    std::string text;
-    auto written = JsonFile::Dump(root, 2, text);
-    if (!written)
-        written = FileResult::Fail("could not write \"" + _path + "\": " + written.error);
-    else
-        written = Files::WriteText(_path, text);
+    auto text = JsonFile::Dump(root, 2);
+    auto written =
+        text ? Files::WriteText(_path, text.Value())
+             : Result<void>::Failure("could not write \"" + _path + "\": " + text.ErrorText());
     if (!written) {
-        Log::Error("preferences not saved: " + written.error);
+        Log::Error("preferences not saved: " + written.ErrorText());
         return written;
     }
-    _fileBytes = text.size();
+    _fileBytes = text.Value().size();
     _dirty = false;
     return written;
 }

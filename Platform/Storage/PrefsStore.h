@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "Platform/Storage/FileResult.h"
+#include "Platform/Storage/Result.h"
 
 // One preferences file: integers, floats and strings by key. Changes live in memory until
 // Save, which replaces the file atomically. Each value keeps its type through the file, and a
@@ -45,7 +45,7 @@ public:
 
     // Writes the file when something changed since the last save. Failures are logged as
     // errors and returned; the changes stay in memory for the next try.
-    FileResult Save();
+    Result<void> Save();
     bool HasUnsavedChanges() const { return _dirty; }
     // Size of the file as last read or written (0 before either): what a Save costs, roughly.
     size_t FileBytes() const { return _fileBytes; }

@@ -29,14 +29,23 @@ bool CheckPicture(Object& asset, const std::string& dataDir, std::string& why) {
     auto& texture = static_cast<Texture2D&>(asset);
     if (texture.file.empty()) return true;
     const std::string full = FullPath(dataDir, texture.file);
-    if (!ReadPngSize(full, texture.width, texture.height, why)) return false;
+    auto size = ReadPngSize(full);
+    if (!size) {
+        why = size.ErrorText();
+        return false;
+    }
+    texture.width = size.Value().width;
+    texture.height = size.Value().height;
     texture.filePath = full;
     return true;
 }
 
 bool CheckSound(Object& asset, const std::string& dataDir, std::string& why) {
     const auto& clip = static_cast<const AudioClip&>(asset);
-    return clip.file.empty() || CheckWav(FullPath(dataDir, clip.file), why);
+    if (clip.file.empty()) return true;
+    auto checked = CheckWav(FullPath(dataDir, clip.file));
+    why = checked.ErrorText();
+    return checked.Succeeded();
 }
 
 }  // namespace

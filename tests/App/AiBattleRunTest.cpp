@@ -143,14 +143,15 @@ TEST(AiBattleRun, UnwritableSummaryFileFailsWithItsName) {
 #include "App/CommandLine.h"
 
 TEST(CommandLine, SummaryAndAiPlayerOptions) {
-    ParseResult r =
+    auto r =
         ParseCommandLine({"--headless", "--summary", "--summary-json", "out.json", "--ai-player"});
-    ASSERT_EQ(r.error, "");
-    EXPECT_TRUE(r.options.summary);
-    EXPECT_TRUE(r.options.aiPlayer);
-    EXPECT_EQ(r.options.summaryJson, "out.json");
-    EXPECT_NE(ParseCommandLine({"--summary-json"}).error.find("needs a value"), std::string::npos);
-    EXPECT_NE(ParseCommandLine({"--summary-json", ""}).error.find("needs a file name"),
+    ASSERT_EQ(r.ErrorText(), "");
+    EXPECT_TRUE(r.Value().summary);
+    EXPECT_TRUE(r.Value().aiPlayer);
+    EXPECT_EQ(r.Value().summaryJson, "out.json");
+    EXPECT_NE(ParseCommandLine({"--summary-json"}).ErrorText().find("needs a value"),
               std::string::npos);
-    EXPECT_FALSE(ParseCommandLine({}).options.summary);
+    EXPECT_NE(ParseCommandLine({"--summary-json", ""}).ErrorText().find("needs a file name"),
+              std::string::npos);
+    EXPECT_FALSE(ParseCommandLine({}).Value().summary);
 }

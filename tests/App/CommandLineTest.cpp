@@ -8,22 +8,22 @@ TEST(CommandLine, ReadsEveryOption) {
     auto r =
         ParseCommandLine({"--headless", "--scene", "Skirmish", "--seconds", "2.5", "--fixed-dt",
                           "0.02", "--seed", "7", "--data-dir", "/tmp/z", "--verbose"});
-    ASSERT_EQ(r.error, "");
-    EXPECT_TRUE(r.options.headless);
-    EXPECT_EQ(r.options.scene, "Skirmish");
-    EXPECT_DOUBLE_EQ(*r.options.seconds, 2.5);
-    EXPECT_FLOAT_EQ(r.options.fixedDt, 0.02f);
-    EXPECT_EQ(r.options.seed, 7u);
-    EXPECT_EQ(r.options.dataDir, "/tmp/z");
-    EXPECT_TRUE(r.options.verbose);
-    EXPECT_EQ(r.options.speed, 1);
-    EXPECT_EQ(r.options.palette, "standard");
-    EXPECT_EQ(r.options.language, "") << "the stored setting";
+    ASSERT_EQ(r.ErrorText(), "");
+    EXPECT_TRUE(r.Value().headless);
+    EXPECT_EQ(r.Value().scene, "Skirmish");
+    EXPECT_DOUBLE_EQ(*r.Value().seconds, 2.5);
+    EXPECT_FLOAT_EQ(r.Value().fixedDt, 0.02f);
+    EXPECT_EQ(r.Value().seed, 7u);
+    EXPECT_EQ(r.Value().dataDir, "/tmp/z");
+    EXPECT_TRUE(r.Value().verbose);
+    EXPECT_EQ(r.Value().speed, 1);
+    EXPECT_EQ(r.Value().palette, "standard");
+    EXPECT_EQ(r.Value().language, "") << "the stored setting";
     auto fast = ParseCommandLine({"--speed", "3", "--palette", "safe", "--lang", "en"});
-    ASSERT_EQ(fast.error, "");
-    EXPECT_EQ(fast.options.speed, 3);
-    EXPECT_EQ(fast.options.palette, "safe");
-    EXPECT_EQ(fast.options.language, "en");
+    ASSERT_EQ(fast.ErrorText(), "");
+    EXPECT_EQ(fast.Value().speed, 3);
+    EXPECT_EQ(fast.Value().palette, "safe");
+    EXPECT_EQ(fast.Value().language, "en");
 }
 
 TEST(CommandLine, BadOptionsAreOneClearMessage) {
@@ -89,34 +89,34 @@ TEST(CommandLine, BadOptionsAreOneClearMessage) {
          "only one output can go to standard output ('-'), not both --dump-frame and --record"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
+        EXPECT_EQ(ParseCommandLine(c.args).ErrorText(), c.error);
 }
 
 TEST(CommandLine, OneOutputMayGoToStandardOutput) {
     auto r = ParseCommandLine({"--headless", "--summary-json", "-", "--record", "r.txt"});
-    ASSERT_EQ(r.error, "");
-    EXPECT_EQ(r.options.summaryJson, "-");
-    EXPECT_EQ(ParseCommandLine({"--screenshot", "-", "--frames", "3"}).error, "");
+    ASSERT_EQ(r.ErrorText(), "");
+    EXPECT_EQ(r.Value().summaryJson, "-");
+    EXPECT_EQ(ParseCommandLine({"--screenshot", "-", "--frames", "3"}).ErrorText(), "");
 }
 
 TEST(CommandLine, TheBoundsThemselvesAreAccepted) {
     auto r = ParseCommandLine({"--seconds", "1e9", "--fixed-dt", "0.000001"});
-    ASSERT_EQ(r.error, "");
-    EXPECT_EQ(*r.options.seconds, 1e9);
-    EXPECT_EQ(r.options.fixedDt, 1e-6f);
-    EXPECT_EQ(ParseCommandLine({"--fixed-dt", "1"}).options.fixedDt, 1.0f);
+    ASSERT_EQ(r.ErrorText(), "");
+    EXPECT_EQ(*r.Value().seconds, 1e9);
+    EXPECT_EQ(r.Value().fixedDt, 1e-6f);
+    EXPECT_EQ(ParseCommandLine({"--fixed-dt", "1"}).Value().fixedDt, 1.0f);
 }
 
 TEST(CommandLine, ScreenSizeAndFrameDump) {
     auto defaults = ParseCommandLine({});
-    EXPECT_EQ(defaults.options.screenWidth, 1280);
-    EXPECT_EQ(defaults.options.screenHeight, 720);
-    EXPECT_EQ(defaults.options.dumpFrame, "");
+    EXPECT_EQ(defaults.Value().screenWidth, 1280);
+    EXPECT_EQ(defaults.Value().screenHeight, 720);
+    EXPECT_EQ(defaults.Value().dumpFrame, "");
     auto r = ParseCommandLine({"--size", "800x600", "--dump-frame", "frame.json"});
-    ASSERT_EQ(r.error, "");
-    EXPECT_EQ(r.options.screenWidth, 800);
-    EXPECT_EQ(r.options.screenHeight, 600);
-    EXPECT_EQ(r.options.dumpFrame, "frame.json");
+    ASSERT_EQ(r.ErrorText(), "");
+    EXPECT_EQ(r.Value().screenWidth, 800);
+    EXPECT_EQ(r.Value().screenHeight, 600);
+    EXPECT_EQ(r.Value().dumpFrame, "frame.json");
 }
 
 // Every entry of the table, in a form it takes and a form it refuses with the table's message;
@@ -216,8 +216,8 @@ TEST(CommandLine, EveryOptionOfTheTableTakesItsFormAndRefusesAnother) {
     };
     std::set<std::string> covered;
     for (const Case& c : cases) {
-        EXPECT_EQ(ParseCommandLine(c.good).error, "") << c.option;
-        EXPECT_EQ(ParseCommandLine(c.bad).error, c.error) << c.option;
+        EXPECT_EQ(ParseCommandLine(c.good).ErrorText(), "") << c.option;
+        EXPECT_EQ(ParseCommandLine(c.bad).ErrorText(), c.error) << c.option;
         covered.insert(c.option);
     }
     for (const CommandLineOption& option : CommandLineOptions()) {
@@ -234,9 +234,9 @@ TEST(CommandLine, EveryOptionEchoesAHugeValueCutShort) {
     for (const CommandLineOption& option : CommandLineOptions()) {
         const std::string name(option.name);
         if (option.form == CommandLineOption::Form::Switch) continue;
-        const ParseResult r = option.form == CommandLineOption::Form::Value
-                                  ? ParseCommandLine({name, huge})
-                                  : ParseCommandLine({name + "=" + huge});
-        EXPECT_LT(r.error.size(), 1000u) << name;
+        const auto r = option.form == CommandLineOption::Form::Value
+                           ? ParseCommandLine({name, huge})
+                           : ParseCommandLine({name + "=" + huge});
+        EXPECT_LT(r.ErrorText().size(), 1000u) << name;
     }
 }

@@ -217,23 +217,24 @@ TEST(CommandLine, AiPlayerModels) {
              {{"--ai-player=human,interval=2,reaction=0.25,operations=1"}, true, 2.0f, 0.25f, 1},
              {{"--ai-player=human", "--ai-player"}, false, 1.2f, 0.5f, 3},
          }) {
-        const ParseResult r = ParseCommandLine(c.args);
-        ASSERT_EQ(r.error, "") << c.args[0];
+        const auto r = ParseCommandLine(c.args);
+        ASSERT_EQ(r.ErrorText(), "") << c.args[0];
         // Either model counts as the computer playing the player's side.
-        EXPECT_TRUE(r.options.aiPlayer);
-        ASSERT_EQ(r.options.humanPlayer.has_value(), c.human) << c.args[0];
+        EXPECT_TRUE(r.Value().aiPlayer);
+        ASSERT_EQ(r.Value().humanPlayer.has_value(), c.human) << c.args[0];
         if (!c.human) continue;
-        EXPECT_FLOAT_EQ(r.options.humanPlayer->commandInterval, c.interval);
-        EXPECT_FLOAT_EQ(r.options.humanPlayer->reactionTime, c.reaction);
-        EXPECT_EQ(r.options.humanPlayer->maxOperations, c.operations);
+        EXPECT_FLOAT_EQ(r.Value().humanPlayer->commandInterval, c.interval);
+        EXPECT_FLOAT_EQ(r.Value().humanPlayer->reactionTime, c.reaction);
+        EXPECT_EQ(r.Value().humanPlayer->maxOperations, c.operations);
     }
     for (const std::string bad :
          {"--ai-player=", "--ai-player=person", "--ai-player=human,",
           "--ai-player=human,interval=-1", "--ai-player=human,reaction=x",
           "--ai-player=human,operations=0", "--ai-player=human,operations=1.5",
           "--ai-player=human,speed=2"}) {
-        const ParseResult r = ParseCommandLine({bad});
-        EXPECT_NE(r.error.find("--ai-player="), std::string::npos) << bad << ": " << r.error;
+        const auto r = ParseCommandLine({bad});
+        EXPECT_NE(r.ErrorText().find("--ai-player="), std::string::npos)
+            << bad << ": " << r.ErrorText();
     }
 }
 

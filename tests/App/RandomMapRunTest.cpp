@@ -12,16 +12,16 @@
 using ::testing::HasSubstr;
 
 TEST(RandomMapCommandLine, ReadsTheSettingsAndNamesTheWrongKey) {
-    ParseResult r = ParseCommandLine(
+    auto r = ParseCommandLine(
         {"--headless", "--random-map", "size=small,factions=4,difficulty=hard,map-seed=9"});
-    ASSERT_EQ(r.error, "");
-    ASSERT_TRUE(r.options.randomMap.has_value());
-    EXPECT_EQ(r.options.randomMap->size, RandomMapSize::Small);
-    EXPECT_EQ(r.options.randomMap->factions, 4);
-    EXPECT_EQ(r.options.randomMap->difficulty, RandomMapDifficulty::Hard);
-    EXPECT_EQ(r.options.randomMap->mapSeed, 9u);
-    EXPECT_EQ(r.options.scene, "RandomMap");
-    EXPECT_FALSE(r.options.seedGiven) << "the map seed is not the battle's seed";
+    ASSERT_EQ(r.ErrorText(), "");
+    ASSERT_TRUE(r.Value().randomMap.has_value());
+    EXPECT_EQ(r.Value().randomMap->size, RandomMapSize::Small);
+    EXPECT_EQ(r.Value().randomMap->factions, 4);
+    EXPECT_EQ(r.Value().randomMap->difficulty, RandomMapDifficulty::Hard);
+    EXPECT_EQ(r.Value().randomMap->mapSeed, 9u);
+    EXPECT_EQ(r.Value().scene, "RandomMap");
+    EXPECT_FALSE(r.Value().seedGiven) << "the map seed is not the battle's seed";
 
     const std::pair<std::vector<std::string>, std::string> bad[] = {
         {{"--random-map"}, "option --random-map needs a value"},
@@ -35,7 +35,7 @@ TEST(RandomMapCommandLine, ReadsTheSettingsAndNamesTheWrongKey) {
          "--random-map makes its own scene; leave out --scene"},
     };
     for (const auto& [args, error] : bad)
-        EXPECT_EQ(ParseCommandLine(args).error, error);
+        EXPECT_EQ(ParseCommandLine(args).ErrorText(), error);
 }
 
 // Played to its end without a window, the same settings and seeds give the same battle; a bad

@@ -70,12 +70,12 @@ TEST(UntilEnd, PrintsHowAndWhenTheGameEndedAndExitsWithZero) {
 }
 
 TEST(UntilEnd, RunsAnHourByDefault) {
-    const ParseResult plain = ParseCommandLine({"--headless"});
-    EXPECT_FALSE(plain.options.untilEnd);
-    const ParseResult r = ParseCommandLine({"--headless", "--until-end"});
-    ASSERT_TRUE(r.error.empty());
-    EXPECT_TRUE(r.options.untilEnd);
-    EXPECT_FALSE(r.options.seconds.has_value());  // the run takes 3600 s then
+    const auto plain = ParseCommandLine({"--headless"});
+    EXPECT_FALSE(plain.Value().untilEnd);
+    const auto r = ParseCommandLine({"--headless", "--until-end"});
+    ASSERT_TRUE(r.ErrorText().empty());
+    EXPECT_TRUE(r.Value().untilEnd);
+    EXPECT_FALSE(r.Value().seconds.has_value());  // the run takes 3600 s then
     // Without a decision the run stops at the hour: shown with a level that never ends.
     TempDir data;
     const RunOutput run = Zarvel("--headless --until-end --fixed-dt 1 --scene " +

@@ -22,8 +22,8 @@ TEST(FuzzCorpus, EveryReaderTakesEveryCheckedInInput) {
         for (const auto& input : inputs) {
             SCOPED_TRACE(input.string());
             auto read = Files::ReadText(input.string());
-            ASSERT_TRUE(read) << read.error;
-            EXPECT_TRUE(FuzzReaders::Run(reader, read.text));
+            ASSERT_TRUE(read) << read.ErrorText();
+            EXPECT_TRUE(FuzzReaders::Run(reader, read.Value()));
         }
     }
     EXPECT_FALSE(FuzzReaders::Run("no such reader", "{}"));

@@ -85,16 +85,16 @@ TEST(HostileValues, EveryNumericFieldOfEveryComponentTakesEveryHostileValue) {
                 World w;
                 const std::string scene = R"({"objects": [{"components": [{"type": ")" + type +
                                           R"(", "fields": {")" + f->name + "\": " + v + "}}]}]}";
-                LoadResult r = SceneLoader(ZARVEL_ASSETS_DIR).BuildSceneFromText(scene, "h.json");
+                auto r = SceneLoader(ZARVEL_ASSETS_DIR).BuildSceneFromText(scene, "h.json");
                 if (v == "NaN" || v.find("Infinity") != std::string::npos) {
-                    EXPECT_FALSE(r.Ok());
+                    EXPECT_FALSE(r.Succeeded());
                     continue;
                 }
                 // Out of its bounds, a value is clamped with a warning or refused.
-                if (r.Ok() && f->max && v != "0" && std::stod(v) > *f->max) {
+                if (r.Succeeded() && f->max && v != "0" && std::stod(v) > *f->max) {
                     EXPECT_FALSE(r.warnings.empty());
                 }
-                if (r.Ok())
+                if (r.Succeeded())
                     for (int i = 0; i < 3; ++i)
                         w.engine.Step(DT);
                 ++cases;
@@ -118,12 +118,11 @@ TEST(HostileValues, EveryNumericFieldOfEveryAssetTakesEveryHostileValue) {
             for (const std::string& v : HostileValues(*f)) {
                 SCOPED_TRACE(std::string(type) + "." + f->name + " = " + v);
                 AssetFileProvider provider(std::string(ZARVEL_ASSETS_DIR) + "/Resources");
-                LoadResult r =
-                    provider.LoadText("Hostile/" + std::string(type),
-                                      R"({"type": ")" + std::string(type) + R"(", "fields": {")" +
-                                          f->name + "\": " + v + "}}");
+                auto r = provider.LoadText("Hostile/" + std::string(type),
+                                           R"({"type": ")" + std::string(type) +
+                                               R"(", "fields": {")" + f->name + "\": " + v + "}}");
                 if (v == "NaN" || v.find("Infinity") != std::string::npos) {
-                    EXPECT_FALSE(r.Ok());
+                    EXPECT_FALSE(r.Succeeded());
                 }
                 ++cases;
             }
@@ -155,8 +154,7 @@ TEST(HostileValues, SavesAndPreferencesTakeEveryHostileValue) {
         for (std::string text : saveMembers) {
             for (size_t at; (at = text.find('%')) != std::string::npos;)
                 text.replace(at, 1, v);
-            std::optional<GameSaveData> save;
-            auto read = SaveJson::Read(text, "h.save.json", SaveJson::Vectors::Converter, save);
+            auto read = SaveJson::Read(text, "h.save.json", SaveJson::Vectors::Converter);
             if (v == "NaN" || v.find("Infinity") != std::string::npos) {
                 EXPECT_FALSE(read);
             }
@@ -172,7 +170,7 @@ TEST(HostileValues, SavesAndPreferencesTakeEveryHostileValue) {
         World w;
         { std::ofstream(dir / "prefs.json") << prefs; }
         Prefs::Open(dir / "prefs.json");
-        ASSERT_TRUE(SceneLoader(ZARVEL_ASSETS_DIR).BuildScene("MainMenu").Ok());
+        ASSERT_TRUE(SceneLoader(ZARVEL_ASSETS_DIR).BuildScene("MainMenu").Succeeded());
         for (int i = 0; i < 5; ++i)
             w.engine.Step(DT);
         Prefs::OpenInMemory();

@@ -118,7 +118,7 @@ TEST(SmallStack, SceneAtTheObjectNestingLimitBuildsAndUnloads) {
         RegisterPlatformTypes();
         RegisterGameComponents();
         InstallAssetServices(engine, dir.path());
-        built = SceneLoader(dir.path()).BuildSceneFromText(scene, "Deep.scene.json").Ok();
+        built = SceneLoader(dir.path()).BuildSceneFromText(scene, "Deep.scene.json").Succeeded();
         engine.Step(1.0f / 60.0f);
         engine.ApplicationQuit();
         UninstallAssetServices(engine);

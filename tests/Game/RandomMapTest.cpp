@@ -135,14 +135,14 @@ TEST(RandomMapGenerator, CheckFindsABrokenMap) {
 }
 
 TEST(RandomMapSettings, ChoicesTextReadsEveryKeyAndNamesTheWrongOne) {
-    RandomMapSettings s;
-    std::string error;
-    ASSERT_TRUE(ParseRandomMapChoices("size=large,factions=5,difficulty=hard,map-seed=4294967295",
-                                      s, error));
+    auto parsed =
+        ParseRandomMapChoices("size=large,factions=5,difficulty=hard,map-seed=4294967295");
+    ASSERT_TRUE(parsed) << parsed.ErrorText();
+    const RandomMapSettings s = parsed.Value();
     EXPECT_EQ(s, Settings(RandomMapSize::Large, 5, RandomMapDifficulty::Hard, 4294967295u));
     EXPECT_EQ(RandomMapChoicesText(s), "size=large,factions=5,difficulty=hard,map-seed=4294967295");
-    ASSERT_TRUE(ParseRandomMapChoices("factions=1", s, error));
-    EXPECT_EQ(s, Settings(RandomMapSize::Medium, 1, RandomMapDifficulty::Normal, 1));
+    EXPECT_EQ(ParseRandomMapChoices("factions=1").ValueOr({}),
+              Settings(RandomMapSize::Medium, 1, RandomMapDifficulty::Normal, 1));
 
     const std::pair<const char*, const char*> bad[] = {
         {"size=huge", "key 'size' needs small, medium or large, not 'huge'"},
@@ -160,10 +160,9 @@ TEST(RandomMapSettings, ChoicesTextReadsEveryKeyAndNamesTheWrongOne) {
         {"", "needs KEY=VALUE settings, such as size=medium,factions=3"},
     };
     for (const auto& [text, message] : bad) {
-        s = RandomMapSettings{};
-        EXPECT_FALSE(ParseRandomMapChoices(text, s, error)) << text;
-        EXPECT_EQ(error, message) << text;
-        EXPECT_EQ(s, RandomMapSettings{}) << "bad choices change nothing: " << text;
+        const auto wrong = ParseRandomMapChoices(text);
+        EXPECT_FALSE(wrong) << text;
+        EXPECT_EQ(wrong.ErrorText(), message) << text;
     }
 }
 
@@ -244,7 +243,7 @@ TEST(RandomMapSave, ADecidedBattleLeavesNoSaveAndLeavingForTheMenuKeepsTheLevelS
     g.world.Step(3);
     EXPECT_EQ(g.SceneName(), "MainMenu");
     EXPECT_TRUE(RandomMapSave::Exists());
-    EXPECT_EQ(Files::ReadText(g.data / "game_save.json").text, levelSave);
+    EXPECT_EQ(Files::ReadText(g.data / "game_save.json").ValueOr(""), levelSave);
 
     // Continued, then lost: the file goes at once, and closing the game writes no new one.
     ASSERT_TRUE(RandomMapBattle::ContinueSaved());
@@ -258,7 +257,7 @@ TEST(RandomMapSave, ADecidedBattleLeavesNoSaveAndLeavingForTheMenuKeepsTheLevelS
     g.world.engine().ApplicationQuit();
     EXPECT_FALSE(RandomMapSave::Exists());
     EXPECT_FALSE(RandomMapBattle::ContinueSaved());
-    EXPECT_EQ(Files::ReadText(g.data / "game_save.json").text, levelSave);
+    EXPECT_EQ(Files::ReadText(g.data / "game_save.json").ValueOr(""), levelSave);
 
     // The popup's buttons: the same map again, then the next map seed; progress stays.
     const int level = LevelManager::Instance->CurrentLevelIndex();
@@ -279,7 +278,7 @@ TEST(RandomMapSave, ADecidedBattleLeavesNoSaveAndLeavingForTheMenuKeepsTheLevelS
     EXPECT_EQ(RandomMapBattle::Instance->settings,
               RandomMapChoicesText(RandomMapBattle::NextSettings()));
     EXPECT_EQ(LevelManager::Instance->CurrentLevelIndex(), level);
-    EXPECT_EQ(Files::ReadText(g.data / "game_save.json").text, levelSave);
+    EXPECT_EQ(Files::ReadText(g.data / "game_save.json").ValueOr(""), levelSave);
 }
 
 TEST(RandomMapSave, ABrokenFileIsRefusedNamingTheMember) {
@@ -300,20 +299,16 @@ TEST(RandomMapSave, ABrokenFileIsRefusedNamingTheMember) {
          "save.json: battle: missing"},
     };
     for (const auto& [text, message] : cases) {
-        RandomMapSettings s;
-        GameSaveData data;
-        std::string error;
-        EXPECT_FALSE(RandomMapSave::Parse(text, "save.json", s, data, error)) << text;
-        EXPECT_EQ(error, message) << text;
+        const auto parsed = RandomMapSave::Parse(text, "save.json");
+        EXPECT_FALSE(parsed) << text;
+        EXPECT_EQ(parsed.ErrorText(), message) << text;
     }
-    RandomMapSettings s;
-    GameSaveData data;
-    std::string error;
-    EXPECT_FALSE(RandomMapSave::Parse(
+    const auto parsed = RandomMapSave::Parse(
         R"({"randomMap": {"size": "small", "factions": 2, "difficulty": "easy", "mapSeed": 4},
             "battle": {"hexTiles": [{"position": {"x": 1}}]}})",
-        "save.json", s, data, error));
-    EXPECT_THAT(error, HasSubstr("hexTiles[0].position"));
+        "save.json");
+    EXPECT_FALSE(parsed);
+    EXPECT_THAT(parsed.ErrorText(), HasSubstr("hexTiles[0].position"));
 }
 
 // The menu's set-up panel: hidden until opened, one choice per row marked, the seed shown and

@@ -39,9 +39,7 @@ struct Level : TestWorld {
 // A battle played "by hand": frame times vary as a window's do, and the touches come from the
 // player's gestures. Its recording replays the same battle exactly through the headless runner.
 TEST(SessionReplay, AHandPlayedBattleWithVariableFrameTimesReplaysExactly) {
-    InputScript hand;
-    std::string error;
-    ASSERT_TRUE(InputScript::Parse(R"(
+    auto parsedHand = InputScript::Parse(R"(
 0.3 tap Home
 0.6 drag Home "Field A" 0.25
 1.8 tap Outpost
@@ -51,8 +49,9 @@ TEST(SessionReplay, AHandPlayedBattleWithVariableFrameTimesReplaysExactly) {
 3.9 tap Farm
 4.1 tap "Field B"
 )",
-                                   "hand.txt", hand, error))
-        << error;
+                                         "hand.txt");
+    ASSERT_TRUE(parsedHand) << parsedHand.ErrorText();
+    InputScript hand = parsedHand.Value();
     std::string recording;
     std::string playedLog;
     std::string playedState;
@@ -77,8 +76,9 @@ TEST(SessionReplay, AHandPlayedBattleWithVariableFrameTimesReplaysExactly) {
     EXPECT_NE(playedLog.find("[阵营变更] Field A"), std::string::npos) << playedLog;
     EXPECT_NE(playedLog.find("Field B: 兵力变化"), std::string::npos) << playedLog;
 
-    InputScript replay;
-    ASSERT_TRUE(InputScript::Parse(recording, "session.txt", replay, error)) << error;
+    auto parsedReplay = InputScript::Parse(recording, "session.txt");
+    ASSERT_TRUE(parsedReplay) << parsedReplay.ErrorText();
+    const InputScript& replay = parsedReplay.Value();
     ASSERT_EQ(replay.scene, "Zarvel_01");
     ASSERT_EQ(replay.seed, 1u);
     Level level;
@@ -101,9 +101,7 @@ TEST(SessionReplay, AHandPlayedBattleWithVariableFrameTimesReplaysExactly) {
 
 // Keys, hover and pan drags are recorded too, and replay to the same input frame by frame.
 TEST(SessionReplay, KeysPointerAndPanDragsAreRecordedAndReplayed) {
-    InputScript hand;
-    std::string error;
-    ASSERT_TRUE(InputScript::Parse(R"(
+    auto parsedHand = InputScript::Parse(R"(
 0.2 hover 700 300
 0.3 key space
 0.5 rdrag 600 300 400 350 0.2
@@ -111,8 +109,9 @@ TEST(SessionReplay, KeysPointerAndPanDragsAreRecordedAndReplayed) {
 1.0 wheel 1 640 360
 1.3 key escape
 )",
-                                   "hand.txt", hand, error))
-        << error;
+                                         "hand.txt");
+    ASSERT_TRUE(parsedHand) << parsedHand.ErrorText();
+    InputScript hand = parsedHand.Value();
     auto play = [](InputScript script, std::string* recording) {
         Level level;
         InputScriptPlayer player(std::move(script));
@@ -135,7 +134,8 @@ TEST(SessionReplay, KeysPointerAndPanDragsAreRecordedAndReplayed) {
     const std::string live = play(hand, &recording);
     EXPECT_NE(recording.find("keydown space"), std::string::npos) << recording;
     EXPECT_NE(recording.find("pointer 400 350 up"), std::string::npos) << recording;
-    InputScript replay;
-    ASSERT_TRUE(InputScript::Parse(recording, "rec.txt", replay, error)) << error;
+    auto parsedReplay = InputScript::Parse(recording, "rec.txt");
+    ASSERT_TRUE(parsedReplay) << parsedReplay.ErrorText();
+    const InputScript& replay = parsedReplay.Value();
     EXPECT_EQ(play(replay, nullptr), live);
 }

@@ -32,13 +32,13 @@ public:
             loader.SetSceneCatalog([scenes](const std::string& scene) {
                 return scenes->count(scene) > 0 || SceneLoader(ZARVEL_ASSETS_DIR).HasScene(scene);
             });
-            LoadResult result = it == scenes->end()
-                                    ? loader.BuildScene(name)
-                                    : loader.BuildSceneFromText(it->second, name + ".scene.json");
+            auto result = it == scenes->end()
+                              ? loader.BuildScene(name)
+                              : loader.BuildSceneFromText(it->second, name + ".scene.json");
             for (const auto& w : result.warnings)
                 Log::Warning(w.Text());
             error = result.ErrorText();  // the engine logs it with the scene's name
-            return result.Ok();
+            return result.Succeeded();
         });
     }
     ~LevelWorld() { UninstallAssetServices(world.engine()); }

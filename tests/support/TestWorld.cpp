@@ -45,8 +45,8 @@ void TestWorld::AdvanceWallClock(double seconds) {
 }
 
 std::string TestWorld::BuildFromJson(const std::string& sceneJson, const std::string& fileName) {
-    LoadResult result = SceneLoader(ZARVEL_ASSETS_DIR).BuildSceneFromText(sceneJson, fileName);
+    auto result = SceneLoader(ZARVEL_ASSETS_DIR).BuildSceneFromText(sceneJson, fileName);
     for (const auto& w : result.warnings)
         Log::Warning(w.Text());
-    return result.Ok() ? std::string() : result.errors.front().Text();
+    return result.Succeeded() ? std::string() : result.errors.front().Text();
 }

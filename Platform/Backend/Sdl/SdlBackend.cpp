@@ -229,8 +229,8 @@ struct SdlBackend::Impl {
             error = "cannot write the screenshot " + options.screenshotPath + ": " + SDL_GetError();
             return false;
         }
-        if (FileResult written = OutputFile::WriteWhole(options.screenshotPath, png); !written) {
-            error = "cannot write the screenshot: " + written.error;
+        if (auto written = OutputFile::WriteWhole(options.screenshotPath, png); !written) {
+            error = "cannot write the screenshot: " + written.ErrorText();
             return false;
         }
         return true;

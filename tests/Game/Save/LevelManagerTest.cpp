@@ -168,8 +168,8 @@ TEST(LevelManagerProgress, NextSavesTheFinishedLevelAndCompletingTheLastOneRepla
     g.Tile("Home")->ModifyTroops(1, true);
     g.Levels().CompleteCurrentLevel();
     // The battle left behind is written before the next level loads.
-    EXPECT_THAT(Files::ReadText(g.SavePath()).text, HasSubstr("\"troops\": 23"));
-    EXPECT_THAT(Files::ReadText(g.SavePath()).text, HasSubstr("Zarvel_B"));
+    EXPECT_THAT(Files::ReadText(g.SavePath()).ValueOr(""), HasSubstr("\"troops\": 23"));
+    EXPECT_THAT(Files::ReadText(g.SavePath()).ValueOr(""), HasSubstr("Zarvel_B"));
     g.Settle();
     EXPECT_EQ(g.SceneName(), "Zarvel_C");
     EXPECT_EQ(Prefs::GetInt("CurrentLevel", -1), 2);
@@ -277,7 +277,7 @@ TEST(LevelManagerProgress, ContinueWithTheSaveOfAnEarlierLevel) {
         first.world.Step();
         first.Tile("Home")->ModifyTroops(4, true);
         ASSERT_TRUE(SaveSystem::Instance->SaveGame());
-        saved = Files::ReadText(first.SavePath()).text;
+        saved = Files::ReadText(first.SavePath()).ValueOr("");
     }
     Game g;
     Prefs::SetInt("CurrentLevel", 1);
@@ -361,9 +361,9 @@ TEST(LevelManagerFields, TheSaveNameAndTheScenesNamedAreChecked) {
           {"id": "saveSystem", "components": [{"type": "SaveSystem"}]},
           {"id": "levelManager", "components": [{"type": "LevelManager", "fields": {)" +
                                   c.fields + "}}]}]}]}";
-        LoadResult r = SceneLoader(ZARVEL_ASSETS_DIR).BuildSceneFromText(scene, "Level.scene.json");
+        auto r = SceneLoader(ZARVEL_ASSETS_DIR).BuildSceneFromText(scene, "Level.scene.json");
         if (c.error.empty()) {
-            EXPECT_TRUE(r.Ok()) << r.ErrorText();
+            EXPECT_TRUE(r.Succeeded()) << r.ErrorText();
         } else {
             ASSERT_FALSE(r.errors.empty());
             EXPECT_EQ(r.errors.front().Text(), c.error);

@@ -13,20 +13,16 @@ using Op = HexTile::OperationType;
 
 namespace {
 std::string Written(const GameSaveData& data) {
-    std::string text;
-    EXPECT_TRUE(SaveJson::Write(data, text));
-    return text;
+    auto text = SaveJson::Write(data);
+    EXPECT_TRUE(text) << text.ErrorText();
+    return text.ValueOr("");
 }
 
 std::optional<GameSaveData> Read(const std::string& text, std::string* error = nullptr,
                                  SaveJson::Vectors vectors = SaveJson::Vectors::Converter) {
-    std::optional<GameSaveData> out;
-    FileResult r = SaveJson::Read(text, "game_save.json", vectors, out);
-    if (error) *error = r.error;
-    if (!r) {
-        EXPECT_FALSE(out.has_value());
-    }
-    return out;
+    auto r = SaveJson::Read(text, "game_save.json", vectors);
+    if (error) *error = r.ErrorText();
+    return r.ValueOr(std::nullopt);
 }
 
 uint32_t Bits(float f) {
@@ -271,6 +267,5 @@ TEST(SaveJson, DeepNestingIsRefusedWhileParsing) {
 TEST(SaveJson, NamesThatAreNotUtf8CannotBeWritten) {
     GameSaveData data;
     data.global->sceneName = std::string("Zarvel_\xFF");
-    std::string text;
-    EXPECT_FALSE(SaveJson::Write(data, text));
+    EXPECT_FALSE(SaveJson::Write(data));
 }

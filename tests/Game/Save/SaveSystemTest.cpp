@@ -72,7 +72,7 @@ struct Saves : LevelWorld {
     }
     SaveSystem& System() { return *SaveSystem::Instance.Get(); }
     std::string SavePath() { return SaveSystem::GetSavePath("game_save"); }
-    std::string SaveText() { return Files::ReadText(SavePath()).text; }
+    std::string SaveText() { return Files::ReadText(SavePath()).ValueOr(""); }
     CaptureSink& Log() { return world.log(); }
 };
 
@@ -104,14 +104,13 @@ TEST(SaveSystemFile, PathExistsAndDelete) {
     ASSERT_TRUE(SaveSystem::Save("slot", GameSaveData{}));
     EXPECT_TRUE(SaveSystem::SaveExists("slot"));
     EXPECT_TRUE(s.Log().Contains("存档检查路径: " + path + "\n存在状态: True"));
-    GameSaveData back;
-    EXPECT_TRUE(SaveSystem::Load("slot", back));
+    EXPECT_TRUE(SaveSystem::Load("slot"));
     SaveSystem::DeleteSave("slot");
     EXPECT_FALSE(Files::Exists(path));
     const size_t lines = s.Log().lines.size();
     SaveSystem::DeleteSave("slot");  // not there: nothing happens, nothing is logged
     EXPECT_EQ(s.Log().lines.size(), lines);
-    EXPECT_FALSE(SaveSystem::Load("slot", back));
+    EXPECT_TRUE(SaveSystem::Load("slot").Missing());
 
     // A name that is a path reaches no file, inside the data directory or out of it.
     const std::string escaped =
@@ -120,9 +119,9 @@ TEST(SaveSystemFile, PathExistsAndDelete) {
     EXPECT_FALSE(SaveSystem::Save(escaped, GameSaveData{}));
     EXPECT_FALSE(SaveSystem::SaveExists(escaped));
     SaveSystem::DeleteSave(escaped);
-    std::string error;
-    EXPECT_FALSE(SaveSystem::Load(escaped, back, &error));
-    EXPECT_THAT(error, HasSubstr("is not a bare file name"));
+    const auto escapedLoad = SaveSystem::Load(escaped);
+    EXPECT_FALSE(escapedLoad);
+    EXPECT_THAT(escapedLoad.ErrorText(), HasSubstr("is not a bare file name"));
     EXPECT_TRUE(Files::Exists(path));
     EXPECT_EQ(s.Log().Count("Delete failed: '" + escaped + "' is not a bare file name"), 1u);
 }
@@ -325,7 +324,7 @@ TEST(SaveSystemAuto, QuitPauseAndDestroySaveTheLevel) {
         if (which == 1) s->world.engine().ApplicationPause(true);
         if (which == 2) s->world.engine().DestroyImmediate(s->Find("SaveSystem"));
         ASSERT_TRUE(Files::Exists(path));
-        EXPECT_THAT(Files::ReadText(path).text, HasSubstr("\"troops\": 27"));
+        EXPECT_THAT(Files::ReadText(path).ValueOr(""), HasSubstr("\"troops\": 27"));
     }
 }
 

@@ -52,18 +52,18 @@ struct Assets {
     void Write(const std::string& name, const std::string& text) const {
         std::ofstream(dir / name, std::ios::binary) << text;
     }
-    LoadResult Scene(const std::string& text) const {
+    Result<void> Scene(const std::string& text) const {
         return SceneLoader(dir.path()).BuildSceneFromText(text, "Level.scene.json");
     }
     // A scene of one object with a probe whose fields are given.
-    LoadResult Fields(const std::string& fields) const {
+    Result<void> Fields(const std::string& fields) const {
         return Scene(R"({"objects": [{"id": "plain"}, {"id": "p", "components": [{"type": "Probe",
                         "fields": )" +
                      fields + "}]}]}");
     }
 };
 
-std::string First(const LoadResult& r) {
+std::string First(const Problems& r) {
     return r.errors.empty() ? std::string("(no error)") : r.errors.front().Text();
 }
 }  // namespace
@@ -112,13 +112,13 @@ TEST(DataFileErrors, NumbersOutOfRangeAreErrorsOrCorrectClampingWarnings) {
     };
     for (const Case& c : cases) {
         Assets a;
-        LoadResult r = a.Fields(c.fields);
+        auto r = a.Fields(c.fields);
         if (*c.error) {
             EXPECT_EQ(First(r), c.error) << c.fields;
             EXPECT_EQ(r.errors.size(), 1u) << c.fields;
             EXPECT_TRUE(a.world.engine().GameObjects().empty()) << c.fields;
         } else {
-            EXPECT_TRUE(r.Ok()) << c.fields << ": " << First(r);
+            EXPECT_TRUE(r.Succeeded()) << c.fields << ": " << First(r);
             ASSERT_EQ(r.warnings.size(), *c.warning ? 1u : 0u) << c.fields;
             if (*c.warning) {
                 EXPECT_EQ(r.warnings[0].Text(), c.warning);
@@ -159,7 +159,7 @@ TEST(DataFileErrors, ObjectKeysAndValuesOutOfRangeNameTheirPlace) {
 
     // Every unknown key of an object is named, not only the first.
     Assets a;
-    LoadResult r = a.Scene(R"({"objects": [{"idd": "a", "nmae": "b"}]})");
+    auto r = a.Scene(R"({"objects": [{"idd": "a", "nmae": "b"}]})");
     ASSERT_EQ(r.errors.size(), 2u);
     EXPECT_EQ(r.errors[0],
               (DataProblem{"Level.scene.json", "objects[0].idd", "unknown key 'idd'"}));
@@ -218,7 +218,7 @@ TEST(DataFileErrors, BrokenFilesAreBlamedForThemselves) {
     };
     for (const Case& c : cases) {
         a.world.log().Clear();
-        LoadResult r = a.Fields(std::string(R"({"config": ")") + c.path + "\"}");
+        auto r = a.Fields(std::string(R"({"config": ")") + c.path + "\"}");
         EXPECT_EQ(First(r), std::string("Level.scene.json: objects[1].components[0].fields.config: "
                                         "asset '") +
                                 c.path + "' could not be loaded (its file's errors say why)");
@@ -310,9 +310,9 @@ TEST(DataFileErrors, FilesNamedByDataFilesMustBeThereAndReadable) {
         {"/dev/null", "\"/dev/null\" is not a regular file"},
     };
     for (const Case& c : cases) {
-        LoadResult r = a.Fields(std::string(R"({"picture": ")") + c.picture + "\"}");
+        auto r = a.Fields(std::string(R"({"picture": ")") + c.picture + "\"}");
         if (c.error.empty())
-            EXPECT_TRUE(r.Ok()) << First(r);
+            EXPECT_TRUE(r.Succeeded()) << First(r);
         else
             EXPECT_EQ(First(r),
                       "Level.scene.json: objects[1].components[0].fields.picture: " + c.error);

@@ -92,11 +92,11 @@ TEST(MediaFiles, FifosAndBadWavsAreErrorsOfTheAsset) {
     EXPECT_TRUE(w.log().Contains("FifoPicture.json: fields.file: \"" + (dir / "Media/fifo.png") +
                                  "\" is not a regular file"));
     // The header readers on their own, as the scene checks call them.
-    int width = 0, height = 0;
-    std::string why;
-    EXPECT_FALSE(ReadPngSize(dir / "Media/fifo.png", width, height, why));
-    EXPECT_THAT(why, HasSubstr("is not a regular file"));
-    EXPECT_FALSE(CheckWav(dir / "Media/fifo.wav", why));
-    EXPECT_THAT(why, HasSubstr("is not a regular file"));
-    EXPECT_TRUE(ReadPngSize(dir / "Media/gold.png", width, height, why));
+    const auto fifoPicture = ReadPngSize(dir / "Media/fifo.png");
+    EXPECT_FALSE(fifoPicture);
+    EXPECT_THAT(fifoPicture.ErrorText(), HasSubstr("is not a regular file"));
+    const auto fifoSound = CheckWav(dir / "Media/fifo.wav");
+    EXPECT_FALSE(fifoSound);
+    EXPECT_THAT(fifoSound.ErrorText(), HasSubstr("is not a regular file"));
+    EXPECT_TRUE(ReadPngSize(dir / "Media/gold.png"));
 }

@@ -20,11 +20,11 @@ struct LoaderWorld {
 
     // The first error, as the engine would log it; warnings go to the log.
     bool Build(const std::string& text, std::string& error) {
-        LoadResult result = loader.BuildSceneFromText(text, "Level1.scene.json");
+        auto result = loader.BuildSceneFromText(text, "Level1.scene.json");
         for (const auto& w : result.warnings)
             Log::Warning(w.Text());
-        error = result.Ok() ? std::string() : result.errors.front().Text();
-        return result.Ok();
+        error = result.Succeeded() ? std::string() : result.errors.front().Text();
+        return result.Succeeded();
     }
     GameObject* Find(const std::string& name) { return world.engine().FindGameObject(name); }
 };

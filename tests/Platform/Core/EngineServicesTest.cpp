@@ -96,7 +96,8 @@ TEST(EngineServices, ASecondEngineFindsNothingOfTheFirst) {
     EXPECT_EQ(HexTile::GetHexTileByID(firstID), nullptr);
     EXPECT_FALSE(Prefs::HasKey("volume"));
     EXPECT_NE(DataDirectory::Resolve(), dir.path());
-    EXPECT_TRUE(Files::WriteText(dir / "probe.txt", "ok").ok) << "the first engine's fault";
+    EXPECT_TRUE(Files::WriteText(dir / "probe.txt", "ok").Succeeded())
+        << "the first engine's fault";
     std::vector<float> draws;
     for (int i = 0; i < 3; ++i)
         draws.push_back(Random::Value());

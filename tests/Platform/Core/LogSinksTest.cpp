@@ -57,8 +57,8 @@ TEST(FileSink, EveryLineStampedAndStartedAfreshEachRunKeepingTheLastRun) {
         sink.Write(LogType::Info, "<color=green>胜利</color>");
         sink.Write(LogType::Error, "two\nlines");
     }
-    EXPECT_EQ(Files::ReadText(path + ".1").text, "last run\n");
-    const std::string text = Files::ReadText(path).text;
+    EXPECT_EQ(Files::ReadText(path + ".1").ValueOr(""), "last run\n");
+    const std::string text = Files::ReadText(path).ValueOr("");
     const std::string stamp = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})";
     EXPECT_TRUE(
         std::regex_match(text, std::regex(stamp + R"( \[Info\] 胜利\n)" + stamp +
@@ -79,17 +79,18 @@ TEST(FileSink, RotatesAtTheSizeLimitKeepingThePreviousRunsLog) {
     EXPECT_FALSE(Files::Exists(sink.EarlierPath()));
 
     sink.Write(LogType::Info, line + "2");
-    EXPECT_THAT(Files::ReadText(sink.EarlierPath()).text, HasSubstr(line + "1"));
-    EXPECT_THAT(Files::ReadText(path).text, Not(HasSubstr(line + "1")));
+    EXPECT_THAT(Files::ReadText(sink.EarlierPath()).ValueOr(""), HasSubstr(line + "1"));
+    EXPECT_THAT(Files::ReadText(path).ValueOr(""), Not(HasSubstr(line + "1")));
 
     for (int i = 3; i < 6; ++i)
         sink.Write(LogType::Info, line + std::to_string(i));
     EXPECT_EQ(dir.Entries(),
               (std::vector<std::string>{"zarvel.log", "zarvel.log.0", "zarvel.log.1"}));
-    EXPECT_THAT(Files::ReadText(sink.EarlierPath()).text, HasSubstr(line + "3"));
-    EXPECT_THAT(Files::ReadText(path).text, HasSubstr(line + "5"));
-    EXPECT_LE(Files::ReadText(path).text.size(), 200u);
-    EXPECT_EQ(Files::ReadText(sink.PreviousPath()).text, "last run\n") << "the previous run stays";
+    EXPECT_THAT(Files::ReadText(sink.EarlierPath()).ValueOr(""), HasSubstr(line + "3"));
+    EXPECT_THAT(Files::ReadText(path).ValueOr(""), HasSubstr(line + "5"));
+    EXPECT_LE(Files::ReadText(path).ValueOr("").size(), 200u);
+    EXPECT_EQ(Files::ReadText(sink.PreviousPath()).ValueOr(""), "last run\n")
+        << "the previous run stays";
 }
 
 TEST(FileSink, LivesInTheDataDirectoryAndReportsAnUnopenableFile) {

@@ -14,10 +14,9 @@ using A = InputScript::Action;
 using K = InputScript::Point::Kind;
 
 InputScript Parsed(const std::string& text) {
-    InputScript s;
-    std::string error;
-    EXPECT_TRUE(InputScript::Parse(text, "s.txt", s, error)) << error;
-    return s;
+    auto parsed = InputScript::Parse(text, "s.txt");
+    EXPECT_TRUE(parsed) << parsed.ErrorText();
+    return parsed.ValueOr({});
 }
 }  // namespace
 
@@ -105,12 +104,11 @@ TEST(InputScriptFormat, FaultsNameTheFileAndLine) {
          "s.txt:1: expected a time or a directive"},
     };
     for (const auto& [text, message] : cases) {
-        InputScript s;
-        s.seed = 7;
-        std::string error;
-        EXPECT_FALSE(InputScript::Parse(text, "s.txt", s, error)) << text;
+        const auto parsed = InputScript::Parse(text, "s.txt");
+        EXPECT_FALSE(parsed) << text;
+        const std::string error = parsed.ErrorText();
         EXPECT_EQ(error.rfind(message, 0), 0u) << text << "\n" << error;
-        EXPECT_EQ(s.seed, 7u) << "a failed parse changes nothing";
+        EXPECT_EQ(parsed.errors.size(), 1u) << "one error, and no script";
     }
 }
 
@@ -266,9 +264,9 @@ TEST(InputScriptFormat, ReadsKeysHoverPanDragsAndAWheelAtAPoint) {
         {"1 rdrag 1 2", "s.txt:1: expected a point"},
     };
     for (const auto& [text, message] : faults) {
-        InputScript bad;
-        std::string error;
-        EXPECT_FALSE(InputScript::Parse(text, "s.txt", bad, error)) << text;
+        const auto bad = InputScript::Parse(text, "s.txt");
+        EXPECT_FALSE(bad) << text;
+        const std::string error = bad.ErrorText();
         EXPECT_EQ(error.rfind(message, 0), 0u) << text << "\n" << error;
     }
 }

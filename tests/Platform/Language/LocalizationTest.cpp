@@ -11,7 +11,7 @@
 
 namespace {
 void AddEnglish() {
-    const PoFile::Result po = PoFile::Parse(R"po(
+    const auto po = PoFile::Parse(R"po(
 msgid "金币: {0:N0}"
 msgstr "Gold: {0:N0}"
 msgid "消灭 {0} 阵营"
@@ -25,9 +25,9 @@ msgstr "Victory"
 msgid "未检查"
 msgstr "Unchecked"
 )po",
-                                            "en.po");
-    ASSERT_TRUE(po.ok) << po.error;
-    Localization::AddCatalog("en", po.file);
+                                  "en.po");
+    ASSERT_TRUE(po.Succeeded()) << po.ErrorText();
+    Localization::AddCatalog("en", po.Value());
 }
 }  // namespace
 

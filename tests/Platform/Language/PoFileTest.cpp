@@ -17,32 +17,32 @@ const PoEntry* Find(const PoFile& file, const std::string& id, const std::string
 }  // namespace
 
 TEST(PoFile, ReadsWhatTranslatorsToolsWrite) {
-    const PoFile::Result r = PoFile::Read(DATA + "good.po");
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.file.header, "Content-Type: text/plain; charset=UTF-8\nLanguage: en\n");
-    ASSERT_EQ(r.file.entries.size(), 7u);
-    const PoEntry* start = Find(r.file, "开始游戏");
+    const auto r = PoFile::Read(DATA + "good.po");
+    ASSERT_TRUE(r.Succeeded()) << r.ErrorText();
+    EXPECT_EQ(r.Value().header, "Content-Type: text/plain; charset=UTF-8\nLanguage: en\n");
+    ASSERT_EQ(r.Value().entries.size(), 7u);
+    const PoEntry* start = Find(r.Value(), "开始游戏");
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->text, "Start Game");
     EXPECT_EQ(start->line, 10);
     EXPECT_TRUE(start->Translated());
-    const PoEntry* joined = Find(r.file, "欢迎！\n第二行");
+    const PoEntry* joined = Find(r.Value(), "欢迎！\n第二行");
     ASSERT_NE(joined, nullptr);
     EXPECT_EQ(joined->text, "Welcome!\nSecond line");
-    ASSERT_NE(Find(r.file, "关", "button"), nullptr);
-    EXPECT_EQ(Find(r.file, "关", "button")->text, "Off");
-    EXPECT_EQ(Find(r.file, "关")->text, "Closed") << "another context, another entry";
-    const PoEntry* escapes = Find(r.file, "引号 \"与\" 反斜杠 \\ 与 \t 制表符");
+    ASSERT_NE(Find(r.Value(), "关", "button"), nullptr);
+    EXPECT_EQ(Find(r.Value(), "关", "button")->text, "Off");
+    EXPECT_EQ(Find(r.Value(), "关")->text, "Closed") << "another context, another entry";
+    const PoEntry* escapes = Find(r.Value(), "引号 \"与\" 反斜杠 \\ 与 \t 制表符");
     ASSERT_NE(escapes, nullptr);
     EXPECT_EQ(escapes->text, "Quotes \"and\" backslash \\ and \t tab AB");
-    EXPECT_TRUE(Find(r.file, "金币: {0}")->fuzzy);
-    EXPECT_FALSE(Find(r.file, "金币: {0}")->Translated()) << "a guess is not shown";
-    EXPECT_FALSE(Find(r.file, "尚未翻译")->Translated());
-    EXPECT_EQ(Find(r.file, "旧的"), nullptr) << "obsolete entries are comments";
+    EXPECT_TRUE(Find(r.Value(), "金币: {0}")->fuzzy);
+    EXPECT_FALSE(Find(r.Value(), "金币: {0}")->Translated()) << "a guess is not shown";
+    EXPECT_FALSE(Find(r.Value(), "尚未翻译")->Translated());
+    EXPECT_EQ(Find(r.Value(), "旧的"), nullptr) << "obsolete entries are comments";
 
-    const PoFile::Result crlf = PoFile::Read(DATA + "crlf.po");
-    ASSERT_TRUE(crlf.ok) << crlf.error;
-    EXPECT_EQ(Find(crlf.file, "行尾")->text, "CRLF");
+    const auto crlf = PoFile::Read(DATA + "crlf.po");
+    ASSERT_TRUE(crlf.Succeeded()) << crlf.ErrorText();
+    EXPECT_EQ(Find(crlf.Value(), "行尾")->text, "CRLF");
 }
 
 // Every fault is one error with the file and the line, and nothing of the file is kept.
@@ -76,12 +76,12 @@ TEST(PoFile, ABrokenFileSaysWhereAndKeepsNothing) {
          "x.po:2: msgctxt in the middle of an entry"},
     };
     for (const Case& c : cases) {
-        const PoFile::Result r = PoFile::Parse(c.text, "x.po");
-        EXPECT_FALSE(r.ok) << c.text;
-        EXPECT_EQ(r.error, c.error) << c.text;
-        EXPECT_TRUE(r.file.entries.empty()) << c.text;
+        const auto r = PoFile::Parse(c.text, "x.po");
+        EXPECT_FALSE(r.Succeeded()) << c.text;
+        EXPECT_EQ(r.ErrorText(), c.error) << c.text;
+        EXPECT_EQ(r.errors.size(), 1u) << c.text;
     }
-    const PoFile::Result missing = PoFile::Read(DATA + "none.po");
-    EXPECT_FALSE(missing.ok);
-    EXPECT_NE(missing.error.find(DATA + "none.po"), std::string::npos) << missing.error;
+    const auto missing = PoFile::Read(DATA + "none.po");
+    EXPECT_FALSE(missing.Succeeded());
+    EXPECT_NE(missing.ErrorText().find(DATA + "none.po"), std::string::npos) << missing.ErrorText();
 }

@@ -26,8 +26,8 @@ TEST(Files, WriteReplacesWholeFileAndLeavesNoTemporary) {
     ASSERT_TRUE(Files::WriteText(path, "二"));
 
     auto read = Files::ReadText(path);
-    ASSERT_TRUE(read) << read.error;
-    EXPECT_EQ(read.text, "二");
+    ASSERT_TRUE(read) << read.ErrorText();
+    EXPECT_EQ(read.Value(), "二");
     EXPECT_EQ(dir.Entries(), Strings{"save.json"});
 }
 
@@ -48,14 +48,14 @@ TEST(Files, FailedWriteKeepsOldFileAndRemovesTemporary) {
         Files::FailNextWrite(step, error);
         auto result = Files::WriteText(path, "new text that never lands");
         EXPECT_FALSE(result);
-        EXPECT_THAT(result.error, HasSubstr(path));
-        EXPECT_THAT(result.error, HasSubstr(std::strerror(error)));
-        EXPECT_EQ(Files::ReadText(path).text, "old");
+        EXPECT_THAT(result.ErrorText(), HasSubstr(path));
+        EXPECT_THAT(result.ErrorText(), HasSubstr(std::strerror(error)));
+        EXPECT_EQ(Files::ReadText(path).ValueOr(""), "old");
         EXPECT_EQ(dir.Entries(), Strings{"prefs.json"});
 
         // The fault is spent: the next write goes through.
         EXPECT_TRUE(Files::WriteText(path, "new"));
-        EXPECT_EQ(Files::ReadText(path).text, "new");
+        EXPECT_EQ(Files::ReadText(path).ValueOr(""), "new");
     }
 }
 
@@ -67,8 +67,8 @@ TEST(Files, DirectoryInTheWayIsReportedAndLeftAlone) {
 
     auto result = Files::WriteText(path, "text");
     EXPECT_FALSE(result);
-    EXPECT_THAT(result.error, HasSubstr(path));
-    EXPECT_EQ(Files::ReadText(path + "/inside").text, "keep");
+    EXPECT_THAT(result.ErrorText(), HasSubstr(path));
+    EXPECT_EQ(Files::ReadText(path + "/inside").ValueOr(""), "keep");
     EXPECT_EQ(dir.Entries(), Strings{"game_save.json"});
     EXPECT_FALSE(Files::Exists(path));
     EXPECT_TRUE(Files::DirectoryExists(path));
@@ -81,18 +81,18 @@ TEST(Files, ErrorsNameTheFileAndTheReason) {
 
     auto read = Files::ReadText(missing);
     EXPECT_FALSE(read);
-    EXPECT_THAT(read.error, HasSubstr(missing));
-    EXPECT_THAT(read.error, HasSubstr(std::strerror(ENOENT)));
+    EXPECT_THAT(read.ErrorText(), HasSubstr(missing));
+    EXPECT_THAT(read.ErrorText(), HasSubstr(std::strerror(ENOENT)));
 
     auto write = Files::WriteText(noParent, "x");
     EXPECT_FALSE(write);
-    EXPECT_THAT(write.error, HasSubstr(noParent));
-    EXPECT_THAT(write.error, HasSubstr(std::strerror(ENOENT)));
+    EXPECT_THAT(write.ErrorText(), HasSubstr(noParent));
+    EXPECT_THAT(write.ErrorText(), HasSubstr(std::strerror(ENOENT)));
 
     ASSERT_TRUE(Files::WriteText(dir / "file", "x"));
     auto mkdir = Files::CreateDirectory(dir / "file");
     EXPECT_FALSE(mkdir);
-    EXPECT_THAT(mkdir.error, HasSubstr(dir / "file"));
+    EXPECT_THAT(mkdir.ErrorText(), HasSubstr(dir / "file"));
 }
 
 // Only regular files are read, up to a size: a device or FIFO in a data file's place must not
@@ -115,15 +115,15 @@ TEST(Files, ReadsOnlyRegularFilesUpToTheLimit) {
     for (const auto& c : cases) {
         auto read = Files::ReadText(c.path, 100);
         EXPECT_FALSE(read) << c.path;
-        EXPECT_EQ(read.error, c.error);
-        EXPECT_FALSE(read.missing);
+        EXPECT_EQ(read.ErrorText(), c.error);
+        EXPECT_FALSE(read.Missing());
     }
     EXPECT_TRUE(Files::ReadText(dir / "big", 101));
-    EXPECT_TRUE(Files::ReadText(dir / "nothing").missing);
+    EXPECT_TRUE(Files::ReadText(dir / "nothing").Missing());
 
     Files::FailNextRead(EACCES);
     auto denied = Files::ReadText(dir / "big");
-    EXPECT_EQ(denied.error, "could not read \"" + (dir / "big") + "\": Permission denied");
+    EXPECT_EQ(denied.ErrorText(), "could not read \"" + (dir / "big") + "\": Permission denied");
     EXPECT_TRUE(Files::ReadText(dir / "big")) << "the fault is spent";
 }
 
@@ -169,6 +169,6 @@ TEST(Files, DeleteAndCreateDirectory) {
 
     auto deleteDir = Files::Delete(dir / "a");
     EXPECT_FALSE(deleteDir);
-    EXPECT_THAT(deleteDir.error, HasSubstr(dir / "a"));
+    EXPECT_THAT(deleteDir.ErrorText(), HasSubstr(dir / "a"));
 }
 }  // namespace

@@ -25,19 +25,23 @@ TEST(JsonFile, ParseErrorNamesFileLineAndColumn) {
     const std::string path = dir / "level.scene.json";
     ASSERT_TRUE(Files::WriteText(path, "{\n  \"a\": 1,\n  \"b\": x\n}\n"));
 
-    nlohmann::ordered_json j;
-    auto result = JsonFile::Read(path, j);
+    auto result = JsonFile::Read(path);
     EXPECT_FALSE(result);
-    EXPECT_THAT(result.error, HasSubstr(path));
-    EXPECT_THAT(result.error, HasSubstr("line 3, column 8"));
-    EXPECT_THAT(result.error, Not(HasSubstr("json.exception")));
+    EXPECT_THAT(result.ErrorText(), HasSubstr(path));
+    EXPECT_THAT(result.ErrorText(), HasSubstr("line 3, column 8"));
+    EXPECT_THAT(result.ErrorText(), Not(HasSubstr("json.exception")));
 
-    auto missing = JsonFile::Read(dir / "none.json", j);
+    auto missing = JsonFile::Read(dir / "none.json");
     EXPECT_FALSE(missing);
-    EXPECT_THAT(missing.error, HasSubstr(dir / "none.json"));
+    EXPECT_TRUE(missing.Missing());
+    EXPECT_THAT(missing.ErrorText(), HasSubstr(dir / "none.json"));
+    // A loader's name for the file goes before the system's message.
+    auto named = JsonFile::Read(dir / "none.json", "Factions/None.json");
+    EXPECT_TRUE(named.Missing());
+    EXPECT_EQ(named.ErrorText().rfind("Factions/None.json: could not open", 0), 0u)
+        << named.ErrorText();
 
-    FloatJson f;
-    EXPECT_FALSE(JsonFile::Parse("", "empty.json", f));
+    EXPECT_FALSE(JsonFile::ParseFloat("", "empty.json"));
 }
 
 TEST(JsonFile, FloatsReadBackBitIdentical) {
@@ -57,8 +61,9 @@ TEST(JsonFile, FloatsReadBackBitIdentical) {
 
     TempDir dir;
     ASSERT_TRUE(JsonFile::Write(dir / "v.json", out));
-    FloatJson in;
-    ASSERT_TRUE(JsonFile::Read(dir / "v.json", in));
+    auto read = JsonFile::ReadFloat(dir / "v.json");
+    ASSERT_TRUE(read) << read.ErrorText();
+    const FloatJson& in = read.Value();
     ASSERT_EQ(in.size(), std::size(values));
     for (size_t i = 0; i < std::size(values); ++i) {
         ASSERT_TRUE(in[i].is_number_float()) << i;
@@ -79,7 +84,7 @@ TEST(JsonFile, WritesIndentedUtf8InOrderWithoutBom) {
 
     TempDir dir;
     ASSERT_TRUE(JsonFile::Write(dir / "s.json", j));
-    EXPECT_EQ(Files::ReadText(dir / "s.json").text,
+    EXPECT_EQ(Files::ReadText(dir / "s.json").Value(),
               "{\n"
               "  \"version\": \"1.2\",\n"
               "  \"global\": {\n"
@@ -97,43 +102,42 @@ TEST(JsonFile, InvalidUtf8IsAnErrorAndTheOldFileStays) {
 
     auto result = JsonFile::Write(path, j);
     EXPECT_FALSE(result);
-    EXPECT_THAT(result.error, HasSubstr(path));
-    EXPECT_EQ(Files::ReadText(path).text, "{}\n");
+    EXPECT_THAT(result.ErrorText(), HasSubstr(path));
+    EXPECT_EQ(Files::ReadText(path).Value(), "{}\n");
 }
 }  // namespace
 
 TEST(JsonFile, DuplicateKeysAndDepthAreErrorsWithTheirPlace) {
-    nlohmann::ordered_json j;
-    LoadResult r;
-    EXPECT_FALSE(
-        JsonFile::Parse("{\n  \"a\": 1,\n  \"b\": {\"c\": 1},\n  \"a\": 2\n}", "f.json", j, r));
+    auto r = JsonFile::Parse("{\n  \"a\": 1,\n  \"b\": {\"c\": 1},\n  \"a\": 2\n}", "f.json");
+    EXPECT_FALSE(r);
     ASSERT_EQ(r.errors.size(), 1u);
     EXPECT_EQ(r.errors[0].Text(), "f.json: invalid JSON at line 4, column 5: duplicate key \"a\"");
     // The same key in different objects is fine; so is a large object (members found by hash).
     std::string big = "{";
     for (int i = 0; i < 100; ++i)
         big += "\"k" + std::to_string(i) + "\": {\"a\": " + std::to_string(i) + "}, ";
-    EXPECT_TRUE(JsonFile::Parse(big + "\"last\": 0}", "f.json", j, r));
-    EXPECT_EQ(j["k99"]["a"], 99);
-    LoadResult late;
-    EXPECT_FALSE(JsonFile::Parse(big + "\"k50\": 0}", "f.json", j, late));
+    auto j = JsonFile::Parse(big + "\"last\": 0}", "f.json");
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j.Value()["k99"]["a"], 99);
+    auto late = JsonFile::Parse(big + "\"k50\": 0}", "f.json");
+    EXPECT_FALSE(late);
     EXPECT_THAT(late.errors.at(0).Text(), HasSubstr("duplicate key \"k50\""));
 
     const auto nested = [](int levels) {
         return std::string(static_cast<size_t>(levels), '[') +
                std::string(static_cast<size_t>(levels), ']');
     };
-    FloatJson f;
-    EXPECT_TRUE(JsonFile::Parse(nested(JsonFile::MAX_DEPTH), "f.json", f));
-    auto deep = JsonFile::Parse(nested(JsonFile::MAX_DEPTH + 1), "f.json", f);
-    EXPECT_EQ(deep.error,
+    EXPECT_TRUE(JsonFile::ParseFloat(nested(JsonFile::MAX_DEPTH), "f.json"));
+    auto deep = JsonFile::ParseFloat(nested(JsonFile::MAX_DEPTH + 1), "f.json");
+    EXPECT_EQ(deep.ErrorText(),
               "f.json: invalid JSON at line 1, column 257: arrays and objects nest deeper than 256 "
               "levels");
     // A huge key is echoed cut short.
     const std::string key(100000, 'k');
-    auto echoed = JsonFile::Parse("{\"" + key + "\": 1, \"" + key + "\": 2}", "f.json", f);
-    EXPECT_EQ(echoed.error, "f.json: invalid JSON at line 1, column 200010: duplicate key \"" +
-                                key.substr(0, 200) + "…\"");
+    auto echoed = JsonFile::ParseFloat("{\"" + key + "\": 1, \"" + key + "\": 2}", "f.json");
+    EXPECT_EQ(echoed.ErrorText(),
+              "f.json: invalid JSON at line 1, column 200010: duplicate key \"" +
+                  key.substr(0, 200) + "…\"");
 }
 
 namespace {
@@ -198,25 +202,33 @@ int Nesting(const std::string& text) {
 }
 
 template <typename Json>
+Result<Json> ParseAs(const std::string& text) {
+    if constexpr (std::is_same_v<Json, FloatJson>)
+        return JsonFile::ParseFloat(text, "f.json");
+    else
+        return JsonFile::Parse(text, "f.json");
+}
+
+template <typename Json>
 void ReadsAsTheLibrary(const std::string& text) {
     SCOPED_TRACE(text.size() > 80 ? text.substr(0, 80) + "…" : text);
-    Json ours;
     if (Nesting(text) > JsonFile::MAX_DEPTH) {
-        EXPECT_FALSE(JsonFile::Parse(text, "f.json", ours));
+        EXPECT_FALSE(ParseAs<Json>(text));
         return;
     }
     const Json library = Json::parse(text, nullptr, false);
-    const auto read = JsonFile::Parse(text, "f.json", ours);
+    const auto read = ParseAs<Json>(text);
     if (library.is_discarded()) {
         EXPECT_FALSE(read);
         return;
     }
     if (!read) {
-        EXPECT_THAT(read.error, ::testing::AnyOf(HasSubstr("duplicate key"),
-                                                 HasSubstr("nest deeper"), HasSubstr("range")));
+        EXPECT_THAT(read.ErrorText(),
+                    ::testing::AnyOf(HasSubstr("duplicate key"), HasSubstr("nest deeper"),
+                                     HasSubstr("range")));
         return;
     }
-    EXPECT_TRUE(SameValue(ours, library));
+    EXPECT_TRUE(SameValue(read.Value(), library));
 }
 }  // namespace
 
@@ -319,7 +331,7 @@ TEST(JsonFile, ReadsEveryTextAsTheLibraryDoes) {
         if (!entry.is_regular_file()) continue;
         const auto read = Files::ReadText(entry.path().string());
         ASSERT_TRUE(read) << entry.path();
-        ReadsAsTheLibrary<nlohmann::ordered_json>(read.text);
-        ReadsAsTheLibrary<FloatJson>(read.text);
+        ReadsAsTheLibrary<nlohmann::ordered_json>(read.Value());
+        ReadsAsTheLibrary<FloatJson>(read.Value());
     }
 }

@@ -118,15 +118,15 @@ TEST(OutputFile, WhatStandsAtThePathIsRespected) {
         TempDir dir;
         c.setUp(dir);
         const std::string out = dir / "out";
-        FileResult r = OutputFile::WriteWhole(out, "new");
+        Result<void> r = OutputFile::WriteWhole(out, "new");
         if (c.error.empty()) {
-            EXPECT_TRUE(r) << r.error;
+            EXPECT_TRUE(r) << r.ErrorText();
         } else {
             EXPECT_FALSE(r);
-            EXPECT_THAT(r.error, HasSubstr("could not write \"" + out + "\": " + c.error));
+            EXPECT_THAT(r.ErrorText(), HasSubstr("could not write \"" + out + "\": " + c.error));
         }
         if (!c.written.empty()) {
-            EXPECT_EQ(Files::ReadText(dir / c.written).text, "new");
+            EXPECT_EQ(Files::ReadText(dir / c.written).ValueOr(""), "new");
         }
         EXPECT_EQ(TypeOf(out), c.typeAfter);
         EXPECT_EQ(Tree(dir), c.entriesAfter);
@@ -151,14 +151,14 @@ TEST(OutputFile, AFifoIsAStreamToItsReader) {
     });
     {
         OutputFile out;
-        FileResult opened;
+        Result<void> opened;
         // The reader's open may come a moment later.
         for (int i = 0; i < 500; ++i) {
             opened = out.Open(fifo);
             if (opened) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        ASSERT_TRUE(opened) << opened.error;
+        ASSERT_TRUE(opened) << opened.ErrorText();
         EXPECT_TRUE(out.IsStream());
         EXPECT_TRUE(out.Write("first "));
         EXPECT_TRUE(out.Write("second"));
@@ -172,9 +172,9 @@ TEST(OutputFile, AFifoIsAStreamToItsReader) {
     OutputFile out;
     ASSERT_TRUE(out.Open(fifo));
     ::close(readEnd);
-    FileResult r = out.Write("nobody hears this");
+    Result<void> r = out.Write("nobody hears this");
     EXPECT_FALSE(r);
-    EXPECT_EQ(r.error, "could not write \"" + fifo + "\": Broken pipe");
+    EXPECT_EQ(r.ErrorText(), "could not write \"" + fifo + "\": Broken pipe");
 }
 
 // The system's own links (/dev/stdout is one to /proc/self/fd/1) lead to a pipe that has no
@@ -184,9 +184,9 @@ TEST(OutputFile, ALinkToAPipeIsWrittenThroughTheLink) {
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(ends[1]), dir / "out");
-    FileResult r = OutputFile::WriteWhole(dir / "out", "through the pipe");
+    Result<void> r = OutputFile::WriteWhole(dir / "out", "through the pipe");
     ::close(ends[1]);
-    EXPECT_TRUE(r) << r.error;
+    EXPECT_TRUE(r) << r.ErrorText();
     char buffer[64] = {};
     const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
     ::close(ends[0]);

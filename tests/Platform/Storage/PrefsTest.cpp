@@ -81,7 +81,7 @@ TEST_F(PrefsTest, TypesAndFloatBitsSurviveTheFile) {
     EXPECT_EQ(store.GetInt("missing", 1000), 1000);
     EXPECT_TRUE(log->lines.empty());
 
-    const std::string text = Files::ReadText(Path()).text;
+    const std::string text = Files::ReadText(Path()).ValueOr("");
     EXPECT_THAT(text, HasSubstr("\"CurrentLevel\": 3,"));
     EXPECT_THAT(text, HasSubstr("\"f2\": 2.0,"));
 }
@@ -143,7 +143,7 @@ TEST_F(PrefsTest, UnusableFileIsMovedAsideAndStoreStartsEmpty) {
         EXPECT_FALSE(store.HasKey("PlayerGold"));
         const std::string aside = store.MovedAsidePath();
         EXPECT_THAT(aside, HasSubstr("prefs.json.corrupt-"));
-        EXPECT_EQ(Files::ReadText(aside).text, content) << "nothing is lost";
+        EXPECT_EQ(Files::ReadText(aside).ValueOr(""), content) << "nothing is lost";
         ASSERT_EQ(log->lines.size(), 1u);
         EXPECT_EQ(log->lines[0].type, LogType::Warning);
         EXPECT_THAT(log->lines[0].text, HasSubstr(path));
@@ -195,7 +195,7 @@ TEST_F(PrefsTest, UnreadableFileIsLeftAloneAndNeverOverwritten) {
         EXPECT_FALSE(store.Save());
         EXPECT_EQ(here.Entries(), Strings{"prefs.json"}) << "nothing moved, nothing beside it";
         if (std::string(c.what) == "no permission") {
-            EXPECT_EQ(Files::ReadText(path).text, "{\"PlayerGold\": 12}");
+            EXPECT_EQ(Files::ReadText(path).ValueOr(""), "{\"PlayerGold\": 12}");
         }
     }
 }
@@ -209,7 +209,7 @@ TEST_F(PrefsTest, MovingAsideNeverOverwritesAnEarlierFile) {
     EXPECT_EQ(dir.Entries(),
               (Strings{"prefs.json.corrupt-20240101-120000", "prefs.json.corrupt-20240101-120000-2",
                        "prefs.json.corrupt-20240101-120000-3"}));
-    EXPECT_EQ(Files::ReadText(dir / "prefs.json.corrupt-20240101-120000").text, "first bad");
+    EXPECT_EQ(Files::ReadText(dir / "prefs.json.corrupt-20240101-120000").ValueOr(""), "first bad");
 }
 
 TEST_F(PrefsTest, FileThatCannotBeMovedAsideIsNeverOverwritten) {
@@ -221,11 +221,11 @@ TEST_F(PrefsTest, FileThatCannotBeMovedAsideIsNeverOverwritten) {
 
     store.SetInt("PlayerGold", 1);
     EXPECT_FALSE(store.Save());
-    EXPECT_EQ(Files::ReadText(Path()).text, "garbage");
+    EXPECT_EQ(Files::ReadText(Path()).ValueOr(""), "garbage");
 
     PrefsStore::SetNameClockForTesting([] { return std::string("later"); });
     ASSERT_TRUE(store.Save());
-    EXPECT_EQ(Files::ReadText(Path() + ".corrupt-later").text, "garbage");
+    EXPECT_EQ(Files::ReadText(Path() + ".corrupt-later").ValueOr(""), "garbage");
     EXPECT_EQ(PrefsStore(Path()).GetInt("PlayerGold"), 1);
 }
 

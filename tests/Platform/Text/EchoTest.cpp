@@ -79,16 +79,15 @@ TEST(Echo, MessagesOfEveryReaderCutHugeValues) {
           R"({"objects": [{"components": [{"type": "Image", "fields": {"color": ")" + huge +
               R"("}}]}]})",
           R"({"objects": [{"id": ")" + huge + R"("}, {"id": ")" + huge + R"("}]})"}) {
-        LoadResult r = loader.BuildSceneFromText(scene, "Level.scene.json");
-        ASSERT_FALSE(r.Ok());
+        auto r = loader.BuildSceneFromText(scene, "Level.scene.json");
+        ASSERT_FALSE(r);
         messages.push_back(r.ErrorText());
     }
-    InputScript script;
-    std::string error;
-    EXPECT_FALSE(InputScript::Parse("0.5 " + huge + "\n", "s.txt", script, error));
-    messages.push_back(error);
-    messages.push_back(ParseCommandLine({"--seed", huge}).error);
-    messages.push_back(ParseCommandLine({"--" + huge}).error);
+    const auto script = InputScript::Parse("0.5 " + huge + "\n", "s.txt");
+    EXPECT_FALSE(script);
+    messages.push_back(script.ErrorText());
+    messages.push_back(ParseCommandLine({"--seed", huge}).ErrorText());
+    messages.push_back(ParseCommandLine({"--" + huge}).ErrorText());
     UninstallAssetServices(w.engine());
     for (const std::string& m : messages) {
         EXPECT_LT(m.size(), 600u) << m.substr(0, 100) << " ... " << m.substr(m.size() - 100);

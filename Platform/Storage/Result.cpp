@@ -1,25 +1,31 @@
-#include "Platform/Storage/LoadResult.h"
+#include "Platform/Storage/Result.h"
 
 #include "Platform/Core/Log.h"
 
 std::string DataProblem::Text() const {
-    return file + ": " + (path.empty() ? "" : path + ": ") + message;
+    std::string text;
+    for (const std::string* part : {&file, &path}) {
+        if (part->empty()) continue;
+        text += *part;
+        text += ": ";
+    }
+    return text + message;
 }
 
-void LoadResult::Error(std::string file, std::string path, std::string message) {
+void Problems::AddError(std::string file, std::string path, std::string message) {
     errors.push_back({std::move(file), std::move(path), std::move(message)});
 }
 
-void LoadResult::Warning(std::string file, std::string path, std::string message) {
+void Problems::AddWarning(std::string file, std::string path, std::string message) {
     warnings.push_back({std::move(file), std::move(path), std::move(message)});
 }
 
-void LoadResult::Append(const LoadResult& other) {
+void Problems::Append(const Problems& other) {
     errors.insert(errors.end(), other.errors.begin(), other.errors.end());
     warnings.insert(warnings.end(), other.warnings.begin(), other.warnings.end());
 }
 
-std::string LoadResult::ErrorText() const {
+std::string Problems::ErrorText() const {
     std::string text;
     for (const auto& e : errors) {
         if (!text.empty()) text += '\n';
@@ -28,7 +34,7 @@ std::string LoadResult::ErrorText() const {
     return text;
 }
 
-void LoadResult::Report() const {
+void Problems::Report() const {
     for (const auto& w : warnings)
         Log::Warning(w.Text());
     for (const auto& e : errors)
