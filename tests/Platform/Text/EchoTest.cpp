@@ -28,10 +28,9 @@ TEST(Echo, RefusedValuesAreCutAndShowTheirControlCharacters) {
     const std::string huge(100000, 'x');
     const std::string cut = std::string(200, 'x') + "…";
     auto randomMap = [](const std::string& text) {
-        RandomMapSettings s;
-        std::string error;
-        EXPECT_FALSE(ParseRandomMapChoices(text, s, error)) << text.substr(0, 40);
-        return error;
+        const auto parsed = ParseRandomMapChoices(text);
+        EXPECT_FALSE(parsed) << text.substr(0, 40);
+        return parsed.ErrorText();
     };
     const struct {
         std::string message, expected;
