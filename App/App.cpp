@@ -39,6 +39,8 @@
 #include "Platform/Backend/Sdl/SdlBackend.h"
 #endif
 
+namespace zarvel {
+
 namespace {
 // The project's version, from the build.
 constexpr const char* VERSION = ZARVEL_VERSION;
@@ -284,3 +286,5 @@ int RunApp(int argc, char** argv) {
     Prefs::Save();
     return code;
 }
+
+}  // namespace zarvel

@@ -34,6 +34,8 @@
 #include "Platform/Types/PlatformTypes.h"
 #include "Platform/UI/UISystem.h"
 
+namespace zarvel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -279,3 +281,5 @@ int AssetCheck::Run(const std::string& assetsDir, std::FILE* out) {
         checker.Check([&](Engine& engine) { return CheckScene(engine, assetsDir, name); });
     return checker.Finish();
 }
+
+}  // namespace zarvel

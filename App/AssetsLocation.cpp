@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <vector>
 
+namespace zarvel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -113,3 +115,5 @@ Result<AssetsFound> AssetsLocation::Find(const AssetsPlaces& places) {
     error += "give one with --assets-dir DIR or " + std::string(ENVIRONMENT_VARIABLE) + "=DIR";
     return R::Failure(error);
 }
+
+}  // namespace zarvel

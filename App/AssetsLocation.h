@@ -4,6 +4,8 @@
 
 #include "Platform/Storage/Result.h"
 
+namespace zarvel {
+
 // The places the game's data files may be, in the order they are tried.
 struct AssetsPlaces {
     std::string option;       // --assets-dir; empty: not given
@@ -35,3 +37,5 @@ public:
     // Why dir is not an assets directory; empty when it is one.
     static std::string Problem(const std::string& dir);
 };
+
+}  // namespace zarvel

@@ -11,6 +11,8 @@
 #include "Platform/Input/InputScript.h"
 #include "Platform/Text/Echo.h"
 
+namespace zarvel {
+
 namespace {
 using Form = CommandLineOption::Form;
 
@@ -581,3 +583,5 @@ Result<AppOptions> ParseCommandLine(const std::vector<std::string>& args) {
     }
     return R::Success(std::move(o));
 }
+
+}  // namespace zarvel

@@ -10,6 +10,8 @@
 #include "Game/RandomMap/RandomMapSettings.h"
 #include "Platform/Storage/Result.h"
 
+namespace zarvel {
+
 // What the command line asks for.
 struct AppOptions {
     bool headless = false;
@@ -76,3 +78,5 @@ Result<AppOptions> ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
 // The OPTIONS section of docs/zarvel.6, after its ".SH OPTIONS" line.
 std::string ManualOptionsText();
+
+}  // namespace zarvel

@@ -13,6 +13,8 @@
 #include "Platform/Render/Texture2D.h"
 #include "Platform/Storage/OutputFile.h"
 
+namespace zarvel {
+
 namespace {
 using Json = nlohmann::ordered_json;
 
@@ -233,3 +235,5 @@ Result<void> WriteFrameDump(const std::string& path, const DrawList& list, const
         return Result<void>::Failure("cannot write the frame dump: " + written.ErrorText());
     return written;
 }
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 #include "Platform/Render/DrawList.h"
 #include "Platform/Storage/Result.h"
 
+namespace zarvel {
+
 class Engine;
 
 // The frame's draw list as JSON for designers and tests (the form is in docs/frame-dump.md):
@@ -14,3 +16,5 @@ std::string FrameDumpJson(const DrawList& list, const Engine& engine);
 
 // Writes FrameDumpJson to a file; false with a message naming the file when it cannot.
 Result<void> WriteFrameDump(const std::string& path, const DrawList& list, const Engine& engine);
+
+}  // namespace zarvel

@@ -18,6 +18,8 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Random.h"
 
+namespace zarvel {
+
 namespace {
 using OrderedJson = nlohmann::ordered_json;
 
@@ -215,3 +217,5 @@ std::string SummaryJson(double gameTime) {
     return root.dump(2) + "\n";
 }
 }  // namespace HeadlessBattle
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 
 #include "App/HumanPlayer.h"
 
+namespace zarvel {
+
 class Engine;
 
 // What a headless run adds around a level: a computer player for the player's faction, and the
@@ -26,3 +28,5 @@ std::string SummaryText();
 // The summary and every tile as indented JSON.
 std::string SummaryJson(double gameTime);
 }  // namespace HeadlessBattle
+
+}  // namespace zarvel

@@ -17,6 +17,8 @@
 #include "Platform/Render/Camera.h"
 #include "Platform/Text/Format.h"
 
+namespace zarvel {
+
 namespace {
 // A tap is down for one frame; a press that stops every operation of a tile is held past the
 // long press (0.8 s by default); the hands rest a little between two touches.
@@ -677,3 +679,5 @@ void HumanPlayer::QueueInput(Engine& engine, float dt) {
             engine.Input().QueueKeyUp(key);
     }
 }
+
+}  // namespace zarvel

@@ -15,6 +15,8 @@
 #include "Platform/Math/Vector3.h"
 #include "Platform/Storage/Result.h"
 
+namespace zarvel {
+
 class Engine;
 class MobileInputController;
 
@@ -138,3 +140,5 @@ private:
     std::vector<Command> _commands;
     Stats _stats;
 };
+
+}  // namespace zarvel

@@ -9,6 +9,8 @@
 #include "Platform/Input/SessionRecorder.h"
 #include "Platform/Storage/OutputFile.h"
 
+namespace zarvel {
+
 namespace {
 const std::vector<float> NO_STEPS;
 }
@@ -91,3 +93,5 @@ Result<void> ScriptedSession::Finish() {
     }
     return Result<void>::Success();
 }
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 
 #include "Platform/Storage/Result.h"
 
+namespace zarvel {
+
 class Engine;
 class InputScriptPlayer;
 class OutputFile;
@@ -50,3 +52,5 @@ private:
     std::unique_ptr<OutputFile> _recordFile;
     double _nextCheckpoint = CHECKPOINT_SECONDS;
 };
+
+}  // namespace zarvel

@@ -1,5 +1,5 @@
 #include "App/App.h"
 
 int main(int argc, char** argv) {
-    return RunApp(argc, argv);
+    return zarvel::RunApp(argc, argv);
 }

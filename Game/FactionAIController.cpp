@@ -14,6 +14,8 @@
 #include "Platform/Math/Mathf.h"
 #include "Platform/Text/Format.h"
 
+namespace zarvel {
+
 namespace {
 constexpr float NO_ENEMY_DISTANCE = std::numeric_limits<float>::max();
 constexpr int MAX_ATTACKERS = 3;
@@ -748,3 +750,5 @@ Routine FactionAIController::MonitorAttackProgress(int32_t attackerID, int32_t t
     attacker = HexTile::GetHexTileByID(attackerID);
     if (attacker && IsOwn(*attacker)) attacker->StopOperation(targetID);
 }
+
+}  // namespace zarvel

@@ -14,6 +14,8 @@
 #include "Platform/Math/Vector3.h"
 #include "Platform/Routines/Routine.h"
 
+namespace zarvel {
+
 // The computer player of one faction. It sees the map only through the tiles and acts only by
 // starting and stopping their operations, as the player does. Every 1.2 ± 0.3 s (defaults) it
 // starts a decision cycle: a routine that may skip by chance, reinforces threatened tiles, then
@@ -177,3 +179,5 @@ private:
     float _attacksHeldUntil = 0.0f;
     Stats _stats;
 };
+
+}  // namespace zarvel

@@ -2,6 +2,8 @@
 
 #include "Game/FactionPalette.h"
 
+namespace zarvel {
+
 void FactionConfig::PathVisualStyle::Describe(FieldTable<PathVisualStyle>& t) {
     t.Group("基础设置");
     t.Field("pathMaterial", &PathVisualStyle::pathMaterial)
@@ -72,3 +74,5 @@ const Color& FactionConfig::DisplayColor() const {
 std::string FactionConfig::DisplayMark() const {
     return FactionPalette::IsSafe() ? mark : std::string();
 }
+
+}  // namespace zarvel

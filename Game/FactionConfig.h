@@ -10,6 +10,8 @@
 #include "Platform/Math/Gradient.h"
 #include "Platform/Render/Material.h"
 
+namespace zarvel {
+
 // One faction: identity, colours, combat ratios, growth and the look of its paths. A faction is
 // this asset itself; tiles and the manager compare factions by asset identity, never by name.
 class FactionConfig final : public Object {
@@ -57,3 +59,5 @@ public:
 
     static void Describe(FieldTable<FactionConfig>& t);
 };
+
+}  // namespace zarvel

@@ -2,6 +2,8 @@
 
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 void FactionPalette::Set(Engine& engine, Kind kind) {
     engine.Service<FactionPalette>().kind = kind;
 }
@@ -17,3 +19,5 @@ std::optional<FactionPalette::Kind> FactionPalette::FromName(const std::string& 
     if (name == "safe") return Kind::Safe;
     return std::nullopt;
 }
+
+}  // namespace zarvel

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+namespace zarvel {
+
 class Engine;
 
 // Which palette the factions are shown in, for the length of a run: the standard colours, or
@@ -16,3 +18,5 @@ struct FactionPalette {
     // "standard" or "safe"; none for any other name.
     static std::optional<Kind> FromName(const std::string& name);
 };
+
+}  // namespace zarvel

@@ -1,5 +1,7 @@
 #include "Game/FactionPathConfig.h"
 
+namespace zarvel {
+
 void FactionPathConfig::OperationSettings::Describe(FieldTable<OperationSettings>& t) {
     t.Field("material", &OperationSettings::material).Tooltip("路径渲染材质（需支持透明度）");
     t.Field("gradient", &OperationSettings::gradient).Tooltip("颜色渐变效果");
@@ -22,3 +24,5 @@ void FactionPathConfig::Describe(FieldTable<FactionPathConfig>& t) {
     t.Field("neutralTransfer", &FactionPathConfig::neutralTransfer);
     t.Field("neutralAttack", &FactionPathConfig::neutralAttack);
 }
+
+}  // namespace zarvel

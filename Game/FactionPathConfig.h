@@ -7,6 +7,8 @@
 #include "Platform/Math/Gradient.h"
 #include "Platform/Render/Material.h"
 
+namespace zarvel {
+
 // A designer's table of path looks per side of an operation. Nothing in play reads it: the
 // lines take their look from the source faction's own styles.
 class FactionPathConfig final : public Object {
@@ -31,3 +33,5 @@ public:
 
     static void Describe(FieldTable<FactionPathConfig>& t);
 };
+
+}  // namespace zarvel

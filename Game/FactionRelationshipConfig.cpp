@@ -1,5 +1,7 @@
 #include "Game/FactionRelationshipConfig.h"
 
+namespace zarvel {
+
 void FactionRelationshipConfig::DiplomaticSettings::Describe(FieldTable<DiplomaticSettings>& t) {
     t.Field("faction", &DiplomaticSettings::faction);
     t.Field("attackableNeutrals", &DiplomaticSettings::attackableNeutrals)
@@ -15,3 +17,5 @@ void FactionRelationshipConfig::Describe(FieldTable<FactionRelationshipConfig>& 
     t.Field("defaultCanAttackUndeclared", &FactionRelationshipConfig::defaultCanAttackUndeclared)
         .Tooltip("默认是否可以攻击未声明阵营");
 }
+
+}  // namespace zarvel

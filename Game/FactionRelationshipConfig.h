@@ -7,6 +7,8 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Object.h"
 
+namespace zarvel {
+
 // Who may attack whom and who is allied with whom, per faction, plus the rule for pairs that
 // nobody declared. One asset per game.
 class FactionRelationshipConfig final : public Object {
@@ -29,3 +31,5 @@ public:
 
     static void Describe(FieldTable<FactionRelationshipConfig>& t);
 };
+
+}  // namespace zarvel

@@ -46,6 +46,8 @@
 #include "Platform/Core/Layers.h"
 #include "Platform/UI/UIActions.h"
 
+namespace zarvel {
+
 void RegisterGameComponents() {
     Layers::Name(GameLayers::HEX_TILE, "HexTile");
     // Gold, shop and overlays.
@@ -112,3 +114,5 @@ void RegisterGameComponents() {
     UIActions::Register("SettingsPanel.Open", &SettingsPanel::Open);
     UIActions::Register("SettingsPanel.Close", &SettingsPanel::Close);
 }
+
+}  // namespace zarvel

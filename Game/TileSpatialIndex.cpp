@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace zarvel {
+
 namespace {
 // Grids larger than this (tiles spread very far apart) are not worth their memory.
 constexpr int64_t MAX_CELLS = 1 << 20;
@@ -124,3 +126,5 @@ void TileSpatialIndex::Build(const std::vector<Vector3>& positions) {
         _entries[fill[cellOf[i]]++] = static_cast<uint32_t>(i);
     _plain = false;
 }
+
+}  // namespace zarvel

@@ -7,6 +7,8 @@
 
 #include "Platform/Math/Vector3.h"
 
+namespace zarvel {
+
 // A uniform grid over a list of tile positions (x and y; z only adds to distances) that answers
 // "which entry is nearest to this point" with exactly the answer of a plain scan of the list:
 // the same distance value, and on equal distances the earlier entry. The AI rebuilds it whenever
@@ -157,3 +159,5 @@ bool TileSpatialIndex::AnyWithin(const Vector3& point, float radius, Usable&& us
     }
     return false;
 }
+
+}  // namespace zarvel

@@ -15,6 +15,8 @@
 #include "Game/FactionRelationshipConfig.h"
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 namespace {
 constexpr float DT = 1.0f / 60.0f;
 
@@ -145,5 +147,7 @@ BENCHMARK(BattleFrame)
     ->Args({1000, 0})
     ->Iterations(60 * 120)
     ->Unit(benchmark::kMicrosecond);
+
+}  // namespace zarvel
 
 BENCHMARK_MAIN();

@@ -9,6 +9,8 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/GameObject.h"
 
+namespace zarvel {
+
 namespace {
 struct Battle {
     Engine engine;
@@ -81,5 +83,7 @@ void FactionQueries(benchmark::State& state) {
 BENCHMARK(IdleTiles)->Arg(100)->Arg(1000);
 BENCHMARK(TilesWithDamageRecords)->Arg(100)->Arg(1000);
 BENCHMARK(FactionQueries);
+
+}  // namespace zarvel
 
 BENCHMARK_MAIN();

@@ -20,6 +20,8 @@
 #include "Platform/Render/TextLabel.h"
 #include "bench/support/CountingAllocator.h"
 
+namespace zarvel {
+
 namespace {
 struct Scene {
     Engine engine;
@@ -81,5 +83,7 @@ void BuildDrawListEnglish(benchmark::State& state) {
 
 BENCHMARK(BuildDrawList)->Arg(100)->Arg(1000);
 BENCHMARK(BuildDrawListEnglish)->Arg(1000);
+
+}  // namespace zarvel
 
 BENCHMARK_MAIN();

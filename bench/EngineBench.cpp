@@ -7,6 +7,8 @@
 
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 namespace {
 class Idle : public Component {};
 
@@ -61,5 +63,7 @@ BENCHMARK(DestroyInOneFrame)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(FrameWith, Idle)->Arg(100)->Arg(1000);
 BENCHMARK_TEMPLATE(FrameWith, Ticker)->Arg(100)->Arg(1000);
+
+}  // namespace zarvel
 
 BENCHMARK_MAIN();

@@ -14,6 +14,8 @@
 #include "Platform/Storage/PrefsStore.h"
 #include "Platform/UI/Text.h"
 
+namespace zarvel {
+
 namespace {
 std::string TempPrefs(const char* name) {
     const auto dir = std::filesystem::temp_directory_path() / "zarvel-bench";
@@ -74,5 +76,7 @@ static void BM_MenuFrameWhileRecovering(benchmark::State& state) {
                            static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_MenuFrameWhileRecovering)->Unit(benchmark::kMicrosecond);
+
+}  // namespace zarvel
 
 BENCHMARK_MAIN();

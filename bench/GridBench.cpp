@@ -21,6 +21,8 @@
 #include "bench/support/CountingAllocator.h"
 #include "bench/support/GridScene.h"
 
+namespace zarvel {
+
 namespace {
 constexpr float DT = 1.0f / 60.0f;
 
@@ -178,5 +180,7 @@ BENCHMARK(BattleFrame)
     ->Iterations(120)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(RoutineChurn);
+
+}  // namespace zarvel
 
 BENCHMARK_MAIN();

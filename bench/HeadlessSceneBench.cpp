@@ -16,6 +16,8 @@
 #include "Platform/Types/PlatformTypes.h"
 #include "bench/support/GridScene.h"
 
+namespace zarvel {
+
 namespace {
 constexpr float DT = 1.0f / 60.0f;
 
@@ -89,5 +91,7 @@ BENCHMARK(AiPlayerFrame)
     ->ArgNames({"tiles", "spacing"})
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
+
+}  // namespace zarvel
 
 BENCHMARK_MAIN();

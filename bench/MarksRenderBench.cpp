@@ -13,6 +13,8 @@
 #include "bench/support/HugeMap.h"
 #include "bench/support/OffscreenWindow.h"
 
+namespace zarvel {
+
 namespace {
 constexpr int COLUMNS = HugeMap::COLUMNS;
 constexpr int ROWS = HugeMap::ROWS;
@@ -123,5 +125,7 @@ void DefaultZoomWithoutMarks(benchmark::State& state) {
 
 BENCHMARK(DefaultZoomWithMarks)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(DefaultZoomWithoutMarks)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace zarvel
 
 BENCHMARK_MAIN();

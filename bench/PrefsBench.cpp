@@ -9,6 +9,8 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Storage/PrefsStore.h"
 
+namespace zarvel {
+
 namespace {
 struct StoreFile {
     std::string dir;
@@ -71,5 +73,7 @@ BENCHMARK(PrefsSave)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 }  // namespace
+
+}  // namespace zarvel
 
 BENCHMARK_MAIN();

@@ -15,6 +15,8 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Storage/DataDirectory.h"
 
+namespace zarvel {
+
 namespace {
 constexpr float DT = 1.0f / 60.0f;
 
@@ -74,4 +76,7 @@ void LoadGameSameScene(benchmark::State& state) {
 
 BENCHMARK(SaveGame)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadGameSameScene)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace zarvel
+
 BENCHMARK_MAIN();

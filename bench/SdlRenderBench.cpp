@@ -13,6 +13,8 @@
 #include "bench/support/HugeMap.h"
 #include "bench/support/OffscreenWindow.h"
 
+namespace zarvel {
+
 namespace {
 constexpr int LINES = HugeMap::LINES;
 constexpr float DEFAULT_ZOOM = 225.0f;  // between the camera's default size limits
@@ -157,5 +159,7 @@ BENCHMARK(DefaultZoomZooming)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(WholeMapZooming)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(DefaultZoomPackets)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(WholeMapPackets)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace zarvel
 
 BENCHMARK_MAIN();

@@ -8,6 +8,8 @@
 #include "Platform/Assets/Resources.h"
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 namespace {
 constexpr float DT = 1.0f / 60.0f;
 
@@ -68,5 +70,7 @@ void AttackingTiles(benchmark::State& state) {
 
 BENCHMARK(IdleTiles)->Arg(100)->Arg(1000);
 BENCHMARK(AttackingTiles)->Arg(100)->Arg(1000);
+
+}  // namespace zarvel
 
 BENCHMARK_MAIN();

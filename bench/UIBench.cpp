@@ -23,6 +23,8 @@
 #include "Platform/UI/VerticalLayoutGroup.h"
 #include "bench/support/CountingAllocator.h"
 
+namespace zarvel {
+
 namespace {
 struct Hud {
     Engine engine;
@@ -106,5 +108,7 @@ void RaycastHud(benchmark::State& state) {
 
 BENCHMARK(CollectHud);
 BENCHMARK(RaycastHud);
+
+}  // namespace zarvel
 
 BENCHMARK_MAIN();

@@ -16,6 +16,8 @@
 #include "Platform/Core/Engine.h"
 #include "bench/support/CountingAllocator.h"
 
+namespace zarvel {
+
 namespace {
 constexpr float DT = 1.0f / 60.0f;
 using AVM = AdvancedVictoryManager;
@@ -113,5 +115,7 @@ BENCHMARK(PollBaseline)->Arg(1000)->Arg(10000);
 BENCHMARK(PollIdle)->Arg(1000)->Arg(10000);
 BENCHMARK(PollBaselineTroopChanges)->Arg(1000)->Arg(10000);
 BENCHMARK(PollEveryTroopChanges)->Arg(1000)->Arg(10000);
+
+}  // namespace zarvel
 
 BENCHMARK_MAIN();

@@ -20,6 +20,8 @@
 #include "Platform/Frame/DrawListBuilder.h"
 #include "Platform/Types/PlatformTypes.h"
 
+namespace zarvel {
+
 namespace {
 constexpr float DT = 1.0f / 60.0f;
 constexpr int TILES = 10000;
@@ -137,5 +139,7 @@ BENCHMARK(WindowFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+
+}  // namespace zarvel
 
 BENCHMARK_MAIN();

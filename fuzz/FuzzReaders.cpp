@@ -19,6 +19,8 @@
 #include "Platform/Storage/PrefsStore.h"
 #include "Platform/Types/PlatformTypes.h"
 
+namespace zarvel {
+
 namespace {
 constexpr float DT = 1.0f / 60.0f;
 
@@ -122,3 +124,5 @@ bool FuzzReaders::Run(std::string_view reader, std::string_view input) {
         return false;
     return true;
 }
+
+}  // namespace zarvel

@@ -3,6 +3,8 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
 
+namespace zarvel {
+
 // Lets the screen turn to any orientation (on the desktop: any window shape).
 class AllowAnyRotation final : public Component {
 public:
@@ -11,3 +13,5 @@ public:
 protected:
     void Start() override;
 };
+
+}  // namespace zarvel

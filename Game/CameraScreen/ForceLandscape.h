@@ -3,6 +3,8 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
 
+namespace zarvel {
+
 // Keeps the screen in landscape, either way round (on the desktop: wide windows only).
 class ForceLandscape final : public Component {
 public:
@@ -11,3 +13,5 @@ public:
 protected:
     void Start() override;
 };
+
+}  // namespace zarvel

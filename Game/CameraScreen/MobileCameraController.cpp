@@ -21,6 +21,8 @@
 #include "Platform/UI/PopupRegistry.h"
 #include "Platform/UI/UISystem.h"
 
+namespace zarvel {
+
 void MobileCameraController::Describe(FieldTable<MobileCameraController>& t) {
     t.Group("拖拽设置");
     t.Field("dragSpeed", &MobileCameraController::dragSpeed)
@@ -420,3 +422,5 @@ void MobileCameraController::ApplySmoothZoom() {
         Mathf::SmoothDamp(_camera->orthographicSize, _targetOrthoSize, _zoomVelocity, SMOOTH_TIME,
                           Mathf::POSITIVE_INFINITY, Time::unscaledDeltaTime());
 }
+
+}  // namespace zarvel

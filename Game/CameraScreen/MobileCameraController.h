@@ -6,6 +6,8 @@
 #include "Platform/Math/Vector2.h"
 #include "Platform/Math/Vector3.h"
 
+namespace zarvel {
+
 class Camera;
 
 // Pans the level's orthographic camera with a one-finger drag that starts off the tiles, a
@@ -118,3 +120,5 @@ private:
     bool _hasMidpoint = false;
     Vector2 _lastMidpoint;
 };
+
+}  // namespace zarvel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace zarvel {
+
 namespace ViewFraming {
 
 bool Overlaps(const Rect& a, const Rect& b) {
@@ -64,3 +66,5 @@ std::optional<ViewFrame> Fit(const Rect& worldBox, float screenWidth, float scre
 }
 
 }  // namespace ViewFraming
+
+}  // namespace zarvel

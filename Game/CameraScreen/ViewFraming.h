@@ -6,6 +6,8 @@
 #include "Platform/Math/Vector2.h"
 #include "Platform/UI/Rect.h"
 
+namespace zarvel {
+
 // Where an orthographic camera must stand to show a box of the world as large as it can inside
 // the screen's largest free rectangle: the screen less the panels that would cover the map.
 struct ViewFrame {
@@ -25,3 +27,5 @@ Rect FreeRect(const Rect& worldBox, float screenWidth, float screenHeight,
 // Whether two rectangles share more than an edge.
 bool Overlaps(const Rect& a, const Rect& b);
 }  // namespace ViewFraming
+
+}  // namespace zarvel

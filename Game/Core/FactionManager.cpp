@@ -4,6 +4,8 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 
+namespace zarvel {
+
 Ref<FactionManager> FactionManager::Instance;
 
 namespace {
@@ -203,7 +205,7 @@ bool FactionManager::IsAlly(const FactionConfig* a, const FactionConfig* b) {
 }
 
 FactionConfig* FactionManager::GetFaction(std::string_view factionName) {
-    ::Log::Info(factionName);
+    zarvel::Log::Info(factionName);
     if (factionName.empty()) {
         Log(LogLevel::Error, "输入", [] { return std::string("收到空阵营名称请求"); });
         return GetDefaultFaction();
@@ -232,13 +234,13 @@ void FactionManager::Write(LogLevel level, std::string_view category,
     line += message;
     switch (level) {
         case LogLevel::Warning:
-            ::Log::Warning(line);
+            zarvel::Log::Warning(line);
             break;
         case LogLevel::Error:
-            ::Log::Error(line);
+            zarvel::Log::Error(line);
             break;
         default:
-            ::Log::Info(line);
+            zarvel::Log::Info(line);
             break;
     }
 }
@@ -269,3 +271,5 @@ bool FactionManager::ContainsTarget(const std::vector<Ref<FactionConfig>>& array
         if (entry.Get() == target) return true;
     return false;
 }
+
+}  // namespace zarvel

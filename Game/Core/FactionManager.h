@@ -13,6 +13,8 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
 
+namespace zarvel {
+
 // Answers every question about factions at run time: which asset has a name, who may attack
 // whom, who is allied. The first one created stays for the whole run.
 class FactionManager final : public Component {
@@ -97,3 +99,5 @@ private:
     const FactionRelationshipConfig* _versionConfig = nullptr;
     bool _versionRule = false;
 };
+
+}  // namespace zarvel

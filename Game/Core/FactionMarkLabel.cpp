@@ -5,6 +5,8 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Render/TextLabel.h"
 
+namespace zarvel {
+
 void FactionMarkLabel::Describe(FieldTable<FactionMarkLabel>& t) {
     t.Field("tile", &FactionMarkLabel::tile).Tooltip("所属地块");
     t.Field("label", &FactionMarkLabel::label).Tooltip("显示标记的文字");
@@ -18,3 +20,5 @@ void FactionMarkLabel::LateUpdate() {
     std::string mark = faction ? faction->DisplayMark() : std::string();
     if (text->text != mark) text->text = std::move(mark);
 }
+
+}  // namespace zarvel

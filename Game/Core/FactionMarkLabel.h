@@ -2,6 +2,8 @@
 
 #include "Platform/Core/Component.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 class HexTile;
@@ -19,3 +21,5 @@ public:
 protected:
     void LateUpdate() override;
 };
+
+}  // namespace zarvel

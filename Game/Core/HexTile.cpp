@@ -19,6 +19,8 @@
 #include "Platform/Routines/RoutineScheduler.h"
 #include "Platform/Text/Format.h"
 
+namespace zarvel {
+
 // The running engine's enabled tiles, and the tiles whose label is counting. Instance IDs count
 // from 1 in each engine, so lookups index a flat table instead of hashing. The tiles are also
 // kept in creation (instance ID) order, for the callers whose results must not depend on the
@@ -798,3 +800,5 @@ void HexTile::CleanupInvalidDamageAccumulators() {
     else
         _purgeMemo = {};
 }
+
+}  // namespace zarvel

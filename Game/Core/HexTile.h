@@ -17,6 +17,8 @@
 #include "Platform/Render/MaterialPropertyBlock.h"
 #include "Platform/Routines/Routine.h"
 
+namespace zarvel {
+
 class MeshRenderer;
 class TextLabel;
 
@@ -218,3 +220,5 @@ private:
     std::vector<int32_t> _operationHistory;          // a stack, most recent last
     std::unordered_set<int32_t> _activeAttackers;
 };
+
+}  // namespace zarvel

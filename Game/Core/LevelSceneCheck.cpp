@@ -12,6 +12,8 @@
 #include "Platform/Render/Camera.h"
 #include "Platform/Text/Format.h"
 
+namespace zarvel {
+
 namespace {
 constexpr const char* LEVEL_SCENE_PREFIX = "Zarvel_";
 
@@ -82,3 +84,5 @@ std::vector<std::string> CheckLevelScene(const Engine& engine, const std::string
     }
     return problems;
 }
+
+}  // namespace zarvel

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace zarvel {
+
 class Engine;
 
 // Checks of a loaded level scene that the loader cannot make: the player's input is set up (one
@@ -20,3 +22,5 @@ bool IsLevelScene(const std::string& nameOrPath);
 
 // For a scene load: the level checks of a level scene being built, nothing for other scenes.
 std::vector<std::string> CheckLevelSceneLoad(Engine& engine, const std::string& nameOrPath);
+
+}  // namespace zarvel

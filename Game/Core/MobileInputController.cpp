@@ -12,6 +12,8 @@
 #include "Platform/Render/Camera.h"
 #include "Platform/Text/Format.h"
 
+namespace zarvel {
+
 void MobileInputController::Describe(FieldTable<MobileInputController>& t) {
     t.Group("时间阈值");
     t.Field("clickThreshold", &MobileInputController::clickThreshold)
@@ -367,3 +369,5 @@ void MobileInputController::CancelAllOperations() {
     selected->CancelAllOperations();
     if (selected->GetActiveOperations().size() < before) ++_commands.cancels;
 }
+
+}  // namespace zarvel

@@ -13,6 +13,8 @@
 #include "Platform/Math/Vector2.h"
 #include "Platform/Routines/Routine.h"
 
+namespace zarvel {
+
 // How the player commands their tiles with one finger: the first finger that begins becomes a
 // tap, a short press, a long press or a drag, and those become operations of the one selected
 // tile. Other fingers are not looked at until it lifts.
@@ -97,3 +99,5 @@ private:
     Ref<TileMarks> _marks;
     Commands _commands;
 };
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Time.h"
 
+namespace zarvel {
+
 Ref<PathManager> PathManager::Instance;
 
 namespace {
@@ -407,3 +409,5 @@ Routine PathManager::FlowUpdate() {
         co_await WaitForSeconds(interval);
     }
 }
+
+}  // namespace zarvel

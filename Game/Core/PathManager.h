@@ -15,6 +15,8 @@
 #include "Platform/Render/Material.h"
 #include "Platform/Render/Texture2D.h"
 
+namespace zarvel {
+
 // Draws one line for every running operation, from its source tile to its target tile, in the
 // source faction's attack or transfer style: at most one line per (source, target) pair. Lines
 // are lent from a pool and never destroyed; one material (with the style's gradient baked into
@@ -158,3 +160,5 @@ private:
     std::string _marksScene;             // marks belong to the scene they were made in
     std::vector<int32_t> _sweepSources;  // scratch of the stale-path sweep
 };
+
+}  // namespace zarvel

@@ -12,6 +12,8 @@
 #include "Platform/Render/MeshRenderer.h"
 #include "Platform/Render/TextLabel.h"
 
+namespace zarvel {
+
 namespace {
 // Behind the tiles (0): a rim shows only where it is larger than the tile.
 constexpr int RIM_ORDER = -1;
@@ -146,3 +148,5 @@ bool TileMarks::NoteShowing() const {
     const GameObject* note = _note.Get();
     return note && note->activeSelf();
 }
+
+}  // namespace zarvel

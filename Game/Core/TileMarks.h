@@ -7,6 +7,8 @@
 #include "Platform/Language/Localization.h"
 #include "Platform/Math/Color.h"
 
+namespace zarvel {
+
 class GameObject;
 class HexTile;
 class MobileInputController;
@@ -52,3 +54,5 @@ private:
     Ref<GameObject> _note;
     double _noteUntil = -1.0;
 };
+
+}  // namespace zarvel

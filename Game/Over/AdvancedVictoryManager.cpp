@@ -10,6 +10,8 @@
 #include "Platform/Core/Time.h"
 #include "Platform/Math/Mathf.h"
 
+namespace zarvel {
+
 Ref<AdvancedVictoryManager> AdvancedVictoryManager::Instance;
 
 namespace {
@@ -582,3 +584,5 @@ bool AdvancedVictoryManager::CheckHexRequirements(const HexTile& hex,
     return held >= condition.hexRequirement.requiredDuration &&
            status->currentTroops >= condition.hexRequirement.requiredTroops;
 }
+
+}  // namespace zarvel

@@ -13,6 +13,8 @@
 #include "Platform/Core/Event.h"
 #include "Platform/Routines/Routine.h"
 
+namespace zarvel {
+
 class HexTile;
 
 // Decides when a level is won or lost. Designers give it victory groups and failure groups of
@@ -202,3 +204,5 @@ private:
     bool _isInstance = false;
     int _selfListenerId = 0;
 };
+
+}  // namespace zarvel

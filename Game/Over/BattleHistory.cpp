@@ -9,6 +9,8 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Time.h"
 
+namespace zarvel {
+
 void PacketTally::Count(const FactionConfig* faction) {
     if (Engine* engine = Engine::TryCurrent()) ++engine->Service<PacketTally>().sent[faction];
 }
@@ -153,3 +155,5 @@ nlohmann::ordered_json BattleHistory::ToJson() const {
     root["factions"] = std::move(factions);
     return root;
 }
+
+}  // namespace zarvel

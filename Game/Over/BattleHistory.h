@@ -10,6 +10,8 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Math/Color.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 class Engine;
@@ -75,3 +77,5 @@ private:
     int64_t _stride = 1;   // every how many samples one is kept
     double _nextSample = 0.0;
 };
+
+}  // namespace zarvel

@@ -17,6 +17,8 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Text.h"
 
+namespace zarvel {
+
 Ref<RandomMapBattle> RandomMapBattle::Instance;
 
 namespace {
@@ -196,3 +198,5 @@ Routine RandomMapBattle::RestoreRoutine() {
     _lastSaveTime = Time::time();
     Log::Info("已恢复自由对战的存档数据");
 }
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 #include "Platform/Language/Localization.h"
 #include "Platform/Routines/Routine.h"
 
+namespace zarvel {
+
 // The random-map battle: the scene "RandomMap" is made from the chosen settings when it loads
 // (RandomMapGenerator), and this component in it keeps the battle in its own save file
 // (RandomMapSave) — when the game is closed or sent to the background, every 300 s of game
@@ -70,3 +72,5 @@ private:
     double _lastSaveTime = 0.0;
     RoutineHandle _restore;
 };
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 #include <random>
 #include <utility>
 
+namespace zarvel {
+
 namespace {
 // The draws of the map, the same on every standard library: the engine's raw Mersenne Twister
 // output, mapped by our own arithmetic rather than by a library distribution.
@@ -529,3 +531,5 @@ std::string SceneText(const RandomMap& map) {
     return text + "]}\n";
 }
 }  // namespace RandomMapGenerator
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 
 #include "Game/RandomMap/RandomMapSettings.h"
 
+namespace zarvel {
+
 // One tile of a random map, on the grid of the level tools: row 0 at the bottom, odd rows
 // shifted right by half a tile.
 struct RandomMapTile {
@@ -67,3 +69,5 @@ std::string FactionOf(int side);
 // standard interface and the random-map battle object that keeps the choices.
 std::string SceneText(const RandomMap& map);
 }  // namespace RandomMapGenerator
+
+}  // namespace zarvel

@@ -7,6 +7,8 @@
 #include "Platform/Language/Localization.h"
 #include "Platform/Text/Echo.h"
 
+namespace zarvel {
+
 namespace {
 constexpr const char* SIZE_WORDS[] = {"small", "medium", "large"};
 const TextKey SIZE_LABELS[] = {TextKey("小"), TextKey("中"), TextKey("大")};
@@ -146,3 +148,5 @@ std::string RandomMapChoicesText(const RandomMapSettings& s) {
            ",difficulty=" + RandomMapNames::Of(s.difficulty) +
            ",map-seed=" + std::to_string(s.mapSeed);
 }
+
+}  // namespace zarvel

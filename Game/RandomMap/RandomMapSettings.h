@@ -5,6 +5,8 @@
 
 #include "Platform/Storage/Result.h"
 
+namespace zarvel {
+
 // What the player chooses for a random-map battle. The same settings always make the same map.
 enum class RandomMapSize { Small, Medium, Large };
 enum class RandomMapDifficulty { Easy, Normal, Hard };
@@ -42,3 +44,5 @@ const char* PresetPrefab(RandomMapDifficulty difficulty);
 Result<RandomMapSettings> ParseRandomMapChoices(const std::string& text);
 // The same text back, every key written.
 std::string RandomMapChoicesText(const RandomMapSettings& settings);
+
+}  // namespace zarvel

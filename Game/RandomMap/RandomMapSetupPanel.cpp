@@ -7,6 +7,8 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Text.h"
 
+namespace zarvel {
+
 void RandomMapSetupPanel::Describe(FieldTable<RandomMapSetupPanel>& t) {
     t.Group("界面引用");
     t.Field("window", &RandomMapSetupPanel::window).Tooltip("设置面板（打开时显示）");
@@ -93,3 +95,5 @@ void RandomMapSetupPanel::Refresh() {
     if (Text* t = seedText.Get()) t->text = SEED_LABEL + std::to_string(_choice.mapSeed);
     if (Button* b = continueButton.Get()) b->gameObject()->SetActive(RandomMapBattle::HasSave());
 }
+
+}  // namespace zarvel

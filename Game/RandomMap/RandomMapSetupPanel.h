@@ -7,6 +7,8 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
 
+namespace zarvel {
+
 class Button;
 class Text;
 
@@ -48,3 +50,5 @@ private:
     RandomMapSettings _choice;
     bool _leaving = false;
 };
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 #include "Game/Save/HexTileOperation.h"
 #include "Game/Save/SerializableVector3.h"
 
+namespace zarvel {
+
 // The records of the battle save, members in file order. A member missing from a file keeps
 // the value given here.
 
@@ -52,3 +54,5 @@ struct GameSaveData {
     PlayerState player;
     std::vector<AIState> aiStates;
 };
+
+}  // namespace zarvel

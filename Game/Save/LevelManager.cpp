@@ -14,6 +14,8 @@
 #include "Platform/Storage/Prefs.h"
 #include "Platform/Text/Format.h"
 
+namespace zarvel {
+
 Ref<LevelManager> LevelManager::Instance;
 
 namespace {
@@ -364,3 +366,5 @@ void LevelManager::RefreshMenu(bool afterReset) {
     menu->UpdateUI();
     if (afterReset) Log::Info("主菜单已刷新，进度已重置");
 }
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Routines/Routine.h"
 
+namespace zarvel {
+
 // The level list, the player's progress through it (kept in the preferences) and every scene
 // change between the menu and the levels. The first one created stays for the whole run.
 class LevelManager final : public Component {
@@ -98,3 +100,5 @@ private:
     // so its time is no best time.
     bool _battleRestored = false;
 };
+
+}  // namespace zarvel

@@ -15,6 +15,8 @@
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/Text.h"
 
+namespace zarvel {
+
 void LevelSelectPanel::Describe(FieldTable<LevelSelectPanel>& t) {
     t.Group("界面引用");
     t.Field("window", &LevelSelectPanel::window).Tooltip("选关面板（打开时显示）");
@@ -125,3 +127,5 @@ void LevelSelectPanel::Rebuild() {
         _rows.push_back(row);
     }
 }
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 #include "Platform/Language/Localization.h"
 #include "Platform/UI/PopupSeat.h"
 
+namespace zarvel {
+
 class Button;
 class RectTransform;
 
@@ -50,3 +52,5 @@ private:
     PopupSeat _popup;
     bool _leaving = false;
 };
+
+}  // namespace zarvel

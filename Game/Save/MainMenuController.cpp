@@ -10,6 +10,8 @@
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Text.h"
 
+namespace zarvel {
+
 namespace {
 LevelManager* Levels() {
     LevelManager* levels = LevelManager::Instance.Get();
@@ -78,3 +80,5 @@ void MainMenuController::OnNewGame() {
         levels->StartNewGame();
     }
 }
+
+}  // namespace zarvel

@@ -4,6 +4,8 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Language/Localization.h"
 
+namespace zarvel {
+
 class Button;
 class Text;
 
@@ -33,3 +35,5 @@ private:
     void OnSceneLoaded(const std::string& sceneName);
     int _sceneListener = 0;
 };
+
+}  // namespace zarvel

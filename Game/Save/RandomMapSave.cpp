@@ -8,6 +8,8 @@
 #include "Platform/Storage/Files.h"
 #include "Platform/Storage/JsonFile.h"
 
+namespace zarvel {
+
 std::string RandomMapSave::Path() {
     return DataDirectory::Combine(std::string(FILE_NAME) + ".json");
 }
@@ -87,3 +89,5 @@ Result<RandomMapSave::Contents> RandomMapSave::Parse(const std::string& text,
     if (!data.Value()) return fail("battle", "empty");
     return R::Success({s, std::move(*data.Value())});
 }
+
+}  // namespace zarvel

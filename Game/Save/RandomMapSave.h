@@ -6,6 +6,8 @@
 #include "Game/Save/GameSaveData.h"
 #include "Platform/Storage/Result.h"
 
+namespace zarvel {
+
 // The random-map battle's own save file, beside the level battle's and never mixed with it:
 // the choices and map seed the map is made from, and the battle in the save format.
 //
@@ -31,3 +33,5 @@ Result<Contents> Read();
 // The same, from text (sourceName names it in messages).
 Result<Contents> Parse(const std::string& text, const std::string& sourceName);
 }  // namespace RandomMapSave
+
+}  // namespace zarvel

@@ -10,6 +10,8 @@
 #include "Platform/Storage/JsonFile.h"
 #include "Platform/Text/Echo.h"
 
+namespace zarvel {
+
 namespace {
 
 // ---- Writing -------------------------------------------------------------------------------
@@ -362,3 +364,5 @@ Result<std::optional<GameSaveData>> SaveJson::Read(std::string_view text,
     if (!reader.Root(parsed.Value(), data)) return R::Failure(reader.Error());
     return R::Success(std::move(data));
 }
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 #include "Platform/Storage/JsonFile.h"
 #include "Platform/Storage/Result.h"
 
+namespace zarvel {
+
 // The JSON form of the battle save: two-space indent, LF line ends, members in record order,
 // enums as integers, nulls as null, floats in the shortest form that reads back to the same
 // float (a whole number as 2.0).
@@ -30,3 +32,5 @@ public:
     static Result<std::optional<GameSaveData>> Read(std::string_view text,
                                                     const std::string& sourceName, Vectors vectors);
 };
+
+}  // namespace zarvel

@@ -23,6 +23,8 @@
 #include "Platform/Storage/Files.h"
 #include "Platform/Text/Echo.h"
 
+namespace zarvel {
+
 Ref<SaveSystem> SaveSystem::Instance;
 
 namespace {
@@ -491,3 +493,5 @@ Result<GameSaveData> SaveSystem::Load(const std::string& fileName) {
     if (!data) return R::Failure(data);
     return R::Success(data.Value().value_or(GameSaveData{}));
 }
+
+}  // namespace zarvel

@@ -12,6 +12,8 @@
 #include "Platform/Routines/Routine.h"
 #include "Platform/Storage/Result.h"
 
+namespace zarvel {
+
 class Engine;
 
 // Writes the running battle to the save file and restores a saved battle into its level. The
@@ -114,3 +116,5 @@ private:
     mutable std::unordered_set<int32_t> _warnedAIWithoutFaction;  // controller instance IDs
     RoutineHandle _restoreRoutine;
 };
+
+}  // namespace zarvel

@@ -2,6 +2,8 @@
 
 #include "Platform/Math/Vector3.h"
 
+namespace zarvel {
+
 // A world position as the save file keeps it: the three floats, copied bit for bit both ways.
 struct SerializableVector3 {
     float x = 0.0f;
@@ -15,3 +17,5 @@ struct SerializableVector3 {
     constexpr operator Vector3() const { return {x, y, z}; }                     // NOLINT
     constexpr bool operator==(const SerializableVector3& o) const = default;
 };
+
+}  // namespace zarvel

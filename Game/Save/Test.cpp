@@ -4,6 +4,8 @@
 #include "Game/Save/SaveSystem.h"
 #include "Platform/Core/Log.h"
 
+namespace zarvel {
+
 void Test::Return() {
     if (LevelManager* levels = LevelManager::Instance.Get()) levels->ReturnToMenu();
 }
@@ -24,3 +26,5 @@ void Test::Next() {
 void Test::New() {
     if (LevelManager* levels = LevelManager::Instance.Get()) levels->HardResetToMainMenu();
 }
+
+}  // namespace zarvel

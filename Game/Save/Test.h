@@ -3,6 +3,8 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
 
+namespace zarvel {
+
 // Debug operations for buttons ("Test.Return", "Test.Savem", "Test.Load", "Test.Next",
 // "Test.New" in a button's onClickCalls).
 class Test final : public Component {
@@ -15,3 +17,5 @@ public:
     void Next();
     void New();
 };
+
+}  // namespace zarvel

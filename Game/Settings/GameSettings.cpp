@@ -20,6 +20,8 @@
 #include "Platform/Storage/PrefsStore.h"
 #include "Platform/Text/Echo.h"
 
+namespace zarvel {
+
 namespace {
 const char* const KEYS[] = {GameSettings::VOLUME_KEY, GameSettings::LANGUAGE_KEY,
                             GameSettings::PALETTE_KEY, GameSettings::GAME_SPEED_KEY,
@@ -228,3 +230,5 @@ void GameSettings::ResetProgress() {
     if (auto saved = Prefs::Save(); !saved) Log::Error(saved.ErrorText());
     if (levels) levels->HardResetToMainMenu();  // forgets the level reached, reloads the menu
 }
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 
 #include "Game/FactionPalette.h"
 
+namespace zarvel {
+
 class PrefsStore;
 
 // The player's settings: sound volume, language, palette, game speed and full screen, each under a
@@ -69,3 +71,5 @@ struct GameSettings {
     // The preference keys a reset keeps.
     static bool KeptByReset(const std::string& key);
 };
+
+}  // namespace zarvel

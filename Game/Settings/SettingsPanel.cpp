@@ -10,6 +10,8 @@
 #include "Platform/UI/PopupRegistry.h"
 #include "Platform/UI/Text.h"
 
+namespace zarvel {
+
 namespace {
 constexpr Color FOCUS{0.165f, 0.227f, 0.302f, 1.0f};        // #2A3A4D: the focused row
 constexpr Color RED{0.922f, 0.341f, 0.341f, 1.0f};          // #EB5757: the reset
@@ -208,3 +210,5 @@ void SettingsPanel::Refresh() {
     Tint(confirmButton, confirming && _confirmFocus == 0 ? FOCUS_RED : RED);
     Tint(cancelButton, confirming && _confirmFocus == 1 ? FOCUS_MUTED : PanelWindow::MUTED);
 }
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 #include "Platform/Core/Component.h"
 #include "Platform/UI/PopupSeat.h"
 
+namespace zarvel {
+
 class Button;
 class Image;
 class Text;
@@ -79,3 +81,5 @@ private:
     int _confirmFocus = 1;  // 0: reset, 1: cancel (the safe answer first)
     PopupSeat _popup;
 };
+
+}  // namespace zarvel

@@ -9,6 +9,8 @@
 #include "Platform/Storage/Prefs.h"
 #include "Platform/UI/Button.h"
 
+namespace zarvel {
+
 void PrivacyManager::Describe(FieldTable<PrivacyManager>& t) {
     t.Group("UI References");
     t.Field("privacyPopup", &PrivacyManager::privacyPopup);
@@ -105,3 +107,5 @@ void PrivacyManager::OnDestroy() {
     for (const Ref<Button>& ref : {acceptButton, rejectButton, policyButton})
         if (Button* b = ref.Get()) b->onClick.RemoveAllListeners();
 }
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 #include "Platform/Core/Component.h"
 #include "Platform/UI/PopupSeat.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 class Button;
@@ -45,3 +47,5 @@ private:
     bool _declined = false;  // quitting: the popup stays and answers nothing more
     PopupSeat _popup;
 };
+
+}  // namespace zarvel

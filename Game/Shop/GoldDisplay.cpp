@@ -6,6 +6,8 @@
 #include "Platform/Text/Format.h"
 #include "Platform/UI/Text.h"
 
+namespace zarvel {
+
 void GoldDisplay::Describe(FieldTable<GoldDisplay>& t) {
     t.Field("goldText", &GoldDisplay::goldText);
     t.Field("format", &GoldDisplay::format).Shown().Tooltip("{0}：金币数");
@@ -40,3 +42,5 @@ void GoldDisplay::OnDisable() {
 void GoldDisplay::Show(int gold) {
     if (Text* t = goldText.Get()) t->SetText(LocalText::Format(format, gold));
 }
+
+}  // namespace zarvel

@@ -4,6 +4,8 @@
 
 #include "Platform/Core/Component.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 class Text;
@@ -28,3 +30,5 @@ private:
     int _listener = 0;
     Ref<Object> _boundTo;
 };
+
+}  // namespace zarvel

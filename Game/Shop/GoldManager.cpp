@@ -10,6 +10,8 @@
 #include "Platform/Storage/Prefs.h"
 #include "Platform/Text/Format.h"
 
+namespace zarvel {
+
 Ref<GoldManager> GoldManager::Instance;
 
 void GoldManager::Describe(FieldTable<GoldManager>& t) {
@@ -63,3 +65,5 @@ void GoldManager::Notify() {
     Log::Info(Format("金币变化通知：{0}G", currentGold));
     OnGoldChanged.Invoke(currentGold);
 }
+
+}  // namespace zarvel

@@ -3,6 +3,8 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Event.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 
@@ -38,3 +40,5 @@ private:
     void SaveAndNotify();
     void Notify();
 };
+
+}  // namespace zarvel

@@ -19,6 +19,8 @@
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/Text.h"
 
+namespace zarvel {
+
 namespace {
 // Whole seconds of a duration, saturated: a value from a file may be any float.
 int64_t WholeSeconds(float seconds) {
@@ -326,3 +328,5 @@ void MainUIManager::OnApplicationQuit() {
     SaveRecoveryProgress(true);
     SaveClickData();
 }
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 #include "Platform/Routines/Routine.h"
 #include "Platform/UI/PopupSeat.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 class Button;
@@ -93,3 +95,5 @@ private:
     bool _gainStartKnown = false;
     double _lastFlushTime = -1.0;  // game time of the countdown's last write of the file
 };
+
+}  // namespace zarvel

@@ -2,6 +2,8 @@
 
 #include "Platform/Assets/FieldTable.h"
 
+namespace zarvel {
+
 void ShopItem::Describe(FieldTable<ShopItem>& t) {
     t.Group("基本配置");
     t.Field("itemID", &ShopItem::itemID).Tooltip("唯一标识（存档键的前缀）");
@@ -21,3 +23,5 @@ void ShopItem::Describe(FieldTable<ShopItem>& t) {
         .Range(1, 1000)
         .Tooltip("RaiseFreeGoldMax：免费金币次数上限最多提升到此值");
 }
+
+}  // namespace zarvel

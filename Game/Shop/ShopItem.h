@@ -6,6 +6,8 @@
 #include "Platform/Core/Object.h"
 #include "Platform/Render/Texture2D.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 
@@ -39,3 +41,5 @@ public:
         return !IsUnlimited() && purchasedCount >= maxPurchaseCount;
     }
 };
+
+}  // namespace zarvel

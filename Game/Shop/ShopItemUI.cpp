@@ -16,6 +16,8 @@
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Text.h"
 
+namespace zarvel {
+
 namespace {
 constexpr int64_t TICKS_PER_HOUR = 3600 * Time::TICKS_PER_SECOND;
 constexpr int64_t MAX_COOLDOWN_HOURS = 24LL * 366 * 1000;  // keeps the ticks inside 64 bits
@@ -265,3 +267,5 @@ void ShopItemUI::ResetState() {
     Restock();
     UpdateUIState();
 }
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 #include "Platform/Language/LocalText.h"
 #include "Platform/Language/Localization.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 class Button;
@@ -84,3 +86,5 @@ private:
     Routine CooldownRoutine();
     std::string Key(const char* suffix) const;
 };
+
+}  // namespace zarvel

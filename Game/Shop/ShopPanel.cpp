@@ -9,6 +9,8 @@
 #include "Platform/Text/Format.h"
 #include "Platform/UI/Text.h"
 
+namespace zarvel {
+
 void ShopPanel::Describe(FieldTable<ShopPanel>& t) {
     t.Group("界面组件");
     t.Field("itemsContainer", &ShopPanel::itemsContainer).Tooltip("商品行的父物体");
@@ -104,3 +106,5 @@ void ShopPanel::RebuildRows() {
         copy->SetActive(true);
     }
 }
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 #include "Game/Shop/ShopItemUI.h"
 #include "Platform/Core/Component.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 class Text;
@@ -41,3 +43,5 @@ private:
 
     int _goldListener = 0;
 };
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Text.h"
 
+namespace zarvel {
+
 void PanelWindow::ShowOnTop(const Ref<GameObject>& window) {
     if (GameObject* w = window.Get()) {
         w->SetActive(true);
@@ -49,3 +51,5 @@ void PanelWindow::MarkChosen(const std::vector<Ref<Button>>& row, int chosen) {
 bool PanelWindow::EnterPressed() {
     return Input::GetKeyDown(Key::Enter) && !Input::GetKey(Key::Alt);
 }
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 #include "Platform/Core/Object.h"
 #include "Platform/Math/Color.h"
 
+namespace zarvel {
+
 class Button;
 class GameObject;
 
@@ -36,3 +38,5 @@ public:
     // Enter this frame, but not Alt+Enter (the full-screen key's).
     static bool EnterPressed();
 };
+
+}  // namespace zarvel

@@ -13,6 +13,8 @@
 #include "Platform/Storage/JsonFile.h"
 #include "Platform/Text/Echo.h"
 
+namespace zarvel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -178,3 +180,5 @@ std::vector<std::string> AssetFileProvider::ListAll() const {
     std::sort(paths.begin(), paths.end());
     return paths;
 }
+
+}  // namespace zarvel

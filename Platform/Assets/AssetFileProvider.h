@@ -7,6 +7,8 @@
 #include "Platform/Assets/Resources.h"
 #include "Platform/Storage/Result.h"
 
+namespace zarvel {
+
 // Assets from files: assets/Resources/<path>.json holds {"type": ..., "fields": {...}}. The
 // asset is made from the registered type, named after the file stem, filled through its field
 // table and handed to the engine. A broken file gives no asset at all, and its errors name the
@@ -36,3 +38,5 @@ private:
     std::string _dir;
     std::vector<std::string> _loading;  // paths being read now, outermost first: cycle guard
 };
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 #include "Platform/Assets/AssetJson.h"
 #include "Platform/Storage/Files.h"
 
+namespace zarvel {
+
 std::string AssetFiles::Check(const std::string& assetsDir, const std::string& file) {
     // An absolute path is taken as it is (a designer's file elsewhere); a relative one stays
     // under the assets directory.
@@ -19,3 +21,5 @@ std::string AssetFiles::Check(const std::string& assetsDir, const std::string& f
 std::function<std::string(const std::string&)> AssetFiles::Checker(std::string assetsDir) {
     return [dir = std::move(assetsDir)](const std::string& file) { return Check(dir, file); };
 }
+
+}  // namespace zarvel

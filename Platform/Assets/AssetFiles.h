@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+namespace zarvel {
+
 // Files that are not JSON (pictures, sounds), as data files name them: a path relative to the
 // assets directory ("Sounds/Capture.wav"), or an absolute one.
 class AssetFiles {
@@ -13,3 +15,5 @@ public:
     // Check bound to one assets directory, for FieldContext::checkFile.
     static std::function<std::string(const std::string&)> Checker(std::string assetsDir);
 };
+
+}  // namespace zarvel

@@ -1,5 +1,7 @@
 #include "Platform/Assets/AssetJson.h"
 
+namespace zarvel {
+
 namespace AssetJson {
 bool IsSafeRelativePath(const std::string& path) {
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos ||
@@ -16,3 +18,5 @@ bool IsSafeRelativePath(const std::string& path) {
     return true;
 }
 }  // namespace AssetJson
+
+}  // namespace zarvel

@@ -10,6 +10,8 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 
+namespace zarvel {
+
 namespace {
 // The scene loader an engine's prefab spawning goes through.
 struct InstalledLoader {
@@ -54,3 +56,5 @@ GameObject* SpawnPrefab(const std::string& name, GameObject* parent) {
     result.Report();
     return result.ValueOr(nullptr);
 }
+
+}  // namespace zarvel

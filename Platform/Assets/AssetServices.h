@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace zarvel {
+
 class Engine;
 class GameObject;
 
@@ -24,3 +26,5 @@ void UninstallAssetServices(Engine& engine);
 // An instance of assets/Prefabs/<name>.prefab.json under parent (a root when null), awake and
 // enabled unless it is part of a build still running. Null, with the error logged, on failure.
 GameObject* SpawnPrefab(const std::string& name, GameObject* parent = nullptr);
+
+}  // namespace zarvel

@@ -16,6 +16,8 @@
 #include "Platform/Math/Vector3.h"
 #include "Platform/Text/Echo.h"
 
+namespace zarvel {
+
 // ---- context ----
 
 std::string FieldContext::Path() const {
@@ -569,3 +571,5 @@ void ReportMissingComponent(FieldContext& ctx, const std::string& text, std::typ
                 "object '" + EchoValue(text) + "' has no " + NameOfType(expected) + " component");
 }
 }  // namespace FieldCodecs
+
+}  // namespace zarvel

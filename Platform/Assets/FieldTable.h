@@ -18,6 +18,8 @@
 #include "Platform/Storage/Result.h"
 #include "Platform/Text/Echo.h"
 
+namespace zarvel {
+
 using Json = nlohmann::ordered_json;
 
 struct Vector2;
@@ -485,3 +487,5 @@ struct FieldCodec<R, std::enable_if_t<DescribedRecord<R>>> {
         FieldTable<R>::Get().Write(in, j, ctx);
     }
 };
+
+}  // namespace zarvel

@@ -4,6 +4,8 @@
 
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 namespace {
 struct GeneratedSceneMakers {
     std::map<std::string, GeneratedScenes::Maker> makers;
@@ -21,3 +23,5 @@ const GeneratedScenes::Maker* GeneratedScenes::Find(const std::string& name) {
     auto it = service->makers.find(name);
     return it == service->makers.end() ? nullptr : &it->second;
 }
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 
 #include "Platform/Storage/Result.h"
 
+namespace zarvel {
+
 // Scenes that code makes rather than a file holds: a scene name registered here is built from
 // the text its maker writes when it is loaded (per engine). A maker fails with the reason when
 // it cannot make its scene.
@@ -14,3 +16,5 @@ void Register(const std::string& name, Maker maker);
 // The maker of that name in the current engine, or null.
 const Maker* Find(const std::string& name);
 }  // namespace GeneratedScenes
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 #include "Platform/Core/LayerMask.h"
 #include "Platform/Text/Echo.h"
 
+namespace zarvel {
+
 namespace {
 // One entry of a mask: a layer name or a layer number 0..31; -1 with an error in ctx otherwise.
 int ReadLayer(const Json& j, FieldContext& ctx) {
@@ -81,3 +83,5 @@ void FieldCodec<LayerMask>::Write(const LayerMask& in, Json& j, FieldContext&) {
                 j.push_back(layer);
         }
 }
+
+}  // namespace zarvel

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <vector>
 
 #include "Platform/Assets/FieldTable.h"
@@ -11,12 +12,16 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 
+namespace zarvel {
+
 namespace {
 std::string TypeNameOf(const Component& c) {
     int status = 0;
     char* demangled = abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status);
     std::string name = status == 0 && demangled ? demangled : typeid(c).name();
     std::free(demangled);
+    constexpr std::string_view ours = "zarvel::";
+    if (name.compare(0, ours.size(), ours) == 0) name.erase(0, ours.size());
     return name;
 }
 
@@ -106,3 +111,5 @@ GameObject* ObjectCloner::Clone(GameObject* original, GameObject* parent) {
         Log::Error(e.Text());
     return root;
 }
+
+}  // namespace zarvel

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zarvel {
+
 class GameObject;
 
 // Copies a live object with its children and components under a parent, through the field
@@ -11,3 +13,5 @@ class ObjectCloner {
 public:
     static GameObject* Clone(GameObject* original, GameObject* parent);
 };
+
+}  // namespace zarvel

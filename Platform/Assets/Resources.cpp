@@ -5,6 +5,8 @@
 
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 namespace {
 // The running engine's asset cache and where its assets come from.
 struct State {
@@ -84,3 +86,5 @@ void Reset() {
     S().provider = {};
 }
 }  // namespace Resources
+
+}  // namespace zarvel

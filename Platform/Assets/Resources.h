@@ -6,6 +6,8 @@
 
 #include "Platform/Core/Object.h"
 
+namespace zarvel {
+
 // Assets by resource path ("Factions/Player": folder and file stem under assets/Resources).
 // Loaded assets are cached per path and owned by the engine; the asset name is the file stem.
 // The cache and the provider belong to the running engine: a new engine starts with neither.
@@ -48,3 +50,5 @@ std::string PathOf(const Object* asset);
 // Forgets every cached asset and the provider of the running engine.
 void Reset();
 }  // namespace Resources
+
+}  // namespace zarvel

@@ -23,6 +23,8 @@
 #include "Platform/Storage/JsonFile.h"
 #include "Platform/Text/Echo.h"
 
+namespace zarvel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -591,3 +593,5 @@ Result<GameObject*> SceneLoader::BuildPrefabFromText(const std::string& text,
                                                      GameObject* parent) const {
     return RunBatch(*this, text, fileName, Kind::Prefab, parent);
 }
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 
 #include "Platform/Storage/Result.h"
 
+namespace zarvel {
+
 class GameObject;
 
 // Builds scenes and prefabs from their JSON files (the format is in docs/scene-format.md):
@@ -52,3 +54,5 @@ private:
     std::string _assetsDir;
     SceneCatalog _catalog;
 };
+
+}  // namespace zarvel

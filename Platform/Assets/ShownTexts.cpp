@@ -2,6 +2,8 @@
 
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 void ShownTexts::Collect() {
     Engine::Current().Service<ShownTexts>().on = true;
 }
@@ -17,3 +19,5 @@ std::vector<ShownTexts::Seen> ShownTexts::Take() {
     ShownTexts* texts = engine ? engine->FindService<ShownTexts>() : nullptr;
     return texts ? std::move(texts->seen) : std::vector<Seen>{};
 }
+
+}  // namespace zarvel

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+namespace zarvel {
+
 // The player-visible texts (fields marked Shown) that data files held as they were read, with
 // the file of each: what --check-assets holds against the translations. Collected only while a
 // check asks for it (Collect), so a game's loads keep nothing.
@@ -21,3 +23,5 @@ public:
     std::vector<Seen> seen;
     bool on = false;
 };
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 namespace {
 // The types the running engine's data files may name.
 struct Types {
@@ -90,3 +92,5 @@ std::string TypeRegistry::NameOf(std::type_index type) {
         if (t.type == type) return t.name;
     return {};
 }
+
+}  // namespace zarvel

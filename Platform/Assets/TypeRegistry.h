@@ -10,6 +10,8 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/GameObject.h"
 
+namespace zarvel {
+
 // Every component and asset type that data files may name, registered at start-up with its
 // field table (Describe). The same tables drive scene loading, cloning and the inspector. The
 // registrations belong to the running engine: each engine registers its own.
@@ -102,3 +104,5 @@ private:
     static void AddComponentType(ComponentType t);
     static void AddAssetType(AssetType t);
 };
+
+}  // namespace zarvel

@@ -4,6 +4,8 @@
 
 #include "Platform/Core/Object.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 
@@ -15,3 +17,5 @@ public:
 
     static void Describe(FieldTable<AudioClip>& t);
 };
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 namespace {
 struct AudioSlot {
     std::unique_ptr<AudioOutput> output;
@@ -50,3 +52,5 @@ void SetMasterVolume(float volume) {
     Output().SetMasterVolume(volume);
 }
 }  // namespace Audio
+
+}  // namespace zarvel

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+namespace zarvel {
+
 class AudioClip;
 
 // Where sounds go. The window's backend installs one that plays through the sound card;
@@ -34,3 +36,5 @@ void SetPaused(bool paused);
 float MasterVolume();
 void SetMasterVolume(float volume);
 }  // namespace Audio
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Audio/AudioOutput.h"
 
+namespace zarvel {
+
 void AudioSource::Describe(FieldTable<AudioSource>& t) {
     t.Field("clip", &AudioSource::clip);
     t.Field("volume", &AudioSource::volume).Min(0).Max(1);
@@ -14,3 +16,5 @@ void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
     if (!oneShot) return;
     Audio::Output().PlayOneShot(*oneShot, std::clamp(volume * volumeScale, 0.0f, 1.0f));
 }
+
+}  // namespace zarvel

@@ -3,6 +3,8 @@
 #include "Platform/Audio/AudioClip.h"
 #include "Platform/Core/Component.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 
@@ -19,3 +21,5 @@ public:
     // Plays the source's own clip once.
     void Play() { PlayOneShot(clip.Get()); }
 };
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 
 #include "Platform/Storage/FileHead.h"
 
+namespace zarvel {
+
 namespace {
 constexpr size_t HEAD_BYTES = 64 * 1024;  // chunks before "data" (lists, facts) are small
 
@@ -94,3 +96,5 @@ Result<void> CheckWav(const std::string& path) {
     }
     return fail(format ? "it has no data chunk" : "it has no format chunk");
 }
+
+}  // namespace zarvel

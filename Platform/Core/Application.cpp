@@ -3,6 +3,8 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 
+namespace zarvel {
+
 namespace {
 struct ApplicationSlot {
     std::function<bool(const std::string&)> openURL;
@@ -32,3 +34,5 @@ void SetURLOpener(std::function<bool(const std::string&)> opener) {
     Engine::Current().Service<ApplicationSlot>().openURL = std::move(opener);
 }
 }  // namespace Application
+
+}  // namespace zarvel

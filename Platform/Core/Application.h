@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+namespace zarvel {
+
 // The app as game code sees it: open a web address, quit. The window's backend opens addresses
 // in the browser; headless runs only log them.
 namespace Application {
@@ -12,3 +14,5 @@ void Quit();
 // How the current engine opens addresses; empty: log the address.
 void SetURLOpener(std::function<bool(const std::string& url)> opener);
 }  // namespace Application
+
+}  // namespace zarvel

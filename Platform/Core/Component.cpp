@@ -2,6 +2,8 @@
 
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 void Component::SetEnabled(bool value) {
     if (_enabled == value) return;
     _enabled = value;
@@ -25,3 +27,5 @@ void Component::StopRoutine(RoutineHandle handle) {
 void Component::StopAllRoutines() {
     if (Engine* engine = Engine::TryCurrent()) engine->Routines().StopAllOf(this);
 }
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 #include "Platform/Core/ObjectArena.h"
 #include "Platform/Routines/Routine.h"
 
+namespace zarvel {
+
 class GameObject;
 
 // The platform's drawing, UI and camera types, named so that the frame's builders and the UI's
@@ -93,9 +95,15 @@ private:
     ComponentKind _kind = ComponentKind::Other;
 };
 
+}  // namespace zarvel
+
 #include "Platform/Core/GameObject.h"
+
+namespace zarvel {
 
 template <class T>
 T* Component::GetComponent() const {
     return _gameObject ? _gameObject->GetComponent<T>() : nullptr;
 }
+
+}  // namespace zarvel

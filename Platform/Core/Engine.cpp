@@ -8,6 +8,8 @@
 #include "Platform/Core/Random.h"
 #include "Platform/Text/Echo.h"
 
+namespace zarvel {
+
 namespace {
 Engine* g_current = nullptr;
 
@@ -547,3 +549,5 @@ void Engine::ApplicationQuit() {
         if (Component* c = r.Get()) c->OnApplicationQuit();
     _clock.timeScale = 1.0f;
 }
+
+}  // namespace zarvel

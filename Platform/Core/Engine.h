@@ -14,6 +14,8 @@
 #include "Platform/Core/Time.h"
 #include "Platform/Routines/RoutineScheduler.h"
 
+namespace zarvel {
+
 // Progress of an asynchronous scene load.
 struct AsyncOperation {
     bool isDone = false;
@@ -242,3 +244,5 @@ private:
     std::vector<std::unique_ptr<ServiceBase>> _services;
     std::vector<size_t> _serviceOrder;  // creation order
 };
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 
 #include "Platform/Core/Object.h"
 
+namespace zarvel {
+
 // A list of handlers called synchronously, in subscription order. A handler may name the object
 // that owns it: once that object is destroyed the handler is dropped and never called, so a
 // listener that forgets to unsubscribe cannot be called after it is gone. Handlers added during
@@ -72,3 +74,5 @@ private:
     int _nextId = 1;
     int _invoking = 0;
 };
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 GameObject::GameObject(std::string name) : Object(std::move(name)) {}
 
 GameObject::~GameObject() = default;
@@ -90,3 +92,5 @@ bool GameObject::IsPersistent() const {
         root = root->_parent;
     return root->_persistent;
 }
+
+}  // namespace zarvel

@@ -9,6 +9,8 @@
 #include "Platform/Core/ObjectArena.h"
 #include "Platform/Math/Vector3.h"
 
+namespace zarvel {
+
 class Component;
 
 // A scene object: tag, layer, active flag, transform and components. Created through
@@ -100,3 +102,5 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
         if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
 }
+
+}  // namespace zarvel

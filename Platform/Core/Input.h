@@ -7,6 +7,8 @@
 
 #include "Platform/Math/Vector2.h"
 
+namespace zarvel {
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -151,3 +153,5 @@ const PointerState& pointer();
 bool GetKeyDown(Key key);
 bool GetKey(Key key);
 }  // namespace Input
+
+}  // namespace zarvel

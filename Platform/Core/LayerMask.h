@@ -2,6 +2,8 @@
 
 #include "Platform/Core/Layers.h"
 
+namespace zarvel {
+
 // A set of layers, as a field of a component (which layers a point query searches). In data
 // files: a layer name ("HexTile"), a list of layer names or numbers (["HexTile", "UI"]),
 // "Everything" or "Nothing".
@@ -15,3 +17,5 @@ struct LayerMask {
     bool Contains(int layer) const { return (value & Layers::Mask(layer)) != 0; }
     bool operator==(const LayerMask&) const = default;
 };
+
+}  // namespace zarvel

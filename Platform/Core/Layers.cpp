@@ -4,6 +4,8 @@
 
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 namespace {
 struct LayerNames {
     std::array<std::string, Layers::COUNT> names;
@@ -47,3 +49,5 @@ std::string LayerToName(int layer) {
     return std::to_string(layer);
 }
 }  // namespace Layers
+
+}  // namespace zarvel

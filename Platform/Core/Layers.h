@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace zarvel {
+
 // Layers by number (0..31), and the names data files may give them. The platform names its own
 // layers ("Default", "UI"); the game names the rest for the running engine (Name), so scene
 // files may name a layer or give its number.
@@ -21,3 +23,5 @@ constexpr int Mask(int layer) {
     return layer >= 0 && layer < COUNT ? (1 << layer) : 0;
 }
 }  // namespace Layers
+
+}  // namespace zarvel

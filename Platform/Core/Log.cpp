@@ -5,6 +5,8 @@
 
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 namespace {
 // The sinks of the running engine; they go with it.
 struct LogSinks {
@@ -86,3 +88,5 @@ std::vector<std::string> CaptureSink::Texts() const {
         out.push_back(l.text);
     return out;
 }
+
+}  // namespace zarvel

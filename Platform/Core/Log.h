@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zarvel {
+
 enum class LogType { Info, Warning, Error };
 
 class LogSink {
@@ -44,3 +46,5 @@ public:
     void Clear() { lines.clear(); }
     std::vector<Line> lines;
 };
+
+}  // namespace zarvel

@@ -10,6 +10,8 @@
 
 #include "Platform/Text/RichText.h"
 
+namespace zarvel {
+
 namespace {
 constexpr const char* RESET = "\x1b[0m";
 
@@ -162,3 +164,5 @@ std::string FileSink::Timestamp() {
     std::snprintf(buffer + n, sizeof buffer - n, ".%03d", static_cast<int>(ms.count()));
     return buffer;
 }
+
+}  // namespace zarvel

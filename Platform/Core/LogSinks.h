@@ -9,6 +9,8 @@
 
 #include "Platform/Core/Log.h"
 
+namespace zarvel {
+
 // The terminal: warnings and errors, information lines too when verbose. Rich-text tags turn
 // into terminal colours when the output is a terminal and are stripped otherwise.
 class ConsoleSink final : public LogSink {
@@ -73,3 +75,5 @@ private:
     std::uintmax_t _size = 0;
     std::string _error;
 };
+
+}  // namespace zarvel

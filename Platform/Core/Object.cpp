@@ -6,6 +6,8 @@
 
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 namespace {
 // An object made outside any engine (a value on the stack of a tool or test) has ID 0.
 int32_t NextID() {
@@ -85,3 +87,5 @@ void Object::Destroy(Object* object) {
     if (!object || object->_destroyRequested) return;
     if (Engine* engine = Engine::TryCurrent()) engine->RequestDestroy(object);
 }
+
+}  // namespace zarvel

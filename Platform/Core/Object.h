@@ -5,6 +5,8 @@
 #include <string>
 #include <type_traits>
 
+namespace zarvel {
+
 // Every live object has a slot in one table for the whole process; a Ref keeps the slot's place
 // and the generation the slot had when the object took it. Destroying the object bumps the
 // generation, so every Ref to it reads null from then on, even once the slot holds another
@@ -99,3 +101,5 @@ public:
 private:
     ObjectHandle _handle;
 };
+
+}  // namespace zarvel

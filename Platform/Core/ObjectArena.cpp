@@ -19,6 +19,8 @@
 #define ZARVEL_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
 
+namespace zarvel {
+
 namespace {
 constexpr size_t BLOCK_BYTES = 256 * 1024;
 // Anything larger is a heap allocation of its own even inside a load.
@@ -121,3 +123,5 @@ void ObjectArena::Deallocate(void* memory) noexcept {
     ZARVEL_POISON(header, HEADER + RoundUp(header->bytes));
     if (--block->live == 0 && !block->filling) FreeBlock(block);
 }
+
+}  // namespace zarvel

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace zarvel {
+
 // Memory for the scene objects and components of one scene load. They are cut one after
 // another from large blocks, so a tile's object and its components sit next to each other and
 // the tiles follow in the file's order: the frame's sweeps over them (the Update pass, the
@@ -36,3 +38,5 @@ private:
     Block* _block = nullptr;  // the block being filled
     ObjectArena* _outer = nullptr;
 };
+
+}  // namespace zarvel

@@ -4,6 +4,8 @@
 
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 namespace {
 // The engine's generator; the engine seeds it from its options when it starts.
 struct RandomState {
@@ -43,3 +45,5 @@ int Range(int min, int max) {
     return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(r % span));
 }
 }  // namespace Random
+
+}  // namespace zarvel

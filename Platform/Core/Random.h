@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace zarvel {
+
 // The game's uniform random numbers; seeded per engine so a run can be replayed.
 namespace Random {
 void InitState(uint32_t seed);
@@ -12,3 +14,5 @@ int Range(int min, int max);
 // Uniform in [0, 1], both ends included.
 float Value();
 }  // namespace Random
+
+}  // namespace zarvel

@@ -4,6 +4,8 @@
 
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 bool ScreenState::AllowsLandscape() const {
     switch (orientation) {
         case ScreenOrientation::LandscapeLeft:
@@ -61,3 +63,5 @@ void SetSize(int width, int height) {
     s.height = std::max(height, 1);
 }
 }  // namespace Screen
+
+}  // namespace zarvel

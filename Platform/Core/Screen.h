@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zarvel {
+
 // The screen the game draws to, and which orientations it may take. Game code sets the
 // orientation rules (the camera scene's AllowAnyRotation or ForceLandscape); the backend reads
 // them every frame and keeps the window in step:
@@ -53,3 +55,5 @@ void SetAutorotate(bool portrait, bool portraitUpsideDown, bool landscapeLeft, b
 // Called by backends when the drawable size changes.
 void SetSize(int width, int height);
 }  // namespace Screen
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace zarvel {
+
 // A vector that keeps its first N elements inside itself and only spills to the heap beyond
 // them: small per-object lists read every frame then sit next to their owner's other fields,
 // not in an allocation of their own somewhere else in memory.
@@ -66,3 +68,5 @@ private:
     bool _onHeap = false;
     std::vector<T> _heap;
 };
+
+}  // namespace zarvel

@@ -7,6 +7,8 @@
 
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 namespace Time {
 double time() {
     return Engine::Current().GetClock().time;
@@ -105,3 +107,5 @@ const char* Name(Key key) {
     return i < std::size(NAMES) ? NAMES[i] : "?";
 }
 }  // namespace Keys
+
+}  // namespace zarvel

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace zarvel {
+
 // The engine's clocks for one run.
 struct Clock {
     int64_t frameCount = 0;
@@ -39,3 +41,5 @@ int64_t LocalNowTicks();
 int64_t SystemLocalNowTicks();
 constexpr int64_t TICKS_PER_SECOND = 10'000'000;
 }  // namespace Time
+
+}  // namespace zarvel

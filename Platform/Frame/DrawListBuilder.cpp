@@ -13,6 +13,8 @@
 #include "Platform/Render/TextLabel.h"
 #include "Platform/UI/UIDraw.h"
 
+namespace zarvel {
+
 namespace {
 constexpr const char* FLOW_SHADER = "Path/Flow";
 
@@ -404,3 +406,5 @@ Vector2 WorldToScreen(const DrawList& list, const Vector3& world) {
     return {((world.x - list.camera.position.x) / halfWidth + 1.0f) * 0.5f * w,
             ((world.y - list.camera.position.y) / halfHeight + 1.0f) * 0.5f * h};
 }
+
+}  // namespace zarvel

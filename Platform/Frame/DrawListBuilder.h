@@ -9,6 +9,8 @@
 #include "Platform/Render/DrawList.h"
 #include "Platform/Render/FrameTarget.h"
 
+namespace zarvel {
+
 class Camera;
 class Engine;
 class GameObject;
@@ -116,3 +118,5 @@ private:
 // Where a world point lands on the list's screen (pixels, origin bottom left); the screen
 // centre when the list has no camera.
 Vector2 WorldToScreen(const DrawList& list, const Vector3& world);
+
+}  // namespace zarvel

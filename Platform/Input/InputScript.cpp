@@ -8,6 +8,8 @@
 #include "Platform/Storage/Files.h"
 #include "Platform/Text/Echo.h"
 
+namespace zarvel {
+
 namespace {
 struct Token {
     std::string text;
@@ -370,3 +372,5 @@ double InputScript::Duration() const {
         last = std::max(last, e.time + static_cast<double>(e.duration));
     return last + 1.0;
 }
+
+}  // namespace zarvel

@@ -10,6 +10,8 @@
 #include "Platform/Math/Vector2.h"
 #include "Platform/Storage/Result.h"
 
+namespace zarvel {
+
 // A script of timed input: taps, presses, drags, pinches, wheel turns, raw touches, keys, pointer
 // moves without a finger (hover) and right or middle button drags, each at a
 // time in seconds of unscaled time since the start, plus what a recorded session needs to
@@ -50,7 +52,7 @@ struct InputScript {
         float to = 0;                          // Pinch: at the end
         float wheel = 0;                       // Wheel: notches, up positive
         bool hasPoint = false;                 // Wheel: turned with the pointer at a
-        std::vector<::Key> keys;               // Key, KeyDown, KeyUp
+        std::vector<zarvel::Key> keys;         // Key, KeyDown, KeyUp
         bool panHeld = false;                  // Pointer
         int finger = 0;                        // Touch
         TouchPhase phase = TouchPhase::Began;  // Touch
@@ -79,3 +81,5 @@ struct InputScript {
 
     static const char* PhaseName(TouchPhase phase);
 };
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 #include "Platform/Render/Camera.h"
 #include "Platform/UI/UISystem.h"
 
+namespace zarvel {
+
 namespace {
 using A = InputScript::Action;
 
@@ -281,3 +283,5 @@ void InputScriptPlayer::BeforeStep(Engine& engine, float dt) {
             engine.Input().QueueKeyUp(key);
     }
 }
+
+}  // namespace zarvel

@@ -7,6 +7,8 @@
 #include "Platform/Core/Input.h"
 #include "Platform/Input/InputScript.h"
 
+namespace zarvel {
+
 class Engine;
 
 // Plays an input script into the engine, frame by frame, in the window and headless alike:
@@ -84,3 +86,5 @@ private:
     std::optional<Gesture> _active;
     mutable int _refused = 0;
 };
+
+}  // namespace zarvel

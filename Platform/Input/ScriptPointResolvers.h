@@ -7,6 +7,8 @@
 
 #include "Platform/Math/Vector2.h"
 
+namespace zarvel {
+
 // How an input script turns a name into a screen point. Names are asked of these resolvers
 // first (newest first), then of the UI (the centre of the named element's rectangle), and last
 // taken as a scene object, whose world position the main camera puts on the screen. Anything
@@ -38,3 +40,5 @@ private:
     std::vector<Entry> _resolvers;
     int _nextId = 1;
 };
+
+}  // namespace zarvel

@@ -7,6 +7,8 @@
 #include "Platform/Input/InputScript.h"
 #include "Platform/Storage/Files.h"
 
+namespace zarvel {
+
 namespace {
 constexpr size_t STEPS_PER_LINE = 12;
 
@@ -82,3 +84,5 @@ std::string SessionRecorder::Text() const {
 Result<void> SessionRecorder::Save(const std::string& path) const {
     return Files::WriteText(path, Text());
 }
+
+}  // namespace zarvel

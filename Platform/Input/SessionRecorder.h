@@ -8,6 +8,8 @@
 #include "Platform/Core/Input.h"
 #include "Platform/Storage/Result.h"
 
+namespace zarvel {
+
 class Engine;
 
 // Records a session as an input script (docs/input-script.md) that replays it exactly: the
@@ -33,3 +35,5 @@ private:
     bool _pointerShown = false;
     std::array<bool, static_cast<size_t>(Key::Count)> _keysHeld{};
 };
+
+}  // namespace zarvel

@@ -2,6 +2,8 @@
 
 #include "Platform/Language/Localization.h"
 
+namespace zarvel {
+
 LocalText::LocalText(std::string text) : _format(std::move(text)) {}
 
 LocalText::LocalText(const TextKey& key) : _format(key.c_str()) {}
@@ -92,3 +94,5 @@ std::string LocalText::Source() const {
 std::string LocalText::Shown() const {
     return Make(true);
 }
+
+}  // namespace zarvel

@@ -7,6 +7,8 @@
 
 #include "Platform/Text/Format.h"
 
+namespace zarvel {
+
 class TextKey;
 
 // A text made in code that can be shown in any language: a composite format string, translated
@@ -84,3 +86,5 @@ private:
     bool _isFormat = false;
     std::vector<Arg> _args;
 };
+
+}  // namespace zarvel

@@ -7,6 +7,8 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Language/PoFile.h"
 
+namespace zarvel {
+
 namespace {
 using Catalog = std::unordered_map<std::string, std::string>;
 
@@ -40,20 +42,20 @@ void AddCatalog(const std::string& language, const PoFile& file) {
 }
 
 bool HasCatalog(std::string_view language) {
-    const LanguageState* s = ::Find();
+    const LanguageState* s = zarvel::Find();
     return s && s->catalogs.find(language) != s->catalogs.end();
 }
 
 bool SetLanguage(std::string_view language) {
     if (language == SOURCE_LANGUAGE) {
-        if (LanguageState* s = ::Find(); s && s->current) {
+        if (LanguageState* s = zarvel::Find(); s && s->current) {
             s->language = SOURCE_LANGUAGE;
             s->current = nullptr;
             ++s->version;
         }
         return true;
     }
-    LanguageState* s = ::Find();
+    LanguageState* s = zarvel::Find();
     if (!s) return false;
     auto it = s->catalogs.find(language);
     if (it == s->catalogs.end()) return false;
@@ -66,34 +68,34 @@ bool SetLanguage(std::string_view language) {
 }
 
 const std::string& Language() {
-    const LanguageState* s = ::Find();
+    const LanguageState* s = zarvel::Find();
     return s ? s->language : SourceName();
 }
 
 bool IsSource() {
-    const LanguageState* s = ::Find();
+    const LanguageState* s = zarvel::Find();
     return !s || !s->current;
 }
 
 uint64_t Version() {
-    const LanguageState* s = ::Find();
+    const LanguageState* s = zarvel::Find();
     return s ? s->version : 0;
 }
 
 uint64_t ActiveVersion() {
-    const LanguageState* s = ::Find();
+    const LanguageState* s = zarvel::Find();
     return s && s->current ? s->version : 0;
 }
 
 const std::string& Translate(const std::string& source) {
-    const LanguageState* s = ::Find();
+    const LanguageState* s = zarvel::Find();
     if (!s || !s->current) return source;
     auto it = s->current->find(source);
     return it == s->current->end() ? source : it->second;
 }
 
 const std::string* Find(std::string_view language, const std::string& source) {
-    const LanguageState* s = ::Find();
+    const LanguageState* s = zarvel::Find();
     if (!s) return nullptr;
     auto c = s->catalogs.find(language);
     if (c == s->catalogs.end()) return nullptr;
@@ -156,3 +158,5 @@ std::vector<std::string> Placeholders(std::string_view format) {
     return found;
 }
 }  // namespace Localization
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zarvel {
+
 struct PoFile;
 
 // The running language of the texts a player sees (gettext's model): the source language's text
@@ -66,3 +68,5 @@ public:
 private:
     const char* _source;
 };
+
+}  // namespace zarvel

@@ -7,6 +7,8 @@
 #include "Platform/Storage/Files.h"
 #include "Platform/Text/Echo.h"
 
+namespace zarvel {
+
 namespace {
 // Length of the valid UTF-8 character at s[i], or 0.
 size_t Utf8Length(std::string_view s, size_t i) {
@@ -254,3 +256,5 @@ Result<PoFile> PoFile::Read(const std::string& path) {
     if (!read) return Result<PoFile>::Failure(read);
     return Parse(read.Value(), path);
 }
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 
 #include "Platform/Storage/Result.h"
 
+namespace zarvel {
+
 // A translation catalogue in gettext's .po form, as translators' tools write it: entries of
 // msgctxt (optional), msgid and msgstr, each a run of quoted strings with C escapes that join
 // into one text, comments ("#" lines) kept with their entry. The header (empty msgid) is read
@@ -26,6 +28,8 @@ struct PoFile {
     std::vector<PoEntry> entries;
 
     // `name` is the file as messages name it; a failure is one error "<name>:<line>: <what>".
-    static ::Result<PoFile> Parse(std::string_view text, const std::string& name);
-    static ::Result<PoFile> Read(const std::string& path);
+    static zarvel::Result<PoFile> Parse(std::string_view text, const std::string& name);
+    static zarvel::Result<PoFile> Read(const std::string& path);
 };
+
+}  // namespace zarvel

@@ -2,6 +2,8 @@
 
 #include "Platform/Language/Localization.h"
 
+namespace zarvel {
+
 const std::string& ShownText::Of(const std::string& text) const {
     const uint64_t version = Localization::ActiveVersion();
     if (version == 0) return text;
@@ -17,3 +19,5 @@ void ShownText::Set(std::string& text, LocalText value) {
     _madeSource = text;
     _made = std::make_shared<const LocalText>(std::move(value));
 }
+
+}  // namespace zarvel

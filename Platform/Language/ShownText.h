@@ -6,6 +6,8 @@
 
 #include "Platform/Language/LocalText.h"
 
+namespace zarvel {
+
 // What a label shows of its source-language text, in the running language. In the source
 // language that is the text itself (nothing is looked up or copied); otherwise the translation
 // is made once per change of the text or of the language. A text set from a LocalText is
@@ -22,3 +24,5 @@ private:
     mutable std::string _cacheSource;
     mutable uint64_t _cacheVersion = 0;
 };
+
+}  // namespace zarvel

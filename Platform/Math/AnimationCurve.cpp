@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace zarvel {
+
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) {
     SetKeys(std::move(keys));
 }
@@ -53,3 +55,5 @@ float AnimationCurve::Evaluate(float time) const {
     float h11 = s3 - s2;
     return h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent;
 }
+
+}  // namespace zarvel

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace zarvel {
+
 struct Keyframe {
     float time = 0.0f;
     float value = 0.0f;
@@ -32,3 +34,5 @@ public:
 private:
     std::vector<Keyframe> _keys;  // sorted by time
 };
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 
 #include "Platform/Math/Mathf.h"
 
+namespace zarvel {
+
 Color Color::Lerp(const Color& a, const Color& b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
@@ -38,3 +40,5 @@ std::optional<Color> Color::FromHex(std::string_view hex) {
     }
     return Color(ch[0], ch[1], ch[2], ch[3]);
 }
+
+}  // namespace zarvel

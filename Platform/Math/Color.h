@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace zarvel {
+
 // RGBA, each channel a 32-bit float in 0..1.
 struct Color {
     float r = 0.0f;
@@ -32,3 +34,5 @@ struct Color {
     // Parses "RRGGBB" or "RRGGBBAA", with or without a leading '#'.
     static std::optional<Color> FromHex(std::string_view hex);
 };
+
+}  // namespace zarvel

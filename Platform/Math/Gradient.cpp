@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace zarvel {
+
 Gradient::Gradient()
     : _colorKeys{{Color::White(), 0.0f}, {Color::White(), 1.0f}},
       _alphaKeys{{1.0f, 0.0f}, {1.0f, 1.0f}} {}
@@ -59,3 +61,5 @@ bool Gradient::operator==(const Gradient& o) const {
             return false;
     return true;
 }
+
+}  // namespace zarvel

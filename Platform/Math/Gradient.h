@@ -4,6 +4,8 @@
 
 #include "Platform/Math/Color.h"
 
+namespace zarvel {
+
 struct GradientColorKey {
     Color color;
     float time = 0.0f;
@@ -33,3 +35,5 @@ private:
     std::vector<GradientColorKey> _colorKeys;
     std::vector<GradientAlphaKey> _alphaKeys;
 };
+
+}  // namespace zarvel

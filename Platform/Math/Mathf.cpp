@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace zarvel {
+
 namespace Mathf {
 namespace {
 int SaturateToInt(double v) {
@@ -117,3 +119,5 @@ Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& veloc
     return output;
 }
 }  // namespace Mathf
+
+}  // namespace zarvel

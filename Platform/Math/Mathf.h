@@ -4,6 +4,8 @@
 
 #include "Platform/Math/Vector3.h"
 
+namespace zarvel {
+
 // Scalar helpers shared by the game and the platform.
 namespace Mathf {
 constexpr float PI = 3.14159265358979f;
@@ -38,3 +40,5 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity,
                    float smoothTime, float maxSpeed, float deltaTime);
 }  // namespace Mathf
+
+}  // namespace zarvel

@@ -4,6 +4,8 @@
 
 #include "Platform/Math/Vector3.h"
 
+namespace zarvel {
+
 struct Vector2 {
     float x = 0.0f;
     float y = 0.0f;
@@ -27,3 +29,5 @@ struct Vector2 {
     static constexpr float Dot(const Vector2& a, const Vector2& b) { return a.x * b.x + a.y * b.y; }
     static float Distance(const Vector2& a, const Vector2& b) { return (a - b).Magnitude(); }
 };
+
+}  // namespace zarvel

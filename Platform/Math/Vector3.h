@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace zarvel {
+
 struct Vector3 {
     float x = 0.0f;
     float y = 0.0f;
@@ -50,3 +52,5 @@ struct Vector3 {
 inline constexpr Vector3 operator*(float s, const Vector3& v) {
     return v * s;
 }
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/GameObject.h"
 
+namespace zarvel {
+
 void Collider2D::Describe(FieldTable<Collider2D>& t) {
     t.Field("shape", &Collider2D::shape).Names({"Hexagon", "Circle"});
     t.Field("radius", &Collider2D::radius).Min(0).Tooltip("Centre to corner of the hexagon");
@@ -29,3 +31,5 @@ bool Collider2D::OverlapPoint(const Vector2& worldPoint) const {
     if (dx > r * halfSqrt3 || dy > r) return false;
     return dx * 0.5f + dy * halfSqrt3 <= r * halfSqrt3;  // the slanted edges
 }
+
+}  // namespace zarvel

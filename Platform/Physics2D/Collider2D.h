@@ -3,6 +3,8 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Math/Vector2.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 
@@ -22,4 +24,8 @@ public:
     bool OverlapPoint(const Vector2& worldPoint) const;
 };
 
+}  // namespace zarvel
+
 #include "Platform/Physics2D/Physics2D.h"
+
+namespace zarvel {}  // namespace zarvel

@@ -4,6 +4,8 @@
 #include "Platform/Core/Layers.h"
 #include "Platform/Physics2D/Collider2D.h"
 
+namespace zarvel {
+
 namespace Physics2D {
 Collider2D* OverlapPoint(const Vector2& worldPoint, int layerMask) {
     Engine* engine = Engine::TryCurrent();
@@ -15,3 +17,5 @@ Collider2D* OverlapPoint(const Vector2& worldPoint, int layerMask) {
     return nullptr;
 }
 }  // namespace Physics2D
+
+}  // namespace zarvel

@@ -2,6 +2,8 @@
 
 #include "Platform/Math/Vector2.h"
 
+namespace zarvel {
+
 class Collider2D;
 
 namespace Physics2D {
@@ -11,3 +13,5 @@ constexpr int ALL_LAYERS = -1;
 // object and on a layer of the mask; null when none does.
 Collider2D* OverlapPoint(const Vector2& worldPoint, int layerMask = ALL_LAYERS);
 }  // namespace Physics2D
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 void Camera::Describe(FieldTable<Camera>& t) {
     t.Field("orthographicSize", &Camera::orthographicSize)
         .Min(0.001)
@@ -65,3 +67,5 @@ Camera* Camera::main() {
             return static_cast<Camera*>(c);
     return nullptr;
 }
+
+}  // namespace zarvel

@@ -4,6 +4,8 @@
 #include "Platform/Math/Color.h"
 #include "Platform/Math/Vector3.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 
@@ -35,3 +37,5 @@ public:
     // when there is none.
     static Camera* main();
 };
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 #include "Platform/Math/Vector2.h"
 #include "Platform/Math/Vector3.h"
 
+namespace zarvel {
+
 class Material;
 class Texture2D;
 
@@ -137,3 +139,5 @@ struct DrawList {
         camera = DrawCameraView{};
     }
 };
+
+}  // namespace zarvel

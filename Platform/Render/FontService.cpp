@@ -2,6 +2,8 @@
 
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 float FixedAdvanceFont::MeasureWidth(std::string_view text, float pixelSize, bool) const {
     int codePoints = 0;
     for (unsigned char c : text)
@@ -29,3 +31,5 @@ void Install(std::unique_ptr<FontService> font) {
     Engine::Current().Service<FontSlot>().font = std::move(font);
 }
 }  // namespace Fonts
+
+}  // namespace zarvel

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string_view>
 
+namespace zarvel {
+
 // Measures text for layout. The window's backend installs the real font (so a headless frame
 // dump lays out like the window when the font is installed); tests use the fixed-advance font,
 // so layouts are exact. Text passed here is plain: rich-text tags are stripped by the caller.
@@ -39,3 +41,5 @@ namespace Fonts {
 const FontService& Current();
 void Install(std::unique_ptr<FontService> font);
 }  // namespace Fonts
+
+}  // namespace zarvel

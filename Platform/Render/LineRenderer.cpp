@@ -2,6 +2,8 @@
 
 #include "Platform/Assets/FieldTable.h"
 
+namespace zarvel {
+
 void LineRenderer::Describe(FieldTable<LineRenderer>& t) {
     t.Field("positions", &LineRenderer::positions);
     t.Field("widthCurve", &LineRenderer::widthCurve)
@@ -42,3 +44,5 @@ std::vector<Vector3> LineRenderer::WorldPositions() const {
         out.push_back(origin + Vector3::Scale(p, scale));
     return out;
 }
+
+}  // namespace zarvel

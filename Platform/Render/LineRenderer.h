@@ -8,6 +8,8 @@
 #include "Platform/Math/Vector3.h"
 #include "Platform/Render/Material.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 
@@ -54,3 +56,5 @@ public:
     float WidthAt(float t) const { return widthCurve.Evaluate(t) * widthMultiplier; }
     Color ColorAt(float t) const { return colorGradient.Evaluate(t); }
 };
+
+}  // namespace zarvel

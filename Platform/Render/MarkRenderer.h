@@ -7,6 +7,8 @@
 #include "Platform/Math/Vector3.h"
 #include "Platform/Render/MeshRenderer.h"
 
+namespace zarvel {
+
 // Short-lived world marks that their owner lays out again every frame (packets in flight,
 // capture flashes): each is drawn as a mesh of the given shape, at its own sorting order, as if
 // it were an object of its own. Nothing is kept between frames but what the owner leaves here.
@@ -24,3 +26,5 @@ public:
 
     std::vector<Mark> marks;
 };
+
+}  // namespace zarvel

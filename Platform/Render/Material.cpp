@@ -5,6 +5,8 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Math/Vector2.h"
 
+namespace zarvel {
+
 namespace {
 struct ShaderInfo {
     std::string name;
@@ -101,3 +103,5 @@ Vector2 Material::GetTextureOffset(const std::string& name) const {
     auto it = _offsets.find(name);
     return it == _offsets.end() ? Vector2() : it->second;
 }
+
+}  // namespace zarvel

@@ -10,6 +10,8 @@
 #include "Platform/Math/Vector2.h"
 #include "Platform/Render/Texture2D.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 
@@ -57,3 +59,5 @@ private:
     std::map<std::string, Ref<Texture2D>> _textures;
     std::map<std::string, Vector2> _offsets;
 };
+
+}  // namespace zarvel

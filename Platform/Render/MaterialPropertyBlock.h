@@ -5,6 +5,8 @@
 
 #include "Platform/Math/Color.h"
 
+namespace zarvel {
+
 // Per-renderer overrides of material properties, so objects can share one material.
 class MaterialPropertyBlock {
 public:
@@ -41,3 +43,5 @@ private:
     Color _mainColor;  // _colors["_Color"], when _hasMainColor
     bool _hasMainColor = false;
 };
+
+}  // namespace zarvel

@@ -2,6 +2,8 @@
 
 #include "Platform/Assets/FieldTable.h"
 
+namespace zarvel {
+
 Color MeshRenderer::DrawColor() const {
     Color base = sharedMaterial ? sharedMaterial->color : Color::White();
     return _block.MainColor(base);
@@ -15,3 +17,5 @@ void MeshRenderer::Describe(FieldTable<MeshRenderer>& t) {
     t.Field("sharedMaterial", &MeshRenderer::sharedMaterial);
     t.Field("sortingOrder", &MeshRenderer::sortingOrder);
 }
+
+}  // namespace zarvel

@@ -4,6 +4,8 @@
 #include "Platform/Render/Material.h"
 #include "Platform/Render/MaterialPropertyBlock.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 
@@ -28,3 +30,5 @@ public:
 private:
     MaterialPropertyBlock _block;
 };
+
+}  // namespace zarvel

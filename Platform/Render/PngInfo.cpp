@@ -6,6 +6,8 @@
 
 #include "Platform/Storage/FileHead.h"
 
+namespace zarvel {
+
 Result<PngSize> ReadPngSize(const std::string& path) {
     using R = Result<PngSize>;
     std::error_code ec;
@@ -33,3 +35,5 @@ Result<PngSize> ReadPngSize(const std::string& path) {
     }
     return R::Success({static_cast<int>(w), static_cast<int>(h)});
 }
+
+}  // namespace zarvel

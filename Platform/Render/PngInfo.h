@@ -4,6 +4,8 @@
 
 #include "Platform/Storage/Result.h"
 
+namespace zarvel {
+
 struct PngSize {
     int width = 0;
     int height = 0;
@@ -12,3 +14,5 @@ struct PngSize {
 // The size of a PNG picture from its header, without decoding it (headless runs need the size
 // of a sprite, never its pixels). A failure with the reason when the file is missing or no PNG.
 Result<PngSize> ReadPngSize(const std::string& path);
+
+}  // namespace zarvel

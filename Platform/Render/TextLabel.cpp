@@ -2,6 +2,8 @@
 
 #include "Platform/Assets/FieldTable.h"
 
+namespace zarvel {
+
 void TextLabel::Describe(FieldTable<TextLabel>& t) {
     t.Field("text", &TextLabel::text).Shown();
     t.Field("color", &TextLabel::color);
@@ -12,3 +14,5 @@ void TextLabel::Describe(FieldTable<TextLabel>& t) {
         .Tooltip("Outline around the text; clear: none");
     t.Field("sortingOrder", &TextLabel::sortingOrder);
 }
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 #include "Platform/Language/ShownText.h"
 #include "Platform/Math/Color.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 
@@ -31,3 +33,5 @@ public:
 private:
     ShownText _shown;
 };
+
+}  // namespace zarvel

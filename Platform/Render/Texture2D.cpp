@@ -6,6 +6,8 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Math/Mathf.h"
 
+namespace zarvel {
+
 namespace {
 constexpr int MAX_SIDE = 8192;
 
@@ -102,3 +104,5 @@ void Texture2D::Apply() {
         c = Quantize(c);
     ++_revision;
 }
+
+}  // namespace zarvel

@@ -7,6 +7,8 @@
 #include "Platform/Core/Object.h"
 #include "Platform/Math/Color.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 
@@ -52,3 +54,5 @@ private:
     int WrapIndex(int i, int size) const;
     uint32_t _revision = 0;
 };
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 
+namespace zarvel {
+
 void Routine::promise_type::unhandled_exception() noexcept {
     // Game code throws nothing; a routine that does is ended and reported.
     try {
@@ -72,3 +74,5 @@ void WaitUntil::await_suspend(Routine::Handle h) noexcept {
     SetWait(h, RoutineWait::Kind::Until);
     h.promise().wait.predicate = std::move(_predicate);
 }
+
+}  // namespace zarvel

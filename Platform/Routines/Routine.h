@@ -6,6 +6,8 @@
 
 #include "Platform/Routines/RoutineFramePool.h"
 
+namespace zarvel {
+
 class RoutineScheduler;
 
 // What a suspended routine waits for.
@@ -111,3 +113,5 @@ struct WaitUntil {
     void await_resume() const noexcept {}
     std::function<bool()> _predicate;
 };
+
+}  // namespace zarvel

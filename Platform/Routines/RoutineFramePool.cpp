@@ -13,6 +13,8 @@
 
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 namespace {
 // Every frame starts after a header naming its pool (null: from the heap) and its size class;
 // the header keeps the frame at the alignment operator new promises.
@@ -95,3 +97,5 @@ void RoutineFramePool::Give(void* memory, size_t sizeClass) noexcept {
                   (sizeClass + 1) * GRANULE - sizeof(FreeFrame));
     --_liveFrames;
 }
+
+}  // namespace zarvel

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace zarvel {
+
 // Memory for routine coroutine frames, one pool per engine. Frames come in a few sizes and are
 // made and ended by the thousand each second (a tile's label count restarts on every troop
 // change), so each size class keeps a free list (the frame just ended is the next one handed
@@ -52,3 +54,5 @@ private:
     size_t _liveFrames = 0;
     bool _released = false;
 };
+
+}  // namespace zarvel

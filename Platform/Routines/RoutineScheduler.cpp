@@ -4,6 +4,8 @@
 
 #include "Platform/Core/Component.h"
 
+namespace zarvel {
+
 namespace {
 // Clocks are sums of float steps; a wait of 0.3 s at 60 fps must end after exactly 18 frames.
 constexpr double TIME_EPSILON = 1e-6;
@@ -324,3 +326,5 @@ void RoutineScheduler::AddFramePass(FramePass pass, void* context) {
 void RoutineScheduler::RemoveFramePass(void* context) {
     std::erase_if(_passes, [&](const PassEntry& p) { return p.context == context; });
 }
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 
 #include "Platform/Routines/Routine.h"
 
+namespace zarvel {
+
 class Component;
 
 // Owns every running routine. Routines resume once per frame, after Update; those due in the
@@ -123,3 +125,5 @@ private:
     double _gameTime = 0.0;
     double _realTime = 0.0;
 };
+
+}  // namespace zarvel

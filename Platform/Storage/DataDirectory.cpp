@@ -11,6 +11,8 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Storage/Files.h"
 
+namespace zarvel {
+
 namespace {
 // The running engine's override (--data-dir) and the last path it failed to create.
 struct DataDirectoryState {
@@ -78,3 +80,5 @@ void DataDirectory::Set(const std::string& dir) {
 void DataDirectory::Reset() {
     if (DataDirectoryState* s = Existing()) s->overridePath.clear();
 }
+
+}  // namespace zarvel

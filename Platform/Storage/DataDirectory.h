@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace zarvel {
+
 // The game's persistent data directory: $XDG_DATA_HOME/zarvel, or ~/.local/share/zarvel when
 // XDG_DATA_HOME is unset, empty or not absolute; the command line may set another at start-up.
 class DataDirectory {
@@ -23,3 +25,5 @@ public:
     // The directory the environment names, without creating it.
     static std::string Resolve();
 };
+
+}  // namespace zarvel

@@ -9,6 +9,8 @@
 
 #include "Platform/Storage/Files.h"
 
+namespace zarvel {
+
 Result<std::string> ReadFileHead(const std::string& path, size_t maxBytes) {
     using R = Result<std::string>;
     // The same answer as every reader for what is not a regular file, asked before opening.
@@ -39,3 +41,5 @@ Result<std::string> ReadFileHead(const std::string& path, size_t maxBytes) {
     out.resize(got);
     return R::Success(std::move(out));
 }
+
+}  // namespace zarvel

@@ -16,6 +16,8 @@
 
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 namespace {
 // A test's injected write fault, held by the running engine.
 struct WriteFault {
@@ -273,3 +275,5 @@ void Files::FailNextWrite(WriteStep step, int error) {
     fault.step = step;
     fault.error = error;
 }
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 
 #include "Platform/Storage/Result.h"
 
+namespace zarvel {
+
 // Whole-file access. Nothing here throws: every failure comes back with a message naming the
 // file and the system's reason.
 class Files {
@@ -53,3 +55,5 @@ public:
     // root, where file modes do not stop a read).
     static void FailNextRead(int error);
 };
+
+}  // namespace zarvel

@@ -14,6 +14,8 @@
 #include "Platform/Storage/Files.h"
 #include "Platform/Text/Echo.h"
 
+namespace zarvel {
+
 namespace {
 std::string Quote(const std::string& path) {
     return "\"" + path + "\"";
@@ -697,3 +699,5 @@ Result<std::string> JsonFile::Dump(const nlohmann::ordered_json& value, int inde
 Result<std::string> JsonFile::Dump(const FloatJson& value, int indent) {
     return DumpAny(value, indent);
 }
+
+}  // namespace zarvel

@@ -10,6 +10,8 @@
 
 #include "Platform/Storage/Result.h"
 
+namespace zarvel {
+
 // JSON whose numbers are 32-bit floats, members kept in file order: a float written and read
 // back is the identical float, printed in its shortest form ("2.0" for a whole number).
 using FloatJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
@@ -46,3 +48,5 @@ public:
     static Result<std::string> Dump(const nlohmann::ordered_json& value, int indent);
     static Result<std::string> Dump(const FloatJson& value, int indent);
 };
+
+}  // namespace zarvel

@@ -16,6 +16,8 @@
 
 #include "Platform/Storage/Files.h"
 
+namespace zarvel {
+
 namespace {
 // Links followed before the path counts as a loop, as the system counts them.
 constexpr int MAX_LINKS = 40;
@@ -149,3 +151,5 @@ Result<void> OutputFile::WriteWhole(const std::string& path, std::string_view by
     if (Result<void> opened = out.Open(path); !opened) return opened;
     return out.Write(bytes);
 }
+
+}  // namespace zarvel

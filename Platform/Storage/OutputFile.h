@@ -5,6 +5,8 @@
 
 #include "Platform/Storage/Result.h"
 
+namespace zarvel {
+
 // A file the player names for the game to write (a summary, a frame dump, a recording, a
 // screenshot). What already stands at the path is respected, not replaced:
 // - "-" is standard output;
@@ -41,3 +43,5 @@ private:
     bool _ownsFd = false;
     bool _opened = false;
 };
+
+}  // namespace zarvel

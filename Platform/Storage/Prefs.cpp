@@ -4,6 +4,8 @@
 
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 namespace {
 // The running engine's store; in memory until the app opens the player's file.
 struct CurrentPrefs {
@@ -59,3 +61,5 @@ void Prefs::DeleteAll() {
 Result<void> Prefs::Save() {
     return Current().Save();
 }
+
+}  // namespace zarvel

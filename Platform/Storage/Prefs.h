@@ -6,6 +6,8 @@
 #include "Platform/Storage/PrefsStore.h"
 #include "Platform/Storage/Result.h"
 
+namespace zarvel {
+
 // The game's preferences: a static front to the running engine's store, opened at start-up on
 // DataDirectory::Combine(FILE_NAME). Until then (and in tests that open nothing) the store lives
 // in memory only, so nothing touches the player's real file. The store goes with the engine
@@ -31,3 +33,5 @@ public:
     static void DeleteAll();
     static Result<void> Save();
 };
+
+}  // namespace zarvel

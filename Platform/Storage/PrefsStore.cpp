@@ -16,6 +16,8 @@
 #include "Platform/Storage/JsonFile.h"
 #include "Platform/Text/Echo.h"
 
+namespace zarvel {
+
 namespace {
 // JSON has no NaN or infinities; those floats are written as {"float": "NaN"} and the like.
 constexpr const char* FLOAT_TAG = "float";
@@ -349,3 +351,5 @@ Result<void> PrefsStore::Save() {
     _dirty = false;
     return written;
 }
+
+}  // namespace zarvel

@@ -9,6 +9,8 @@
 
 #include "Platform/Storage/Result.h"
 
+namespace zarvel {
+
 // One preferences file: integers, floats and strings by key. Changes live in memory until
 // Save, which replaces the file atomically. Each value keeps its type through the file, and a
 // float reads back as the identical float. A store file that was read but does not parse (or
@@ -73,3 +75,5 @@ private:
     bool _unreadable = false;
     std::string _movedAside;
 };
+
+}  // namespace zarvel

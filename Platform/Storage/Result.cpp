@@ -2,6 +2,8 @@
 
 #include "Platform/Core/Log.h"
 
+namespace zarvel {
+
 std::string DataProblem::Text() const {
     std::string text;
     for (const std::string* part : {&file, &path}) {
@@ -40,3 +42,5 @@ void Problems::Report() const {
     for (const auto& e : errors)
         Log::Error(e.Text());
 }
+
+}  // namespace zarvel

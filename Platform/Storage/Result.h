@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace zarvel {
+
 // One problem of an operation: the file as messages name it ("Factions/Player.json"; empty when
 // the message names the file itself), the place in it as a JSON path
 // ("objects[2].components[0].fields.startTroops"; empty for the file as a whole) and what is
@@ -130,3 +132,5 @@ public:
         return r;
     }
 };
+
+}  // namespace zarvel

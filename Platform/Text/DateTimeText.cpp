@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace zarvel {
+
 namespace {
 constexpr int64_t TICKS_PER_SECOND = 10'000'000;
 constexpr int64_t SECONDS_PER_DAY = 86'400;
@@ -130,3 +132,5 @@ std::optional<int64_t> Parse(std::string_view text) {
     return MonthFirst(text);
 }
 }  // namespace DateTimeText
+
+}  // namespace zarvel

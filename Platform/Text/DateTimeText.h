@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace zarvel {
+
 // Local date-times as text, in 100-nanosecond ticks since 0001-01-01 00:00:00 (proleptic
 // Gregorian), the unit of Time::LocalNowTicks.
 namespace DateTimeText {
@@ -17,3 +19,5 @@ std::optional<int64_t> Parse(std::string_view text);
 // Ticks of a calendar date and time; none when a part is out of range.
 std::optional<int64_t> FromParts(int year, int month, int day, int hour, int minute, int second);
 }  // namespace DateTimeText
+
+}  // namespace zarvel

@@ -1,5 +1,7 @@
 #include "Platform/Text/Echo.h"
 
+namespace zarvel {
+
 namespace {
 constexpr char HEX[] = "0123456789ABCDEF";
 
@@ -38,3 +40,5 @@ std::string EchoValue(std::string_view value) {
         --cut;
     return Escaped(value.substr(0, cut)) + "…";
 }
+
+}  // namespace zarvel

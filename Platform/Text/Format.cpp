@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <optional>
 
+namespace zarvel {
+
 namespace {
 // A number as decimal digits, before any grouping or padding.
 struct Decimal {
@@ -357,3 +359,5 @@ std::string FormatMinutesSeconds(double seconds) {
     DurationParts p = SplitDuration(seconds);
     return Format("{0}{1:00}:{2:00}", p.negative ? "-" : "", p.totalMinutes, p.seconds);
 }
+
+}  // namespace zarvel

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace zarvel {
+
 // One argument of a composite format string: a number, a bool or a text. Texts are viewed, not
 // copied: an argument lives only for the call it is made for.
 class FormatArg {
@@ -90,3 +92,5 @@ DurationParts SplitDuration(double seconds);
 // "mm:ss" with two-digit seconds and at least two-digit minutes; minutes count past 59
 // (3725 s -> "62:05"). Negative durations get a leading "-".
 std::string FormatMinutesSeconds(double seconds);
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace zarvel {
+
 namespace {
 constexpr Color Rgb(int r, int g, int b) {
     return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
@@ -158,3 +160,5 @@ std::optional<Color> RichText::ParseColor(std::string_view value) {
         if (named.name == name) return named.color;
     return std::nullopt;
 }
+
+}  // namespace zarvel

@@ -7,6 +7,8 @@
 
 #include "Platform/Math/Color.h"
 
+namespace zarvel {
+
 // A run of text with one style.
 struct RichTextSpan {
     std::string text;
@@ -34,3 +36,5 @@ public:
     // white, black, grey or gray, orange, cyan, magenta), any case.
     static std::optional<Color> ParseColor(std::string_view value);
 };
+
+}  // namespace zarvel

@@ -17,6 +17,8 @@
 #include "Platform/Render/Texture2D.h"
 #include "Platform/UI/UITypes.h"
 
+namespace zarvel {
+
 namespace {
 
 std::string FullPath(const std::string& dataDir, const std::string& file) {
@@ -62,3 +64,5 @@ void RegisterPlatformTypes() {
     TypeRegistry::RegisterAsset<AudioClip>("AudioClip", CheckSound);
     RegisterUITypes();
 }
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 #include "Platform/UI/Graphic.h"
 #include "Platform/UI/UIActions.h"
 
+namespace zarvel {
+
 void Button::Describe(FieldTable<Button>& t) {
     t.Field("interactable", &Button::interactable);
     t.Field("targetGraphic", &Button::targetGraphic)
@@ -108,3 +110,5 @@ void Button::OnDisable() {
 void Button::LateUpdate() {
     RefreshTint();
 }
+
+}  // namespace zarvel

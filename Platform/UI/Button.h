@@ -8,6 +8,8 @@
 #include "Platform/Math/Color.h"
 #include "Platform/UI/ButtonCall.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 class Graphic;
@@ -63,3 +65,5 @@ private:
     bool _pressed = false;
     bool _hovered = false;
 };
+
+}  // namespace zarvel

@@ -4,6 +4,8 @@
 
 #include "Platform/Core/Object.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 class GameObject;
@@ -16,3 +18,5 @@ struct ButtonCall {
 
     static void Describe(FieldTable<ButtonCall>& t);
 };
+
+}  // namespace zarvel

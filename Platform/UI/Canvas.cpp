@@ -7,6 +7,8 @@
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/UISystem.h"
 
+namespace zarvel {
+
 void Canvas::Describe(FieldTable<Canvas>& t) {
     t.Field("referenceResolution", &Canvas::referenceResolution)
         .Tooltip("Screen size at which one canvas unit is one pixel");
@@ -71,3 +73,5 @@ void Canvas::OnDisable() {
 void Canvas::Update() {
     UISystem::Current().ProcessInput();
 }
+
+}  // namespace zarvel

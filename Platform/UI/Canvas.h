@@ -4,6 +4,8 @@
 #include "Platform/Math/Vector2.h"
 #include "Platform/UI/Rect.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 
@@ -38,3 +40,5 @@ protected:
     void OnDisable() override;
     void Update() override;
 };
+
+}  // namespace zarvel

@@ -2,6 +2,8 @@
 
 #include "Platform/Core/Component.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 
@@ -21,3 +23,5 @@ public:
     // alpha clamped to 0..1 (0 for a value that is not a number).
     float ClampedAlpha() const;
 };
+
+}  // namespace zarvel

@@ -3,6 +3,8 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Math/Color.h"
 
+namespace zarvel {
+
 // Something the UI draws in its object's rectangle: an image or a text. A raycast target catches
 // touches that land on it, and keeps them from the map.
 class Graphic : public Component {
@@ -26,3 +28,5 @@ private:
     Color _tint = Color::White();
     float _lighten = 0.0f;
 };
+
+}  // namespace zarvel

@@ -1,5 +1,9 @@
 #include "Platform/UI/HorizontalLayoutGroup.h"
 
+namespace zarvel {
+
 void HorizontalLayoutGroup::Describe(FieldTable<HorizontalLayoutGroup>& t) {
     DescribeShared(t);
 }
+
+}  // namespace zarvel

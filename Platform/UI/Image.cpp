@@ -5,6 +5,8 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Render/Texture2D.h"
 
+namespace zarvel {
+
 void Image::Describe(FieldTable<Image>& t) {
     t.Field<Ref<Texture2D>>("sprite", &Image::sprite);
     t.Field<Color>("color", &Image::color);
@@ -17,3 +19,5 @@ float Image::ClampedFill() const {
     if (!std::isfinite(fillAmount)) return fillAmount > 0 ? 1.0f : 0.0f;
     return fillAmount < 0 ? 0.0f : (fillAmount > 1 ? 1.0f : fillAmount);
 }
+
+}  // namespace zarvel

@@ -3,6 +3,8 @@
 #include "Platform/Core/Object.h"
 #include "Platform/UI/Graphic.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 class Texture2D;
@@ -21,3 +23,5 @@ public:
     // fillAmount clamped to 0..1 (0 for a value that is not a number).
     float ClampedFill() const;
 };
+
+}  // namespace zarvel

@@ -9,6 +9,8 @@
 #include "Platform/UI/Text.h"
 #include "Platform/UI/VerticalLayoutGroup.h"
 
+namespace zarvel {
+
 namespace {
 float On(const Vector2& v, int axis) {
     return axis == 0 ? v.x : v.y;
@@ -151,3 +153,5 @@ bool LayoutGroup::SetLayout() {
     }
     return changed;
 }
+
+}  // namespace zarvel

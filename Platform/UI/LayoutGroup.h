@@ -6,6 +6,8 @@
 #include "Platform/UI/Rect.h"
 #include "Platform/UI/RectOffset.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 class RectTransform;
@@ -52,3 +54,5 @@ private:
                     const Rect& groupRect) const;
     bool Controls(int axis) const { return axis == 0 ? childControlWidth : childControlHeight; }
 };
+
+}  // namespace zarvel

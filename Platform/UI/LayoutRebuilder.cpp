@@ -4,6 +4,8 @@
 #include "Platform/UI/LayoutGroup.h"
 #include "Platform/UI/RectTransform.h"
 
+namespace zarvel {
+
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
     if (rect) Rebuild(rect->gameObject());
 }
@@ -18,3 +20,5 @@ bool LayoutRebuilder::Rebuild(GameObject* root) {
         changed = Rebuild(child) || changed;
     return changed;
 }
+
+}  // namespace zarvel

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zarvel {
+
 class GameObject;
 class RectTransform;
 
@@ -12,3 +14,5 @@ public:
     // True when a layout moved or resized anything.
     static bool Rebuild(GameObject* root);
 };
+
+}  // namespace zarvel

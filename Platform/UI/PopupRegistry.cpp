@@ -2,6 +2,8 @@
 
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 PopupRegistry& PopupRegistry::Current() {
     return Engine::Current().Service<PopupRegistry>();
 }
@@ -52,3 +54,5 @@ bool PopupRegistry::CloseTopmost() {
     close();
     return true;
 }
+
+}  // namespace zarvel

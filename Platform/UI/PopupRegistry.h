@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace zarvel {
+
 class Engine;
 
 // The popups a scene can show, asked rather than told: each popup joins once (when it starts)
@@ -56,3 +58,5 @@ private:
     std::vector<Entry> _entries;
     int _nextId = 1;
 };
+
+}  // namespace zarvel

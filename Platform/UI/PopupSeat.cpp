@@ -4,6 +4,8 @@
 
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 void PopupSeat::Join(PopupRegistry::Popup popup) {
     Leave();
     _name = popup.name;
@@ -21,3 +23,5 @@ bool PopupSeat::IsTopmost() const {
     const PopupRegistry::Popup* top = PopupRegistry::Current().Topmost();
     return top && top->name == _name;
 }
+
+}  // namespace zarvel

@@ -4,6 +4,8 @@
 
 #include "Platform/UI/PopupRegistry.h"
 
+namespace zarvel {
+
 // A popup's place in the running scene's PopupRegistry: taken in Start, given up in OnDestroy.
 class PopupSeat {
 public:
@@ -17,3 +19,5 @@ private:
     int _id = 0;
     std::string _name;
 };
+
+}  // namespace zarvel

@@ -2,6 +2,8 @@
 
 #include "Platform/Math/Vector2.h"
 
+namespace zarvel {
+
 // An axis-aligned rectangle by its lower-left and upper-right corners (y grows upwards, as on
 // the screen of touches).
 struct Rect {
@@ -22,3 +24,5 @@ struct Rect {
     constexpr Rect Scaled(float s) const { return {min * s, max * s}; }
     constexpr bool operator==(const Rect& o) const = default;
 };
+
+}  // namespace zarvel

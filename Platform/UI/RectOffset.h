@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 
@@ -15,3 +17,5 @@ struct RectOffset {
 
     static void Describe(FieldTable<RectOffset>& t);
 };
+
+}  // namespace zarvel

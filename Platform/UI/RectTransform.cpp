@@ -5,6 +5,8 @@
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/UISystem.h"
 
+namespace zarvel {
+
 namespace {
 Vector2 Mul(Vector2 a, Vector2 b) {
     return {a.x * b.x, a.y * b.y};
@@ -107,3 +109,5 @@ Canvas* RectTransform::CanvasOf(const GameObject* object) {
         if (Canvas* c = g->GetComponent<Canvas>()) found = c;
     return found;
 }
+
+}  // namespace zarvel

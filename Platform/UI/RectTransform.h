@@ -4,6 +4,8 @@
 #include "Platform/Math/Vector2.h"
 #include "Platform/UI/Rect.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 class Canvas;
@@ -51,3 +53,5 @@ public:
     // The root canvas above an object (or on it), or null.
     static Canvas* CanvasOf(const GameObject* object);
 };
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 #include "Platform/Text/RichText.h"
 #include "Platform/UI/TextLayout.h"
 
+namespace zarvel {
+
 Text::Text() : Graphic(ComponentKind::Text) {
     raycastTarget = false;
 }
@@ -35,3 +37,5 @@ float Text::PreferredHeight(float width) const {
     const std::string plain = richText ? RichText::Strip(shown) : shown;
     return TextLayout::Measure(plain, fontSize, wrap, width, Fonts::Current(), bold).y;
 }
+
+}  // namespace zarvel

@@ -7,6 +7,8 @@
 #include "Platform/Render/DrawList.h"
 #include "Platform/UI/Graphic.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 
@@ -43,3 +45,5 @@ public:
 private:
     ShownText _shown;
 };
+
+}  // namespace zarvel

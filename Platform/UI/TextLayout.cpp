@@ -5,6 +5,8 @@
 
 #include "Platform/Render/FontService.h"
 
+namespace zarvel {
+
 namespace {
 // The code point at i and its length in bytes; malformed bytes count as one character each.
 char32_t Decode(std::string_view s, size_t i, size_t& length) {
@@ -106,3 +108,5 @@ Vector2 TextLayout::Measure(std::string_view text, float pixelSize, bool wrap, f
         width = std::max(width, l.width);
     return {width, static_cast<float>(lines.size()) * font.LineHeight(pixelSize)};
 }
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 
 #include "Platform/Math/Vector2.h"
 
+namespace zarvel {
+
 class FontService;
 
 // Breaks text into lines the way the UI lays it out, so that layouts, backends and frame dumps
@@ -28,3 +30,5 @@ public:
     static Vector2 Measure(std::string_view text, float pixelSize, bool wrap, float maxWidth,
                            const FontService& font, bool bold = false);
 };
+
+}  // namespace zarvel

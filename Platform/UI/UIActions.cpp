@@ -4,6 +4,8 @@
 
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 namespace {
 struct Actions {
     std::vector<std::pair<std::string, UIActions::Action>> entries;
@@ -53,3 +55,5 @@ void UIActions::RegisterPlatformActions() {
         return true;
     });
 }
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 
 #include "Platform/Core/GameObject.h"
 
+namespace zarvel {
+
 // Actions that buttons in scene and prefab files may name ("ConditionPanelCtr.TogglePanel"), so
 // a designer wires a button to a component's public operation without code. Each action runs on
 // a target object: a component action on the first component of its type there. Registered at
@@ -30,3 +32,5 @@ public:
     // The platform's own: "GameObject.Show", "GameObject.Hide", "GameObject.ToggleActive".
     static void RegisterPlatformActions();
 };
+
+}  // namespace zarvel

@@ -7,6 +7,8 @@
 #include "Platform/Render/DrawList.h"
 #include "Platform/UI/Rect.h"
 
+namespace zarvel {
+
 void UILineGraph::Describe(FieldTable<UILineGraph>& t) {
     t.Field<Color>("color", &UILineGraph::color);
     t.Field("lineWidth", &UILineGraph::lineWidth).Min(0).Tooltip("Line width in canvas units");
@@ -69,3 +71,5 @@ void UILineGraph::Collect(DrawList& list, const Rect& pixels, float alpha, float
         run(xOf(start), xOf(columns - 1), y);
     }
 }
+
+}  // namespace zarvel

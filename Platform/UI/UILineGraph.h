@@ -5,6 +5,8 @@
 #include "Platform/Math/Color.h"
 #include "Platform/UI/Graphic.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 struct DrawList;
@@ -33,3 +35,5 @@ public:
     // fades them with their canvas groups, `scale` turns canvas units into pixels.
     void Collect(DrawList& list, const Rect& pixels, float alpha, float scale, int objectId) const;
 };
+
+}  // namespace zarvel

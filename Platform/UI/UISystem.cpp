@@ -14,6 +14,8 @@
 #include "Platform/UI/Text.h"
 #include "Platform/UI/UILineGraph.h"
 
+namespace zarvel {
+
 namespace {
 struct WalkState {
     float alpha = 1.0f;
@@ -411,3 +413,5 @@ void UISystem::Collect(DrawList& list) {
 Button* UISystem::Hovered() const {
     return _hovered.Get();
 }
+
+}  // namespace zarvel

@@ -9,6 +9,8 @@
 #include "Platform/Math/Vector2.h"
 #include "Platform/UI/Rect.h"
 
+namespace zarvel {
+
 class Button;
 class Canvas;
 class Engine;
@@ -106,3 +108,5 @@ private:
     std::vector<Ref<Button>> _clicks;  // scratch
     Ref<Button> _hovered;
 };
+
+}  // namespace zarvel

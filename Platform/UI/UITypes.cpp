@@ -12,6 +12,8 @@
 #include "Platform/UI/UILineGraph.h"
 #include "Platform/UI/VerticalLayoutGroup.h"
 
+namespace zarvel {
+
 void RegisterUITypes() {
     TypeRegistry::RegisterComponent<Canvas>("Canvas");
     TypeRegistry::RegisterComponent<RectTransform>("RectTransform");
@@ -24,3 +26,5 @@ void RegisterUITypes() {
     TypeRegistry::RegisterComponent<HorizontalLayoutGroup>("HorizontalLayoutGroup");
     UIActions::RegisterPlatformActions();
 }
+
+}  // namespace zarvel

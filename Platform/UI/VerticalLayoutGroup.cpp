@@ -1,5 +1,9 @@
 #include "Platform/UI/VerticalLayoutGroup.h"
 
+namespace zarvel {
+
 void VerticalLayoutGroup::Describe(FieldTable<VerticalLayoutGroup>& t) {
     DescribeShared(t);
 }
+
+}  // namespace zarvel

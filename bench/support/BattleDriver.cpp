@@ -5,6 +5,8 @@
 #include "Game/Core/HexTile.h"
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 BattleDriver::BattleDriver(Engine& engine, const GridScene& grid) : _grid(grid) {
     _tiles.assign(static_cast<size_t>(grid.tiles), nullptr);
     // By name once, in one pass over the scene.
@@ -48,3 +50,5 @@ int BattleDriver::Engage() {
     }
     return ordered;
 }
+
+}  // namespace zarvel

@@ -4,6 +4,8 @@
 
 #include "bench/support/GridScene.h"
 
+namespace zarvel {
+
 class Engine;
 class HexTile;
 
@@ -24,3 +26,5 @@ private:
     const GridScene& _grid;
     std::vector<HexTile*> _tiles;  // in grid order
 };
+
+}  // namespace zarvel

@@ -8,9 +8,13 @@ namespace {
 std::atomic<int64_t> g_allocations{0};
 }  // namespace
 
+namespace zarvel {
+
 int64_t HeapAllocations() {
     return g_allocations.load(std::memory_order_relaxed);
 }
+
+}  // namespace zarvel
 
 // The program's operator new and the deletes that free its memory. This file is linked only
 // into the benchmarks that count, so the others measure the standard allocator.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace zarvel {
+
 int GridScene::ColumnsFor(int tiles) {
     return std::max(1, static_cast<int>(std::lround(std::sqrt(tiles))));
 }
@@ -31,3 +33,5 @@ GridScene GridScene::Make(int tiles, double spacing, const std::string& extraObj
     j += "\n]}\n";
     return grid;
 }
+
+}  // namespace zarvel

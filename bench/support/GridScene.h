@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace zarvel {
+
 // A scene file's text: a hex grid of the shipped tile prefab, `tiles` tiles in rows of
 // `columns` (pointy-top, centres `spacing` units apart, odd rows shifted by half of it), with the
 // shipped faction manager set-up and `extraObjects` (scene objects, each after a comma) before
@@ -18,3 +20,5 @@ struct GridScene {
     int Row(int index) const { return index / columns; }
     int Column(int index) const { return index % columns; }
 };
+
+}  // namespace zarvel

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace zarvel {
+
 HugeMap::HugeMap() {
     tiles.reserve(COLUMNS * ROWS);
     labels.reserve(COLUMNS * ROWS);
@@ -66,3 +68,5 @@ DrawText HugeMap::Label(size_t i) const {
     t.outlineColor = Color(0.04f, 0.06f, 0.09f, 0.85f);
     return t;
 }
+
+}  // namespace zarvel

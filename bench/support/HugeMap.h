@@ -10,6 +10,8 @@
 #include "Platform/Render/DrawList.h"
 #include "Platform/Render/Texture2D.h"
 
+namespace zarvel {
+
 // The huge map the drawing benchmarks draw, as draw-list pieces: 100 rows of 100 tiles
 // (pointy-top, 100 units apart, odd rows shifted by half a tile), each in a faction's colour with
 // a troop label, and 500 flowing path lines from random tiles, one to three tiles long in one of
@@ -43,3 +45,5 @@ struct HugeMap {
     // The label of tile i as the game draws troop counts.
     DrawText Label(size_t i) const;
 };
+
+}  // namespace zarvel

@@ -7,6 +7,8 @@
 
 #include "Platform/Backend/Sdl/SdlOffscreenCanvas.h"
 
+namespace zarvel {
+
 // The window of the SDL benchmarks: a canvas on the offscreen driver (software drawing) and the
 // counters of what it redrew. Header only: bench/support is one library, built without the
 // window too, and a benchmark that includes the SDL backend is left out of that build.
@@ -34,3 +36,5 @@ inline void Count(benchmark::State& state, const SdlOffscreenCanvas::Stats& befo
 }
 
 }  // namespace OffscreenWindow
+
+}  // namespace zarvel

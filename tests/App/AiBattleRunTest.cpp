@@ -15,6 +15,8 @@
 #include "tests/support/RunZarvel.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -140,7 +142,11 @@ TEST(AiBattleRun, UnwritableSummaryFileFailsWithItsName) {
     EXPECT_NE(out.find("s.json"), std::string::npos) << out;
 }
 
+}  // namespace zarvel
+
 #include "App/CommandLine.h"
+
+namespace zarvel {
 
 TEST(CommandLine, SummaryAndAiPlayerOptions) {
     auto r =
@@ -155,3 +161,5 @@ TEST(CommandLine, SummaryAndAiPlayerOptions) {
               std::string::npos);
     EXPECT_FALSE(ParseCommandLine({}).Value().summary);
 }
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 #include "tests/support/RunZarvel.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -124,3 +126,5 @@ TEST(AssetsLocation, AMissingOrBrokenDirectorySaysWhatWasTried) {
         EXPECT_EQ(r.output, c.message) << c.option << " " << c.env;
     }
 }
+
+}  // namespace zarvel

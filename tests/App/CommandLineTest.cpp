@@ -4,6 +4,8 @@
 
 #include <set>
 
+namespace zarvel {
+
 TEST(CommandLine, ReadsEveryOption) {
     auto r =
         ParseCommandLine({"--headless", "--scene", "Skirmish", "--seconds", "2.5", "--fixed-dt",
@@ -240,3 +242,5 @@ TEST(CommandLine, EveryOptionEchoesAHugeValueCutShort) {
         EXPECT_LT(r.ErrorText().size(), 1000u) << name;
     }
 }
+
+}  // namespace zarvel

@@ -11,6 +11,8 @@
 #include "tests/support/RunZarvel.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 namespace {
 RunResult Zarvel(const std::string& args) {
     return RunZarvel(args);
@@ -111,3 +113,5 @@ TEST(ContinueEndToEnd, TheAiPlayerPlaysTheLevelsReachedFromTheMenu) {
         << r.output;
     EXPECT_EQ(r.output.find("nobody plays it"), std::string::npos) << r.output;
 }
+
+}  // namespace zarvel

@@ -11,6 +11,8 @@
 #include "tests/support/RunZarvel.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -83,3 +85,5 @@ TEST(DrawOnDemand, SummaryAndSaveAreTheSameWithAndWithoutDrawing) {
         EXPECT_EQ(save[0], save[1]);
     }
 }
+
+}  // namespace zarvel

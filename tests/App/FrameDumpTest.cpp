@@ -12,6 +12,8 @@
 #include "Platform/Types/PlatformTypes.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 // Set ZARVEL_UPDATE_GOLDEN=1 to rewrite the golden files from what the code draws now.
 void ExpectGolden(const std::string& name, const std::string& actual) {
@@ -122,3 +124,5 @@ TEST(FrameDump, TheBundledSkirmishWithARunningAttackShowsEveryTileAndTheLine) {
     EXPECT_TRUE(onScreen(list.linePoints[line.firstPoint + line.pointCount - 1]));
     EXPECT_TRUE(s.world.log().lines.empty()) << s.world.log().lines.front().text;
 }
+
+}  // namespace zarvel

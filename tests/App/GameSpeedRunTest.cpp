@@ -10,6 +10,8 @@
 #include "tests/support/RunZarvel.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 // The same seed and step give the same battle at every speed: the speed only groups steps.
 TEST(GameSpeedRun, ALevelEndsTheSameAtOneTwoAndThreeTimesTheSpeed) {
     TempDir dir;
@@ -77,3 +79,5 @@ TEST(GameSpeedRun, TheSummaryHoldsTheBattlesHistory) {
     }
     EXPECT_TRUE(playerSeen);
 }
+
+}  // namespace zarvel

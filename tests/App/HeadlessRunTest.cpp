@@ -14,6 +14,8 @@
 
 #include "tests/support/RunZarvel.h"
 
+namespace zarvel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -370,3 +372,5 @@ TEST(HeadlessRun, DumpsTheLastFrameOfTheSkirmishAtTheGivenSize) {
     EXPECT_EQ(bad.exitCode, 1) << bad.output;
     EXPECT_NE(bad.output.find("cannot write the frame dump"), std::string::npos) << bad.output;
 }
+
+}  // namespace zarvel

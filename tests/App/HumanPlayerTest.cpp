@@ -18,6 +18,8 @@
 #include "tests/support/RunZarvel.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -258,3 +260,5 @@ TEST(Balance, PrintsARowPerModelForLevelsAndRandomMaps) {
         << random.output;
     EXPECT_NE(balance("Zarvel_01").exitCode, 0);  // no N
 }
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 #include "tests/support/RunZarvel.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 namespace {
 // Plays a script from the main menu and returns the last frame.
 nlohmann::json Play(const TempDir& dir, const std::string& script, std::string* output = nullptr) {
@@ -86,3 +88,5 @@ TEST(KeysEndToEnd, DigitKeysSetTheGameSpeed) {
     const auto back = Play(dir, std::string(ACCEPT_AND_START) + "3 key 3\n3.5 key 2\nend 4\n");
     EXPECT_TRUE(Shows(back, "2×"));
 }
+
+}  // namespace zarvel

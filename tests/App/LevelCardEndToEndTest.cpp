@@ -8,6 +8,8 @@
 #include "tests/support/RunZarvel.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 namespace {
 nlohmann::json ReadJson(const std::string& path) {
     std::ifstream in(path);
@@ -205,3 +207,5 @@ TEST(TutorialEndToEnd, TheLevelSelectShowsItAgain) {
     EXPECT_EQ(ReadJson(dir / "prefs.json")["CurrentLevel"], 2);
     EXPECT_NE(ReadText(dir / "zarvel.log").find("[LevelSelect] 再看教程"), std::string::npos);
 }
+
+}  // namespace zarvel

@@ -7,6 +7,8 @@
 #include "tests/support/RunZarvel.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 namespace {
 nlohmann::json ReadJson(const std::string& path) {
     std::ifstream in(path);
@@ -49,3 +51,5 @@ TEST(LevelSelectEndToEnd, ALevelStartedFromTheListKeepsTheProgress) {
     EXPECT_EQ(save["global"]["sceneName"], "Zarvel_02");
     EXPECT_EQ(ReadJson(dir / "prefs.json")["CurrentLevel"], 3);
 }
+
+}  // namespace zarvel

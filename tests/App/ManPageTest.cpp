@@ -7,6 +7,8 @@
 #include "App/CommandLine.h"
 #include "tests/support/RunZarvel.h"
 
+namespace zarvel {
+
 namespace {
 // What stands between the page's ".SH OPTIONS" line and its next section.
 std::string OptionsSection(const std::string& page) {
@@ -54,3 +56,5 @@ TEST(ManPage, HelpIsPrintedFromTheTable) {
         EXPECT_NE(option.help, "") << form;
     }
 }
+
+}  // namespace zarvel

@@ -7,6 +7,9 @@
 
 // Only a build without the window has these tests.
 #ifndef ZARVEL_HAS_SDL
+
+namespace zarvel {
+
 // It still plays headless; asked for a window or a screenshot, it says why it has none and
 // fails.
 TEST(NoWindow, AWindowOrAScreenshotIsRefusedAndHeadlessRunsPlay) {
@@ -40,4 +43,7 @@ TEST(NoWindow, TheWindowAndTheFontAreTestedOnlyInABuildWithThem) {
     GTEST_SKIP() << "built without SDL2, SDL2_ttf and SDL2_image: left out "
                  << ZARVEL_TESTS_LEFT_OUT;
 }
+
+}  // namespace zarvel
+
 #endif

@@ -9,6 +9,8 @@
 #include "tests/support/RunZarvel.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 namespace {
 struct Box {
     double left, bottom, right, top;
@@ -103,3 +105,5 @@ TEST(OpeningView, CheckAssetsReportsALevelThatOpensWithTilesUnderThePanels) {
         << r.output;
     EXPECT_EQ(r.output.find("Zarvel_04.scene.json"), std::string::npos) << r.output;
 }
+
+}  // namespace zarvel

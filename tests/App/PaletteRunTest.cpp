@@ -8,6 +8,8 @@
 #include "tests/support/RunZarvel.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 namespace {
 // The last frame of a short run of the second level in a palette.
 nlohmann::json Frame(const TempDir& dir, const std::string& palette) {
@@ -49,3 +51,5 @@ TEST(PaletteRun, TheSafePaletteColoursAndMarksTilesAndRows) {
     EXPECT_GT(marks, 40);  // every tile of the level
     EXPECT_TRUE(row);
 }
+
+}  // namespace zarvel

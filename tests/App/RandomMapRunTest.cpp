@@ -9,6 +9,8 @@
 #include "tests/support/RunZarvel.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 using ::testing::HasSubstr;
 
 TEST(RandomMapCommandLine, ReadsTheSettingsAndNamesTheWrongKey) {
@@ -94,3 +96,5 @@ TEST(RandomMapMenu, TheSetUpPanelStartsABattleAndContinuesItAfterAClose) {
     EXPECT_THAT(second.output, HasSubstr("已恢复自由对战的存档数据"));
     EXPECT_FALSE(std::ifstream(data + "/game_save.json").good());
 }
+
+}  // namespace zarvel

@@ -14,6 +14,8 @@
 
 #include "tests/support/RunZarvel.h"
 
+namespace zarvel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -213,3 +215,5 @@ TEST(Screenshot, TheWindowTakesTheShapeTheSceneAllows) {
     }
     fs::remove_all(dir);
 }
+
+}  // namespace zarvel

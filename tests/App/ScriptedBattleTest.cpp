@@ -13,6 +13,8 @@
 #include "tests/support/RunZarvel.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 namespace {
 RunResult Zarvel(const std::string& args) {
     return RunZarvel(args);
@@ -156,3 +158,5 @@ TEST(ScriptedBattle, InactiveOrHiddenElementsAreRefusedByName) {
     EXPECT_TRUE(Has(m.output, "menu.txt:2: 'ContinueButton' is inactive")) << m.output;
     EXPECT_TRUE(Has(m.output, "inactive or hidden element")) << m.output;
 }
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 #include "tests/support/RunZarvel.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -105,3 +107,5 @@ TEST(TranslationCheck, ABrokenOrMissingCatalogueIsAnError) {
               std::string::npos)
         << r.output;
 }
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 #include "App/CommandLine.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 namespace {
 struct RunOutput {
     int exitCode = -1;
@@ -82,3 +84,5 @@ TEST(UntilEnd, RunsAnHourByDefault) {
                                  Scene("VictoryLevelB") + " --data-dir " + data.path());
     EXPECT_EQ(run.out, "undecided after 3600.0 s\n");
 }
+
+}  // namespace zarvel

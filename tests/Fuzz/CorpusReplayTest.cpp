@@ -7,6 +7,8 @@
 #include "Platform/Storage/Files.h"
 #include "fuzz/FuzzReaders.h"
 
+namespace zarvel {
+
 namespace fs = std::filesystem;
 
 // Every input of the checked-in fuzz corpus (the bad inputs the readers must answer, and good
@@ -28,3 +30,5 @@ TEST(FuzzCorpus, EveryReaderTakesEveryCheckedInInput) {
     }
     EXPECT_FALSE(FuzzReaders::Run("no such reader", "{}"));
 }
+
+}  // namespace zarvel

@@ -21,6 +21,8 @@
 #include "fuzz/FuzzReaders.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 // Every numeric field any data file may set, fed the values a hostile or careless file holds: its
 // bounds, one past each, the largest float, 1e39, 2^64, and NaN and the infinities (which JSON
 // cannot hold). Each must load with a warning, fail with an error, or load as it is, and then run
@@ -176,3 +178,5 @@ TEST(HostileValues, SavesAndPreferencesTakeEveryHostileValue) {
         Prefs::OpenInMemory();
     }
 }
+
+}  // namespace zarvel

@@ -15,6 +15,8 @@
 #include "fuzz/FuzzReaders.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 // Every reader at the nesting limit runs on a thread with a small stack: the limit holds while
 // parsing, and what the readers do with a value that deep (copy, dump into a message, build,
 // destroy) stays far from the end of the stack.
@@ -125,3 +127,5 @@ TEST(SmallStack, SceneAtTheObjectNestingLimitBuildsAndUnloads) {
     }));
     EXPECT_TRUE(built);
 }
+
+}  // namespace zarvel

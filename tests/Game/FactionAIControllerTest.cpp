@@ -11,6 +11,8 @@
 #include "Platform/Assets/TypeRegistry.h"
 #include "tests/support/GameWorld.h"
 
+namespace zarvel {
+
 namespace {
 using Op = HexTile::OperationType;
 using AI = FactionAIController;
@@ -741,3 +743,5 @@ TEST(FactionAIOffence, HugeAttacksAreSummedWithoutOverflow) {
     ASSERT_TRUE(b.StepUntil([&] { return target.Faction() == b.red; }, 10.0));
     EXPECT_GE(ai.GetStats().attacks, 1);
 }
+
+}  // namespace zarvel

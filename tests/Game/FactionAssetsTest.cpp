@@ -13,6 +13,8 @@
 #include "Platform/Assets/TypeRegistry.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 template <class T>
 const FieldInfo& InfoOf(const char* name) {
@@ -174,3 +176,5 @@ TEST(GameTypes, RegisteredDefaultsAreThoseOfANewObject) {
     TypeRegistry::FindComponent("FactionManager")->defaults(manager);
     EXPECT_EQ(manager["runtimeLogLevel"], "Warning");
 }
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 #include "Platform/Assets/Resources.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 TEST(ShippedFactions, RelationsMatchTheDesign) {
     TestWorld world;
     RegisterGameComponents();
@@ -64,3 +66,5 @@ TEST(ShippedFactions, RelationsMatchTheDesign) {
     EXPECT_FALSE(fm->CanAttack(neutral, player));
     EXPECT_FALSE(world.log().Contains("未预载"));
 }
+
+}  // namespace zarvel

@@ -11,6 +11,8 @@
 
 #include "Platform/Math/Color.h"
 
+namespace zarvel {
+
 // The colour-blind safe palette: every two faction colours stay apart (CIEDE2000 of at least 20)
 // under simulated protanopia, deuteranopia and tritanopia (Machado, Oliveira and Fernandes 2009,
 // severity 1.0), over every faction asset the game ships, and every faction has a mark of its own.
@@ -216,3 +218,5 @@ TEST(FactionPalette, TheSafeColoursStayApartUnderEveryDeficiency) {
         EXPECT_TRUE(marks.insert(f.mark).second) << f.file << ": mark " << f.mark << " taken";
     }
 }
+
+}  // namespace zarvel

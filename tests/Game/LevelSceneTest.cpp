@@ -18,6 +18,8 @@
 #include "tests/support/LevelWorld.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -205,3 +207,5 @@ TEST(LevelScenes, EveryLevelIsWhatItsMapMakes) {
     }
     EXPECT_GE(made, 12);
 }
+
+}  // namespace zarvel

@@ -26,6 +26,8 @@
 #include "Platform/UI/Text.h"
 #include "tests/support/LevelWorld.h"
 
+namespace zarvel {
+
 using ::testing::HasSubstr;
 
 namespace {
@@ -359,3 +361,5 @@ TEST(RandomMapSetupPanel, ChoosesShowsAndStartsTheMapChosen) {
     EXPECT_EQ(RandomMapBattle::Instance->MapSettings(), chosen);
     EXPECT_EQ(g.world.engine().FindObjectsOfType<HexTile>().size(), 30u);
 }
+
+}  // namespace zarvel

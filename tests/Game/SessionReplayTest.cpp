@@ -12,6 +12,8 @@
 #include "Platform/Types/PlatformTypes.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 // Zarvel_01 after its first frame, with every tile logging what happens to it.
 struct Level : TestWorld {
@@ -139,3 +141,5 @@ TEST(SessionReplay, KeysPointerAndPanDragsAreRecordedAndReplayed) {
     const InputScript& replay = parsedReplay.Value();
     EXPECT_EQ(play(replay, nullptr), live);
 }
+
+}  // namespace zarvel

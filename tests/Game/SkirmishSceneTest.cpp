@@ -9,6 +9,8 @@
 #include "Platform/Types/PlatformTypes.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 HexTile* TileNamed(Engine& engine, const std::string& name) {
     GameObject* go = engine.FindGameObject(name);
@@ -51,3 +53,5 @@ TEST(SkirmishScene, LoadsCleanlyAndAScriptedAttackCapturesANeutralTile) {
     EXPECT_EQ(field->GetComponent<MeshRenderer>()->DrawColor(), home->Faction()->factionColor);
     UninstallAssetServices(world.engine());
 }
+
+}  // namespace zarvel

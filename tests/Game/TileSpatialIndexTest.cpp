@@ -7,6 +7,8 @@
 #include "Game/TileSpatialIndex.h"
 #include "tests/support/GameWorld.h"
 
+namespace zarvel {
+
 namespace {
 // The plain scan the index stands in for: smallest distance, ties to the earlier entry.
 TileSpatialIndex::Nearest Scan(const std::vector<Vector3>& positions, const Vector3& p,
@@ -161,3 +163,5 @@ TEST(TileSpatialIndex, TheAIsSearchesAnswerTheSameWithAndWithoutIt) {
         EXPECT_TRUE(ask(true) == plain) << "map " << map;
     }
 }
+
+}  // namespace zarvel

@@ -11,6 +11,8 @@
 #include "Platform/Types/PlatformTypes.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 // The second level as the game loads it: its map, its factions and their controllers.
 TEST(Zarvel02Scene, TwoComputerFactionsHostileToEachOtherAndThePlayer) {
     TestWorld world;
@@ -85,3 +87,5 @@ TEST(Zarvel01Scene, TheRedArmyHasItsController) {
     EXPECT_FALSE(all[1]->gameObject()->activeInHierarchy());
     UninstallAssetServices(world.engine());
 }
+
+}  // namespace zarvel

@@ -7,6 +7,8 @@
 #include "Platform/Render/MeshRenderer.h"
 #include "Platform/Render/TextLabel.h"
 
+namespace zarvel {
+
 FactionConfig* GameWorld::Faction(const std::string& name, FactionOptions o) {
     auto* f = engine().CreateAsset<FactionConfig>(name);
     if (o.factionName) f->factionName = *o.factionName;
@@ -124,3 +126,5 @@ HexTile& GameWorld::Tile(TileOptions o) {
     engine().CommitBuild();
     return *tile;
 }
+
+}  // namespace zarvel

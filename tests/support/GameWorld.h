@@ -13,6 +13,8 @@
 #include "Platform/Math/Vector3.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 // A TestWorld that builds battles: factions registered under "Factions/<name>", a relationship
 // asset, a faction manager, tiles. Settings left unset keep the component's own defaults.
 class GameWorld : public TestWorld {
@@ -87,3 +89,5 @@ private:
     FactionManager* _manager = nullptr;
     int _tileCount = 0;
 };
+
+}  // namespace zarvel

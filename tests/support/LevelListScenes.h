@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace zarvel {
+
 // Scene texts for tests of a level list (LevelWorld::AddScene): the systems every scene of the
 // list brings, the main menu over them, and a level's first objects.
 namespace LevelListScenes {
@@ -47,3 +49,5 @@ inline std::string LevelStart(int homeTroops, const std::string& between = "") {
 }
 
 }  // namespace LevelListScenes
+
+}  // namespace zarvel

@@ -15,6 +15,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 // A world that loads scenes as the game does, with its own data directory (saves, preferences)
 // and scenes given as JSON text by name; names without text come from the project's assets.
 class LevelWorld {
@@ -66,3 +68,5 @@ private:
     std::shared_ptr<std::map<std::string, std::string>> _scenes =
         std::make_shared<std::map<std::string, std::string>>();
 };
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 
+namespace zarvel {
+
 // The whole file as it is on disk; empty when it cannot be read.
 inline std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -12,3 +14,5 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace zarvel {
+
 struct RunResult {
     int exitCode = -1;
     std::string output;
@@ -32,3 +34,5 @@ inline RunResult RunZarvel(const std::string& args, const std::string& stderrTo 
                            const std::string& env = "") {
     return RunCommand(env + " " + std::string(ZARVEL_BINARY) + " " + args + " 2>" + stderrTo);
 }
+
+}  // namespace zarvel

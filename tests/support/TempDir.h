@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace zarvel {
+
 // A fresh directory for one test, removed with everything in it afterwards.
 class TempDir {
 public:
@@ -36,3 +38,5 @@ public:
 private:
     std::string _path;
 };
+
+}  // namespace zarvel

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+namespace zarvel {
+
 namespace {
 std::string& Home() {
     static std::string home;
@@ -27,3 +29,5 @@ const bool INSTALLED = [] {
     return true;
 }();
 }  // namespace
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 #include "Platform/Assets/SceneLoader.h"
 #include "Platform/Core/Time.h"
 
+namespace zarvel {
+
 TestWorld::TestWorld(Options options) : _dt(options.dt) {
     Engine::Options eo;
     eo.seed = options.seed;
@@ -50,3 +52,5 @@ std::string TestWorld::BuildFromJson(const std::string& sceneJson, const std::st
         Log::Warning(w.Text());
     return result.Succeeded() ? std::string() : result.errors.front().Text();
 }
+
+}  // namespace zarvel

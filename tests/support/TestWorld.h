@@ -7,6 +7,8 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 
+namespace zarvel {
+
 // A fresh engine per test: fixed frame step (1/60 s by default), seeded random numbers, and a
 // capture of every log line. The engine holds every per-run service (resources, types, tiles,
 // preferences, log sinks...), so nothing of one world reaches the next.
@@ -56,3 +58,5 @@ private:
     std::shared_ptr<CaptureSink> _log = std::make_shared<CaptureSink>();
     std::unique_ptr<Engine> _engine;
 };
+
+}  // namespace zarvel

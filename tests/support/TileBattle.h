@@ -2,6 +2,8 @@
 
 #include "tests/support/GameWorld.h"
 
+namespace zarvel {
+
 // Player and Ally are natural allies; both are natural enemies of Enemy and the other way
 // round; Peace is declared by nobody. Tiles do not grow unless a test says so.
 struct TileBattle {
@@ -26,3 +28,5 @@ struct TileBattle {
     // Runs the frame that initialises the tiles.
     void Begin() { world.Step(); }
 };
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 #include "Game/Over/AdvancedVictoryManager.h"
 #include "tests/support/GameWorld.h"
 
+namespace zarvel {
+
 // A GameWorld with a victory manager: conditions and groups in one line each, and a record of
 // every event the manager raises.
 class VictoryWorld : public GameWorld {
@@ -97,3 +99,5 @@ public:
     std::vector<bool> ends;
     std::vector<HexTile*> controlChanges;
 };
+
+}  // namespace zarvel

@@ -4,6 +4,8 @@
 
 #include "Platform/Assets/FieldTable.h"
 
+namespace zarvel {
+
 VisibleWhenAttribute::VisibleWhenAttribute(std::string fieldName, std::vector<int> validValues)
     : fieldName(std::move(fieldName)), validValues(std::move(validValues)) {}
 
@@ -14,3 +16,5 @@ bool VisibleWhenAttribute::IsVisibleFor(int controllingValue) const {
 FieldInfo& VisibleWhenAttribute::ApplyTo(FieldInfo& field) const {
     return field.VisibleWhen(fieldName, validValues);
 }
+
+}  // namespace zarvel

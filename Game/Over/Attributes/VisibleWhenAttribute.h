@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace zarvel {
+
 struct FieldInfo;
 
 // Editor metadata of a designer field: show it only while the choice field fieldName holds one
@@ -27,3 +29,5 @@ public:
     // Puts the rule on a field of a field table, where an inspector reads it.
     FieldInfo& ApplyTo(FieldInfo& field) const;
 };
+
+}  // namespace zarvel

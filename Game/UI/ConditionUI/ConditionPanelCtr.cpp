@@ -4,6 +4,8 @@
 #include "Platform/Core/GameObject.h"
 #include "Platform/Core/Log.h"
 
+namespace zarvel {
+
 void ConditionPanelCtr::Describe(FieldTable<ConditionPanelCtr>& t) {
     t.Field("panel", &ConditionPanelCtr::panel);
 }
@@ -16,3 +18,5 @@ void ConditionPanelCtr::TogglePanel() {
     }
     target->SetActive(!target->activeSelf());
 }
+
+}  // namespace zarvel

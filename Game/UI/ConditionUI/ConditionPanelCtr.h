@@ -2,6 +2,8 @@
 
 #include "Platform/Core/Component.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 
@@ -14,3 +16,5 @@ public:
 
     void TogglePanel();
 };
+
+}  // namespace zarvel

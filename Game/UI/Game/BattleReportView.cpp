@@ -12,6 +12,8 @@
 #include "Platform/UI/Text.h"
 #include "Platform/UI/UILineGraph.h"
 
+namespace zarvel {
+
 void BattleReportView::Describe(FieldTable<BattleReportView>& t) {
     t.Group("战报");
     t.Field("reportButton", &BattleReportView::reportButton).Tooltip("结束后出现的战报按钮");
@@ -138,3 +140,5 @@ void BattleReportView::Fill(const BattleHistory& history) {
     }
     if (Text* t = statsText.Get()) t->SetText(StatsText(history));
 }
+
+}  // namespace zarvel

@@ -7,6 +7,8 @@
 #include "Platform/Language/LocalText.h"
 #include "Platform/Language/Localization.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 class BattleHistory;
@@ -55,3 +57,5 @@ protected:
 private:
     void Fill(const BattleHistory& history);
 };
+
+}  // namespace zarvel

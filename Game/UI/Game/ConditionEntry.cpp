@@ -9,6 +9,8 @@
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/Text.h"
 
+namespace zarvel {
+
 namespace {
 float ClampedProgress(float progress) {
     return std::isnan(progress) ? 0.0f : Mathf::Clamp01(progress);
@@ -63,3 +65,5 @@ std::string ConditionEntry::FormatPercent(float progress) {
     const int percent = static_cast<int>(std::floor(ClampedProgress(progress) * 100.0f + 0.5f));
     return std::to_string(percent) + "%";
 }
+
+}  // namespace zarvel

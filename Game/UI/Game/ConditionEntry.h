@@ -6,6 +6,8 @@
 #include "Platform/Language/LocalText.h"
 #include "Platform/Math/Color.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 class Text;
@@ -40,3 +42,5 @@ private:
     std::string _fittedTo;  // the title the row's height was last made for
     float _leastHeight = -1.0f;
 };
+
+}  // namespace zarvel

@@ -12,6 +12,8 @@
 #include "Platform/UI/CanvasGroup.h"
 #include "Platform/UI/Text.h"
 
+namespace zarvel {
+
 void GameResultPopup::Describe(FieldTable<GameResultPopup>& t) {
     t.Group("弹窗引用");
     t.Field("victoryPopup", &GameResultPopup::victoryPopup).Tooltip("胜利弹窗");
@@ -161,3 +163,5 @@ void GameResultPopup::OnButton(Leave where) {
     Log::Warning(std::string("GameResultPopup: the level manager refused to ") + what +
                  " (no such level in the list, or a load is running); the popup stays");
 }
+
+}  // namespace zarvel

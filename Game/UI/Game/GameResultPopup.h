@@ -6,6 +6,8 @@
 #include "Platform/Routines/Routine.h"
 #include "Platform/UI/PopupSeat.h"
 
+namespace zarvel {
+
 class Button;
 class CanvasGroup;
 class Text;
@@ -61,3 +63,5 @@ private:
     bool _left = false;
     PopupSeat _popup;
 };
+
+}  // namespace zarvel

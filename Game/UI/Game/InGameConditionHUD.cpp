@@ -11,6 +11,8 @@
 #include "Platform/Language/Localization.h"
 #include "Platform/Text/Format.h"
 
+namespace zarvel {
+
 namespace {
 using CT = AdvancedVictoryManager::ConditionType;
 
@@ -233,3 +235,5 @@ LocalText InGameConditionHUD::GroupTitle(const std::string& rawName, bool isVict
     return LocalText::Format(isVictory ? "<color=green>{0}</color>" : "<color=red>{0}</color>",
                              LocalText::Tr(rawName));
 }
+
+}  // namespace zarvel

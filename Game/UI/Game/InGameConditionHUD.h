@@ -9,6 +9,8 @@
 #include "Platform/Language/LocalText.h"
 #include "Platform/Math/Color.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 class ConditionEntry;
@@ -57,3 +59,5 @@ private:
     // Reports for conditions the list has no row for are logged once per condition.
     std::unordered_set<const VictoryCondition*> _ignored;
 };
+
+}  // namespace zarvel

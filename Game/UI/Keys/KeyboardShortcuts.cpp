@@ -12,6 +12,8 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/PopupRegistry.h"
 
+namespace zarvel {
+
 void KeyboardShortcuts::Describe(FieldTable<KeyboardShortcuts>& t) {
     t.Field("keysOverlay", &KeyboardShortcuts::keysOverlay).Tooltip("按键与手势说明（F1）");
     t.Field("overlayCloseButton", &KeyboardShortcuts::overlayCloseButton)
@@ -92,3 +94,5 @@ void KeyboardShortcuts::Update() {
         TogglePause();
     }
 }
+
+}  // namespace zarvel

@@ -4,6 +4,8 @@
 #include "Platform/Core/Object.h"
 #include "Platform/UI/PopupSeat.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 class Button;
@@ -39,3 +41,5 @@ private:
     static void SetSpeed(int speed);
     PopupSeat _popup;
 };
+
+}  // namespace zarvel

@@ -13,6 +13,8 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Text.h"
 
+namespace zarvel {
+
 void LevelCard::Describe(FieldTable<LevelCard>& t) {
     t.Group("界面引用");
     t.Field("card", &LevelCard::card).Tooltip("关卡卡片（开局显示）");
@@ -86,3 +88,5 @@ void LevelCard::Dismiss() {
     _dismissed = true;
     Hide();
 }
+
+}  // namespace zarvel

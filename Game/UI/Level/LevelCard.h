@@ -7,6 +7,8 @@
 #include "Platform/Language/Localization.h"
 #include "Platform/UI/PopupSeat.h"
 
+namespace zarvel {
+
 class Button;
 class Text;
 
@@ -46,3 +48,5 @@ private:
     PopupSeat _popup;
     bool _dismissed = false;
 };
+
+}  // namespace zarvel

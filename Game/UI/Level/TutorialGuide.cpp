@@ -20,6 +20,8 @@
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/Text.h"
 
+namespace zarvel {
+
 namespace {
 // World units from a tile's centre to where the pointer's tip touches it: above its troops.
 constexpr float POINTER_LIFT = 4.0f;
@@ -238,3 +240,5 @@ void TutorialGuide::PlacePointer() {
     p->anchoredPosition = {top.x / scale, top.y / scale};
     p->gameObject()->SetActive(true);
 }
+
+}  // namespace zarvel

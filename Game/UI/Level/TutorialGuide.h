@@ -8,6 +8,8 @@
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
 
+namespace zarvel {
+
 class Button;
 class HexTile;
 class RectTransform;
@@ -67,3 +69,5 @@ private:
     bool _running = false;
     bool _released = false;
 };
+
+}  // namespace zarvel

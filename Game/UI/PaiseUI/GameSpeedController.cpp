@@ -5,6 +5,8 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Text.h"
 
+namespace zarvel {
+
 void GameSpeedController::Describe(FieldTable<GameSpeedController>& t) {
     t.Group("基础配置");
     t.Field("speedButton", &GameSpeedController::speedButton).Tooltip("速度按钮");
@@ -44,3 +46,5 @@ void GameSpeedController::UpdateLabel() {
     const std::string text = LabelOf(Speed());
     if (label->text != text) label->text = text;
 }
+
+}  // namespace zarvel

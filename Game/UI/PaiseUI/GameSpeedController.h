@@ -4,6 +4,8 @@
 
 #include "Platform/Core/Component.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 class Button;
@@ -34,3 +36,5 @@ protected:
 private:
     void UpdateLabel();
 };
+
+}  // namespace zarvel

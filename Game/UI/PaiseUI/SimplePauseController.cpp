@@ -7,6 +7,8 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Image.h"
 
+namespace zarvel {
+
 void SimplePauseController::Describe(FieldTable<SimplePauseController>& t) {
     t.Group("基础配置");
     t.Field("pauseButton", &SimplePauseController::pauseButton).Tooltip("暂停按钮");
@@ -81,3 +83,5 @@ void SimplePauseController::OnApplicationQuit() {
     Time::SetTimeScale(1.0f);
     Audio::SetPaused(false);
 }
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Render/Texture2D.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 class AudioSource;
@@ -51,3 +53,5 @@ private:
 
     bool _isPaused = false;
 };
+
+}  // namespace zarvel

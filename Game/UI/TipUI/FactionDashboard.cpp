@@ -14,6 +14,8 @@
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/Text.h"
 
+namespace zarvel {
+
 void FactionDashboard::Describe(FieldTable<FactionDashboard>& t) {
     t.Group("UI Settings");
     t.Field("contentPanel", &FactionDashboard::contentPanel).Tooltip("所有阵营行的父物体");
@@ -242,3 +244,5 @@ FactionUIItem* FactionDashboard::RowOf(const FactionConfig* faction) const {
 size_t FactionDashboard::ActiveRowCount() const {
     return _activeItems.Count();
 }
+
+}  // namespace zarvel

@@ -10,6 +10,8 @@
 #include "Game/UI/TipUI/FactionUIItem.h"
 #include "Platform/Core/Component.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 class RectTransform;
@@ -125,3 +127,5 @@ private:
     double _nextUpdateTime = 0.0;
     int _rowsMade = 0;
 };
+
+}  // namespace zarvel

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <utility>
 
+namespace zarvel {
+
 // The statistics of one listed faction at the latest refresh and the one before.
 class FactionData {
 public:
@@ -32,3 +34,5 @@ private:
     int32_t _territoryCount = 0;
     int32_t _totalTroops = 0;
 };
+
+}  // namespace zarvel

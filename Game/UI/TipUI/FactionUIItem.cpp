@@ -11,6 +11,8 @@
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Text.h"
 
+namespace zarvel {
+
 namespace {
 int32_t ClampedDiff(int32_t now, int32_t before) {
     const int64_t d = static_cast<int64_t>(now) - before;
@@ -78,3 +80,5 @@ Color FactionUIItem::GetTrendColor(int32_t territoryDiff, int32_t troopsDiff) {
     if (territoryDiff < 0 || troopsDiff < 0) return {1.0f, 0.0f, 0.3f, 1.0f};
     return {0.5f, 0.5f, 0.5f, 1.0f};
 }
+
+}  // namespace zarvel

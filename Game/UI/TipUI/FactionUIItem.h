@@ -10,6 +10,8 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Math/Color.h"
 
+namespace zarvel {
+
 template <class T>
 class FieldTable;
 class Image;
@@ -44,3 +46,5 @@ private:
     // Tiles and troops shown at the previous display (a copy, not the dashboard's record).
     std::optional<std::pair<int32_t, int32_t>> _lastData;
 };
+
+}  // namespace zarvel

@@ -4,6 +4,8 @@
 
 #include "Platform/Core/Engine.h"
 
+namespace zarvel {
+
 int64_t RunHeadless(Engine& engine, const HeadlessRunOptions& options) {
     if (options.fixedDt <= 0) return 0;
     int64_t run = 0;
@@ -41,3 +43,5 @@ int64_t RunHeadless(Engine& engine, const HeadlessRunOptions& options) {
         frame(options.fixedDt);
     return drawLast();
 }
+
+}  // namespace zarvel

@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+namespace zarvel {
+
 class Engine;
 
 // Runs frames without a window: a fixed step per frame, for tests, simulation and benchmarks.
@@ -23,3 +25,5 @@ struct HeadlessRunOptions {
 // game speed groups the steps into drawn frames and changes nothing else: the same seconds
 // play the same battle at every speed.
 int64_t RunHeadless(Engine& engine, const HeadlessRunOptions& options);
+
+}  // namespace zarvel

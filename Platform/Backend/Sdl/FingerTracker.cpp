@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace zarvel {
+
 FingerTracker::Finger* FingerTracker::Find(int64_t source) {
     for (Finger& f : _fingers)
         if (!f.ended && f.source == source) return &f;
@@ -75,3 +77,5 @@ std::vector<Touch> FingerTracker::NextFrame() {
     std::erase_if(_fingers, [](const Finger& f) { return f.gone; });
     return touches;
 }
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 
 #include "Platform/Core/Input.h"
 
+namespace zarvel {
+
 // The fingers on the window between two frames, and the touch list each frame shows of them.
 // A finger takes the smallest free id (the mouse, pressed first, is finger 0). A press and a
 // release between two frames still show as a began frame and then an ended frame, so a quick
@@ -38,3 +40,5 @@ private:
 
     std::vector<Finger> _fingers;
 };
+
+}  // namespace zarvel

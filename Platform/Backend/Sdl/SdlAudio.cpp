@@ -6,6 +6,8 @@
 #include "Platform/Audio/AudioClip.h"
 #include "Platform/Core/Log.h"
 
+namespace zarvel {
+
 SdlAudio::~SdlAudio() {
     if (_device) SDL_CloseAudioDevice(_device);
     if (_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -107,3 +109,5 @@ void SdlAudio::Mix(void* self, Uint8* stream, int length) {
     for (size_t i = 0; i < count; ++i)
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
+
+}  // namespace zarvel

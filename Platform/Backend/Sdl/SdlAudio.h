@@ -9,6 +9,8 @@
 
 #include "Platform/Audio/AudioOutput.h"
 
+namespace zarvel {
+
 // Sounds through SDL audio, mixed in its callback. The device opens with the first sound, so
 // runs that play none (and machines without a sound card) stay quiet; without a device the
 // game is silent after one warning.
@@ -46,3 +48,5 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const Sound>> _sounds;  // null: unreadable
     std::vector<Voice> _voices;  // touched by the mixer: only with the device locked
 };
+
+}  // namespace zarvel

@@ -24,6 +24,8 @@
 #include "Platform/Render/FontService.h"
 #include "Platform/Storage/OutputFile.h"
 
+namespace zarvel {
+
 namespace {
 // A frame longer than this (a stall, a debugger) advances the game by this much only.
 constexpr float MAX_FRAME_SECONDS = 0.1f;
@@ -392,3 +394,5 @@ bool InstallSystemFont() {
     Fonts::Install(std::move(font));
     return true;
 }
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace zarvel {
+
 class Engine;
 
 // What the window run is asked for.
@@ -59,3 +61,5 @@ private:
 // Installs WenQuanYi Micro Hei as the current engine's font when it is there, so a headless run
 // lays text out as the window does; false (the fixed-advance font stays) when it is missing.
 bool InstallSystemFont();
+
+}  // namespace zarvel

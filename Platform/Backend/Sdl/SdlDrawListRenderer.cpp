@@ -10,6 +10,8 @@
 #include "Platform/Render/DrawList.h"
 #include "Platform/Render/Texture2D.h"
 
+namespace zarvel {
+
 namespace {
 constexpr float PI = 3.14159265358979f;
 
@@ -389,3 +391,5 @@ void SdlDrawListRenderer::Draw(const DrawList& list) {
     _stats.drawCalls = _batch.DrawCalls();
     _stats.items = static_cast<int>(list.items.size());
 }
+
+}  // namespace zarvel

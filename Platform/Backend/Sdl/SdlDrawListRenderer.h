@@ -10,6 +10,8 @@
 #include "Platform/Backend/Sdl/SdlTileLayer.h"
 #include "Platform/Backend/Sdl/SdlUILayer.h"
 
+namespace zarvel {
+
 class SdlTextDrawer;
 class Texture2D;
 class TtfFont;
@@ -89,3 +91,5 @@ private:
     std::vector<LineRef> _lineRun;
     FrameStats _stats;
 };
+
+}  // namespace zarvel

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace zarvel {
+
 namespace {
 Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -66,3 +68,5 @@ void SdlGeometryBatch::Replay(const Recording& recording) {
         ++_drawCalls;
     }
 }
+
+}  // namespace zarvel

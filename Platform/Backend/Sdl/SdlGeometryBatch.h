@@ -6,6 +6,8 @@
 
 #include "Platform/Math/Color.h"
 
+namespace zarvel {
+
 // Collects triangles that share a texture and hands them to SDL_RenderGeometry in one call, so
 // a frame costs a few draw calls however many tiles, lines and glyphs it shows.
 class SdlGeometryBatch {
@@ -68,3 +70,5 @@ private:
     Recording* _recording = nullptr;
     int _drawCalls = 0;
 };
+
+}  // namespace zarvel

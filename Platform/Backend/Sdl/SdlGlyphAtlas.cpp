@@ -4,6 +4,8 @@
 
 #include "Platform/Backend/Sdl/TtfFont.h"
 
+namespace zarvel {
+
 namespace {
 constexpr int PADDING = 1;  // keeps neighbours out of a scaled glyph's edge
 }
@@ -87,3 +89,5 @@ SdlGlyph SdlGlyphAtlas::Rasterise(char32_t codePoint, int bucket, bool bold, boo
     SDL_FreeSurface(surface);
     return g;
 }
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace zarvel {
+
 class TtfFont;
 
 // Where one rasterised glyph sits in the atlas, and where to put it relative to the pen (left
@@ -51,3 +53,5 @@ private:
     std::vector<AtlasPage> _pages;
     std::unordered_map<uint64_t, SdlGlyph> _glyphs;
 };
+
+}  // namespace zarvel

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace zarvel {
+
 namespace {
 std::optional<Key> KeyOf(SDL_Keycode code) {
     switch (code) {
@@ -164,3 +166,5 @@ float SdlInput::TakeScroll() {
     _scroll = 0.0f;
     return s;
 }
+
+}  // namespace zarvel

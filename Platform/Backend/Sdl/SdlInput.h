@@ -8,6 +8,8 @@
 
 #include "Platform/Backend/Sdl/FingerTracker.h"
 
+namespace zarvel {
+
 // Turns SDL's mouse, touch and key events into the game's input: the left mouse button is a
 // finger, each real touch another; the mouse's position (hover) and its right and middle
 // buttons (which pan) are the pointer; the wheel is the scroll the camera zooms with; the keys
@@ -47,3 +49,5 @@ private:
     std::vector<Key> _up;
     std::vector<Key> _held;
 };
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 #include "Platform/Backend/Sdl/SdlGeometryBatch.h"
 #include "Platform/Backend/Sdl/TtfFont.h"
 
+namespace zarvel {
+
 SdlLabelCache::~SdlLabelCache() {
     for (auto& [key, label] : _labels)
         Free(label);
@@ -157,3 +159,5 @@ void SdlLabelCache::EndFrame() {
         }
     }
 }
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 
 #include "Platform/Math/Color.h"
 
+namespace zarvel {
+
 class TtfFont;
 
 // Whole world labels (a tile's troop count with its outline) drawn once into a texture of their
@@ -73,3 +75,5 @@ private:
     uint64_t _frame = 0;
     int _sizedCopies = 0;
 };
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 #include "Platform/Backend/Sdl/SdlDrawListRenderer.h"
 #include "Platform/Backend/Sdl/TtfFont.h"
 
+namespace zarvel {
+
 namespace {
 uint32_t Pack(Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
     return (static_cast<uint32_t>(r) << 24) | (static_cast<uint32_t>(g) << 16) |
@@ -135,3 +137,5 @@ bool ReadPngPixels(const std::string& path, int& width, int& height, std::vector
     SDL_FreeSurface(rgba);
     return true;
 }
+
+}  // namespace zarvel

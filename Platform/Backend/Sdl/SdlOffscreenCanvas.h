@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace zarvel {
+
 struct DrawList;
 
 // A window on SDL's offscreen driver with software drawing, the way screenshots are drawn, for
@@ -52,3 +54,5 @@ private:
 // A PNG file's pixels, row by row from the top, each 0xRRGGBBAA; false with a reason.
 bool ReadPngPixels(const std::string& path, int& width, int& height, std::vector<uint32_t>& pixels,
                    std::string& error);
+
+}  // namespace zarvel

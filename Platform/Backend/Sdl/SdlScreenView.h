@@ -4,6 +4,8 @@
 
 #include "Platform/Render/DrawList.h"
 
+namespace zarvel {
+
 // How the frame's world maps to the window: SDL pixels, origin at the top left, y down.
 struct SdlScreenView {
     float centreX = 0.0f;
@@ -29,3 +31,5 @@ struct SdlScreenView {
 
     bool operator==(const SdlScreenView& o) const = default;
 };
+
+}  // namespace zarvel

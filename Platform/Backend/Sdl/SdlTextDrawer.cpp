@@ -10,6 +10,8 @@
 #include "Platform/Text/RichText.h"
 #include "Platform/UI/TextLayout.h"
 
+namespace zarvel {
+
 namespace {
 // 0 left/upper, 1 centre/middle, 2 right/lower.
 int HorizontalOf(TextAlign a) {
@@ -173,3 +175,5 @@ void SdlTextDrawer::DrawUI(const DrawText& text, const SdlScreenView& view,
     Emit(text, text.fontSize, left, top, right, bottom, HorizontalOf(text.align),
          VerticalOf(text.align), batch);
 }
+
+}  // namespace zarvel

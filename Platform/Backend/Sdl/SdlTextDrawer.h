@@ -10,6 +10,8 @@
 #include "Platform/Math/Color.h"
 #include "Platform/UI/TextLayout.h"
 
+namespace zarvel {
+
 class SdlGeometryBatch;
 class TtfFont;
 struct DrawText;
@@ -60,3 +62,5 @@ private:
     std::vector<size_t> _offsets;  // each glyph's byte offset in _plain
     std::vector<TextLayout::Line> _breaks;
 };
+
+}  // namespace zarvel

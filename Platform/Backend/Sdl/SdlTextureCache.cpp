@@ -9,6 +9,8 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Render/Texture2D.h"
 
+namespace zarvel {
+
 SdlTextureCache::~SdlTextureCache() {
     Clear();
 }
@@ -136,3 +138,5 @@ Color SdlTextureCache::Mean(const Texture2D& texture) {
     e.meanRevision = texture.Revision();
     return e.mean;
 }
+
+}  // namespace zarvel

@@ -7,6 +7,8 @@
 
 #include "Platform/Math/Color.h"
 
+namespace zarvel {
+
 class Texture2D;
 
 // The window's copies of the game's textures, uploaded once and again only when a texture's
@@ -43,3 +45,5 @@ private:
     static uint64_t KeyOf(const Texture2D& texture);
     std::unordered_map<uint64_t, Entry> _entries;
 };
+
+}  // namespace zarvel

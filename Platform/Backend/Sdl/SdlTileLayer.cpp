@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+namespace zarvel {
+
 namespace {
 constexpr float PI = 3.14159265358979f;
 // The outline is this share of the tile's radius, and at least a pixel wide.
@@ -393,3 +395,5 @@ void SdlTileLayer::DrawTiles(const SDL_Rect& area, const SdlScreenView& view, bo
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(_renderer, nullptr);
 }
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 #include "Platform/Backend/Sdl/SdlScreenView.h"
 #include "Platform/Render/DrawList.h"
 
+namespace zarvel {
+
 // The map's tiles, kept in a screen-sized texture. Tiles rarely change, so a frame copies the
 // texture and redraws only the screen areas where a tile changed (colour, size, position);
 // a pan moves the picture and draws only the strip it uncovers. While the zoom eases, the
@@ -92,3 +94,5 @@ private:
     SdlGeometryBatch _batch;
     Stats _stats;
 };
+
+}  // namespace zarvel

@@ -4,6 +4,8 @@
 
 #include "Platform/Render/Texture2D.h"
 
+namespace zarvel {
+
 namespace {
 bool SameRect(const DrawRect& a, const DrawRect& b) {
     return a.rectMin == b.rectMin && a.rectMax == b.rectMax && a.color == b.color &&
@@ -226,3 +228,5 @@ bool SdlUILayer::Draw(const DrawList& list, size_t first, Painter& painter) {
     Show(painter);
     return true;
 }
+
+}  // namespace zarvel

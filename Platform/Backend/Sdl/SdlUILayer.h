@@ -8,6 +8,8 @@
 
 #include "Platform/Render/DrawList.h"
 
+namespace zarvel {
+
 // The interface drawn over the world, kept as pixels. Software drawing blends every pixel of
 // every panel and glyph, frame after frame, though the interface seldom changes; so when a
 // frame's UI items are the same as the last frame's, the picture is copied from the cache.
@@ -82,3 +84,5 @@ private:
     std::vector<SDL_Rect> _copies, _live;
     Stats _stats;
 };
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zarvel {
+
 namespace {
 bool Set(const char* name) {
     const char* v = std::getenv(name);
@@ -61,3 +63,5 @@ bool SdlVideo::Start(bool offscreenAllowed, std::string& error) {
 void SdlVideo::Stop() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+}  // namespace zarvel

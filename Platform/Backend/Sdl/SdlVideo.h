@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace zarvel {
+
 // Starts SDL's video. A driver named in SDL_VIDEODRIVER is honoured as asked. Otherwise only
 // real displays are tried (X11 when DISPLAY is set, Wayland when WAYLAND_DISPLAY is): SDL 2.26
 // would fall back to its invisible offscreen driver by itself, and a game running unseen is
@@ -14,3 +16,5 @@ public:
     // Whether the running driver shows nothing on a screen (offscreen, dummy).
     static bool IsOffscreen();
 };
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <fstream>
 
+namespace zarvel {
+
 namespace {
 // Sizes a quarter octave apart: scaling a glyph down by at most 16 % keeps it crisp.
 constexpr std::array<int, 22> BUCKETS = {6,  7,  8,  10, 12, 14, 16,  19,  22,  27,  32,
@@ -167,3 +169,5 @@ int TtfFont::BucketAscent(int bucket, bool bold) const {
     TTF_Font* face = Face(bucket, bold, false);
     return face ? TTF_FontAscent(face) : BucketPixels(bucket);
 }
+
+}  // namespace zarvel

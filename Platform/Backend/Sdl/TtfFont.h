@@ -11,6 +11,8 @@
 
 #include "Platform/Render/FontService.h"
 
+namespace zarvel {
+
 // The game's font through SDL2_ttf: WenQuanYi Micro Hei, which has the Chinese texts and the
 // ▲ ▼ marks. Symbols it lacks (the ⚠ of the failure title) come from a fallback font, DejaVu
 // Sans, when that is installed; without it they show the main font's box, as before. Glyphs are
@@ -73,3 +75,5 @@ private:
 
 // Decodes one UTF-8 code point at `i` and moves past it; malformed bytes read as U+FFFD.
 char32_t NextCodePoint(std::string_view text, size_t& i);
+
+}  // namespace zarvel

@@ -11,6 +11,8 @@
 #include "Platform/Render/Camera.h"
 #include "tests/support/GameWorld.h"
 
+namespace zarvel {
+
 namespace {
 // A 1280 x 720 camera over a map with one player tile at the origin; bounds and size limits as
 // each test sets them before the controller wakes.
@@ -424,3 +426,5 @@ TEST(MobileCameraFraming, TheWholeMapShowsBesideThePanels) {
     EXPECT_NEAR(r.controller->TargetPosition().x, framed.x, 1e-2);
     EXPECT_NEAR(r.controller->TargetOrthoSize(), size, 1e-2);
 }
+
+}  // namespace zarvel

@@ -2,6 +2,8 @@
 
 #include "Game/CameraScreen/ViewFraming.h"
 
+namespace zarvel {
+
 // A 1280 x 720 screen with the dashboard at the top left and the condition list at the top
 // right, as the levels have them.
 TEST(ViewFraming, TheBoxFitsTheLargestRectangleFreeOfPanels) {
@@ -31,3 +33,5 @@ TEST(ViewFraming, WithoutPanelsTheWholeScreenAndNothingForAnEmptyScreen) {
     EXPECT_EQ(frame->centre, (Vector2{0, 0}));
     EXPECT_FALSE(ViewFraming::Fit({{0, 0}, {1, 1}}, 0, 720, {}).has_value());
 }
+
+}  // namespace zarvel

@@ -3,6 +3,8 @@
 #include "Platform/Assets/Resources.h"
 #include "tests/support/GameWorld.h"
 
+namespace zarvel {
+
 namespace {
 using Level = FactionManager::LogLevel;
 
@@ -271,3 +273,5 @@ TEST(FactionManagerGetFaction, LoadsAFactionAddedLaterOnceThenFindsItInTheCache)
     EXPECT_EQ(fm.GetFaction("late")->GetName(), "Default");
     EXPECT_TRUE(world.log().Contains("关键配置缺失: late"));
 }
+
+}  // namespace zarvel

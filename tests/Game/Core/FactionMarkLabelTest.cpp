@@ -6,6 +6,8 @@
 #include "Platform/Render/TextLabel.h"
 #include "tests/support/LevelWorld.h"
 
+namespace zarvel {
+
 // The mark under a tile's troops follows its owner and the palette, though it is written only
 // when one of them changes.
 TEST(FactionMarkLabel, FollowsTheOwnerAndThePaletteAsTheyChange) {
@@ -35,3 +37,5 @@ TEST(FactionMarkLabel, FollowsTheOwnerAndThePaletteAsTheyChange) {
     w.world.Step();
     EXPECT_EQ(mark->text, "");
 }
+
+}  // namespace zarvel

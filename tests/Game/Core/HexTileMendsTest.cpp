@@ -3,6 +3,8 @@
 
 #include "tests/support/TileBattle.h"
 
+namespace zarvel {
+
 namespace {
 using Op = HexTile::OperationType;
 
@@ -100,3 +102,5 @@ TEST(HexTileMends, LogLinesUseTheGamesFixedDecimals) {
     b.world.Step(2);  // the purge one frame later drops the record of a tile that is gone
     EXPECT_TRUE(b.world.log().Contains("累积伤害 0.13"));
 }
+
+}  // namespace zarvel

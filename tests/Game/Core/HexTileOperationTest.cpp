@@ -3,6 +3,8 @@
 #include "Platform/Render/MeshRenderer.h"
 #include "tests/support/TileBattle.h"
 
+namespace zarvel {
+
 namespace {
 using Op = HexTile::OperationType;
 
@@ -503,3 +505,5 @@ TEST(HexTileDamageRecords, AttacksOnATileWithoutFactionOrFromNobodyAreRefused) {
     EXPECT_FALSE(bare.IsUnderAttack());
     EXPECT_EQ(b.world.log().Count("Bare: 本地块阵营配置丢失"), 2u);
 }
+
+}  // namespace zarvel

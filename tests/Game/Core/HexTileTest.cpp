@@ -4,6 +4,8 @@
 #include "Platform/Render/TextLabel.h"
 #include "tests/support/GameWorld.h"
 
+namespace zarvel {
+
 namespace {
 std::vector<int> TroopsEachSecond(GameWorld& world, const HexTile& tile, int seconds) {
     std::vector<int> seen;
@@ -352,3 +354,5 @@ TEST(HexTileLabel, CountStopsWithDeactivationAndGoesOnWhileDisabled) {
     world.Step(40);
     EXPECT_EQ(stopped.troopsText->text, "30");
 }
+
+}  // namespace zarvel

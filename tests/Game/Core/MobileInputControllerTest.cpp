@@ -9,6 +9,8 @@
 #include "Platform/Render/Camera.h"
 #include "tests/support/GameWorld.h"
 
+namespace zarvel {
+
 namespace {
 using Op = HexTile::OperationType;
 constexpr float DT = 1.0f / 64.0f;  // exact in binary: held times land on the thresholds
@@ -385,3 +387,5 @@ TEST(MobileInputMarks, HoverReachAndTheOutOfRangeNote) {
     b.Tap(home);  // deselect
     EXPECT_EQ(marks->ReachMarkCount(), 0);
 }
+
+}  // namespace zarvel

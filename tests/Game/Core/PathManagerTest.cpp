@@ -7,6 +7,8 @@
 #include "Platform/Render/MarkRenderer.h"
 #include "tests/support/GameWorld.h"
 
+namespace zarvel {
+
 namespace {
 using Op = HexTile::OperationType;
 
@@ -331,3 +333,5 @@ TEST(PacketMarks, DotsTravelCapturesFlashAndLinesHaveAnEdge) {
     EXPECT_EQ(line->edgeWidth, p.paths.lineEdgeWidth);
     EXPECT_GT(line->edgeColor.a, 0.5f);
 }
+
+}  // namespace zarvel

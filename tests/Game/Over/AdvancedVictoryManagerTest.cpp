@@ -5,6 +5,8 @@
 #include "Game/Over/AdvancedVictoryManager.h"
 #include "tests/support/VictoryWorld.h"
 
+namespace zarvel {
+
 namespace {
 using W = VictoryWorld;
 using Type = W::Type;
@@ -358,3 +360,5 @@ TEST(VictoryFields, ConditionFieldsAreShownOnlyForTheTypesThatReadThem) {
     EXPECT_EQ(manager.Find("checkInterval")->info.tooltip, "检测间隔（秒）");
     EXPECT_EQ(*manager.Find("checkInterval")->info.max, 5.0);
 }
+
+}  // namespace zarvel

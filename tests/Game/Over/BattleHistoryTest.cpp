@@ -6,6 +6,8 @@
 #include "Game/UI/Game/BattleReportView.h"
 #include "tests/support/LevelWorld.h"
 
+namespace zarvel {
+
 namespace {
 // Two factions that never fight: a battle that lasts as long as the test runs it.
 constexpr const char* QUIET_FIELD = R"({"objects": [
@@ -79,3 +81,5 @@ TEST(BattleReportView, TimesScalesAndFigures) {
     EXPECT_EQ(BattleReportView::NiceMax(601), 1000);
     EXPECT_EQ(BattleReportView::NiceMax(1500), 2000);
 }
+
+}  // namespace zarvel

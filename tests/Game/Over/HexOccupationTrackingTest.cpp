@@ -3,6 +3,8 @@
 #include "Game/Over/AdvancedVictoryManager.h"
 #include "tests/support/VictoryWorld.h"
 
+namespace zarvel {
+
 namespace {
 using W = VictoryWorld;
 using Type = W::Type;
@@ -184,3 +186,5 @@ TEST(HexOccupation, NoTroopEventsWithoutListenersAndNoneForUnchangedTiles) {
     t.world.Step();
     EXPECT_EQ(calls, 1);
 }
+
+}  // namespace zarvel

@@ -10,6 +10,8 @@
 #include "tests/support/LevelWorld.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 namespace {
 using AVM = AdvancedVictoryManager;
 using Type = AVM::ConditionType;
@@ -83,3 +85,5 @@ TEST(LevelConditions, TheComputerPlaysTheFirstLevelToItsEnd) {
     const std::string out = RunToTheEnd("--headless --scene Zarvel_01 --ai-player --until-end");
     EXPECT_TRUE(std::regex_match(out, std::regex("(victory|defeat) at [0-9]+\\.[0-9] s\n"))) << out;
 }
+
+}  // namespace zarvel

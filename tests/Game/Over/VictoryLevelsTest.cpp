@@ -14,6 +14,8 @@
 #include "Platform/UI/Text.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 using AVM = AdvancedVictoryManager;
 
@@ -107,3 +109,5 @@ TEST(VictoryLevels, EachLevelsConditionListFollowsItsOwnManager) {
     EXPECT_EQ(row->progressText->text, "100%");
     EXPECT_EQ(manager.GetOutcome(), AVM::Outcome::Defeat);
 }
+
+}  // namespace zarvel

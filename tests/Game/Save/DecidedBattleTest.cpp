@@ -14,6 +14,8 @@
 #include "tests/support/LevelListScenes.h"
 #include "tests/support/LevelWorld.h"
 
+namespace zarvel {
+
 namespace {
 using LevelListScenes::Menu;
 
@@ -181,3 +183,5 @@ TEST(DecidedBattle, ARefusedRequestLeavesThePopupLive) {
     g.Settle();
     EXPECT_EQ(g.SceneName(), "MainMenu");
 }
+
+}  // namespace zarvel

@@ -18,6 +18,8 @@
 #include "tests/support/LevelListScenes.h"
 #include "tests/support/LevelWorld.h"
 
+namespace zarvel {
+
 using ::testing::HasSubstr;
 
 namespace {
@@ -390,3 +392,5 @@ TEST(LevelManagerFields, ASaveNameThatIsAPathFallsBackToGameSave) {
     EXPECT_EQ(g.world.log().Count("LevelManager: field 'saveFileName': '"), 1u);
     EXPECT_TRUE(g.world.log().Contains("the save is kept as 'game_save'"));
 }
+
+}  // namespace zarvel

@@ -16,6 +16,8 @@
 #include "Platform/UI/Text.h"
 #include "tests/support/LevelWorld.h"
 
+namespace zarvel {
+
 namespace {
 // The shipped menu and levels, with the progress stored before the menu starts.
 struct Menu : LevelWorld {
@@ -222,3 +224,5 @@ TEST(LevelSelect, LevelsWithoutANameOrGoalAreReported) {
     EXPECT_EQ(m.Levels().LevelDisplayName(1), "Zarvel_02");
     EXPECT_EQ(m.Levels().LevelGoal(1), "");
 }
+
+}  // namespace zarvel

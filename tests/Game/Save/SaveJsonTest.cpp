@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+namespace zarvel {
+
 using ::testing::HasSubstr;
 using Op = HexTile::OperationType;
 
@@ -269,3 +271,5 @@ TEST(SaveJson, NamesThatAreNotUtf8CannotBeWritten) {
     data.global->sceneName = std::string("Zarvel_\xFF");
     EXPECT_FALSE(SaveJson::Write(data));
 }
+
+}  // namespace zarvel

@@ -20,6 +20,8 @@
 #include "tests/support/LevelWorld.h"
 #include "tests/support/ReadFile.h"
 
+namespace zarvel {
+
 using ::testing::HasSubstr;
 using Op = HexTile::OperationType;
 
@@ -573,3 +575,5 @@ TEST(SaveSystemAI, AControllerWithoutFactionDoesNotStopTheSave) {
     EXPECT_EQ(s.Log().Count("Save failed"), 0u);
     EXPECT_THAT(s.SaveText(), HasSubstr("\"EnemyRed\""));
 }
+
+}  // namespace zarvel

@@ -27,6 +27,8 @@
 #include "tests/support/RunZarvel.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 namespace {
 using Kind = FactionPalette::Kind;
 
@@ -429,3 +431,5 @@ TEST(SettingsPanel, TheLanguageChangesEveryOpenScreenAtOnce) {
     EXPECT_TRUE(Drawn(engine, "当前进度：第 2 关"));
     EXPECT_EQ(Prefs::GetString(GameSettings::LANGUAGE_KEY), "zh-CN");
 }
+
+}  // namespace zarvel

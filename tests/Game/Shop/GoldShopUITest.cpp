@@ -13,6 +13,8 @@
 #include "Platform/UI/UISystem.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 struct MenuWorld {
     TestWorld w;
@@ -78,3 +80,5 @@ TEST(GoldShopUI, TheMenuShowsGoldFreeGoldAndTheShop) {
     m.w.AdvanceSeconds(0.5);
     EXPECT_EQ(m.w.engine().FindObjectOfType<ShopPanel>(), nullptr);
 }
+
+}  // namespace zarvel

@@ -15,6 +15,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 constexpr int64_t T0 = 638'000'000'000'000'000;  // some day in 2022, local ticks
 
@@ -383,3 +385,5 @@ TEST(FreeGold, ALargeStoreIsWrittenLessOften) {
     EXPECT_FLOAT_EQ(PrefsStore(dir / "prefs.json").GetFloat("RecoveryProgress"),
                     m.ui->remainingRecoveryTime);
 }
+
+}  // namespace zarvel

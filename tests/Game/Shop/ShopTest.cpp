@@ -21,6 +21,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 const int64_t T0 = *DateTimeText::FromParts(2026, 3, 14, 9, 26, 53);
 constexpr int64_t HOUR = 3600 * Time::TICKS_PER_SECOND;
@@ -378,3 +380,5 @@ TEST(ShippedShop, FourItemsWithTheirOwnIconsAndOneRaisesTheFreeGoldMaximum) {
     EXPECT_GE(raising, 1);
     EXPECT_TRUE(w.log().lines.empty()) << w.log().lines.front().text;
 }
+
+}  // namespace zarvel

@@ -13,6 +13,8 @@
 #include "Platform/UI/Text.h"
 #include "tests/support/GameWorld.h"
 
+namespace zarvel {
+
 namespace {
 // The shipped dashboard prefab in a level of tiles made in code.
 class Dashboard : public ::testing::Test {
@@ -191,3 +193,5 @@ TEST_F(Dashboard, MoreFactionsThanPooledRowsGrowThePool) {
     EXPECT_EQ(dash->RowsMade(), 7);
     EXPECT_EQ(dash->RowOf(many[6])->gameObject()->GetSiblingIndex(), 0);
 }
+
+}  // namespace zarvel

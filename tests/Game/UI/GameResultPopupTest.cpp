@@ -13,6 +13,8 @@
 #include "Platform/UI/UISystem.h"
 #include "tests/support/LevelWorld.h"
 
+namespace zarvel {
+
 namespace {
 const std::string POPUP = R"(, {"id": "resultPopup", "prefab": "ResultPopup"})";
 const std::string SYSTEMS = R"({"id": "systems", "children": [
@@ -166,3 +168,5 @@ TEST(GameResultPopup, WithoutPopupOrLevelManagerTheGameGoesOn) {
         EXPECT_EQ(p.world.log().Count("there is no victory popup"), 1u);
     }
 }
+
+}  // namespace zarvel

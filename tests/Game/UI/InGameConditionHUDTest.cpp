@@ -16,6 +16,8 @@
 #include "Platform/UI/Text.h"
 #include "tests/support/VictoryWorld.h"
 
+namespace zarvel {
+
 namespace {
 using W = VictoryWorld;
 using Type = W::Type;
@@ -274,3 +276,5 @@ TEST(ConditionHud, TheButtonShowsAndHidesThePanelOutsideTheMiddleOfTheScreen) {
     EXPECT_TRUE(
         level.world.log().Contains("Panel reference is not set in ConditionPanelCtr script!"));
 }
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 #include "Platform/UI/PopupRegistry.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 // A level's keys: the pause button's controller, the keys overlay, and two popups a test opens
 // and closes by hand: a shop (a key may close it) and a result popup (modal).
@@ -124,3 +126,5 @@ TEST(PopupRegistry, TopmostByOrderThenByJoiningAndLeaving) {
     EXPECT_TRUE(popups.CloseTopmost());
     EXPECT_FALSE(paused);
 }
+
+}  // namespace zarvel

@@ -12,6 +12,8 @@
 #include "Platform/Types/PlatformTypes.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 // Every level the player can reach has the faction dashboard and the pause button.
 TEST(LevelOverlays, EveryLevelHasTheDashboardAndThePauseButton) {
     std::vector<std::string> levels;
@@ -39,3 +41,5 @@ TEST(LevelOverlays, EveryLevelHasTheDashboardAndThePauseButton) {
             EXPECT_NE(line.type, LogType::Error) << line.text;
     }
 }
+
+}  // namespace zarvel

@@ -23,6 +23,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 // What the sound card would have been asked to do.
 struct AudioLog {
@@ -297,3 +299,5 @@ TEST(GameSpeedButton, CyclesTheSpeedAndPauseStillStopsTime) {
     lw.w.Step();
     EXPECT_EQ(label->text, "3×");
 }
+
+}  // namespace zarvel

@@ -26,6 +26,8 @@
 #include "Platform/Backend/Sdl/SdlBackend.h"
 #endif
 
+namespace zarvel {
+
 namespace {
 constexpr float SLACK = 0.5f;  // canvas units: rounding of the measure
 
@@ -141,3 +143,5 @@ TEST(TextFit, EveryScreenFitsInBothLanguages) {
         }
     }
 }
+
+}  // namespace zarvel

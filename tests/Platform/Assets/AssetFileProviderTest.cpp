@@ -5,6 +5,8 @@
 #include "tests/Platform/Assets/ProbeTypes.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 struct AssetWorld {
     TestWorld world;
@@ -76,3 +78,5 @@ TEST(AssetFiles, BrokenFilesGiveNoAssetAndAnErrorNamingFileAndPath) {
         EXPECT_EQ(w.world.log().lines[0].text, c.error);
     }
 }
+
+}  // namespace zarvel

@@ -17,6 +17,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 using ::testing::HasSubstr;
 
 // The bad inputs a designer or player may hand the game: each gets one clear answer naming the
@@ -318,3 +320,5 @@ TEST(DataFileErrors, FilesNamedByDataFilesMustBeThereAndReadable) {
                       "Level.scene.json: objects[1].components[0].fields.picture: " + c.error);
     }
 }
+
+}  // namespace zarvel

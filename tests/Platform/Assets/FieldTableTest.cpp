@@ -9,6 +9,8 @@
 #include "Platform/Math/Vector3.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 class SampleAsset : public Object {};
 
@@ -151,3 +153,5 @@ TEST(FieldTable, ErrorsNameFileAndJsonPath) {
         EXPECT_EQ(f.ctx.errors.front().Text(), c.error);
     }
 }
+
+}  // namespace zarvel

@@ -16,6 +16,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 using ::testing::HasSubstr;
 
 namespace {
@@ -100,3 +102,5 @@ TEST(MediaFiles, FifosAndBadWavsAreErrorsOfTheAsset) {
     EXPECT_THAT(fifoSound.ErrorText(), HasSubstr("is not a regular file"));
     EXPECT_TRUE(ReadPngSize(dir / "Media/gold.png"));
 }
+
+}  // namespace zarvel

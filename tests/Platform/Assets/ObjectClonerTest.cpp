@@ -4,6 +4,8 @@
 #include "tests/Platform/Assets/ProbeTypes.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 class Unregistered : public Component {};
 
@@ -92,3 +94,5 @@ TEST(ObjectCloner, ReportsUnregisteredComponentsAndCopiesTheRest) {
                 w.world.log().Contains("not registered"))
         << w.world.log().lines[0].text;
 }
+
+}  // namespace zarvel

@@ -7,6 +7,8 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Layers.h"
 
+namespace zarvel {
+
 // Small registered types for the asset tests.
 class ProbeConfig : public Object {
 public:
@@ -79,3 +81,5 @@ inline void RegisterProbeTypes() {
     TypeRegistry::RegisterComponent<ProbeBadge>("ProbeBadge");
     Probe::awakeCalls = 0;
 }
+
+}  // namespace zarvel

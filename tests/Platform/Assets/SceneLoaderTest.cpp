@@ -8,6 +8,8 @@
 #include "tests/Platform/Assets/ProbeTypes.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 struct LoaderWorld {
     TestWorld world;
@@ -277,3 +279,5 @@ TEST(SceneLoader, SpawnPrefabMakesAnAwakeInstanceUnderItsParent) {
                                        "/Prefabs/Missing.prefab.json\": no such prefab file"));
     EXPECT_EQ(Probe::awakeCalls, 2);
 }
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 #include "Platform/Audio/AudioSource.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 struct Played {
     std::vector<std::pair<std::string, float>> clips;
@@ -64,3 +66,5 @@ TEST(Audio, TheMasterVolumeIsClampedAndCarriesOverToANewOutput) {
     EXPECT_EQ(played.masters, (std::vector<float>{0.25f, 1.0f, 0.0f, 1.0f}));
     EXPECT_EQ(Audio::MasterVolume(), 1.0f);
 }
+
+}  // namespace zarvel

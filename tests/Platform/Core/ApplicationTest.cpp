@@ -4,6 +4,8 @@
 
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 TEST(Application, WithoutAWindowAnAddressIsLoggedAndQuitEndsTheRun) {
     TestWorld world;
     Application::OpenURL("https://example.org/privacy");
@@ -25,3 +27,5 @@ TEST(Application, WithoutAWindowAnAddressIsLoggedAndQuitEndsTheRun) {
     Application::Quit();
     EXPECT_TRUE(world.engine().QuitRequested());
 }
+
+}  // namespace zarvel

@@ -20,6 +20,8 @@
 #include "Platform/Types/PlatformTypes.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 namespace {
 struct Counter {
     int value = 0;
@@ -109,3 +111,5 @@ TEST(EngineServices, ASecondEngineFindsNothingOfTheFirst) {
     Log::Info("from the second engine");
     EXPECT_EQ(firstLog->lines.size(), firstLines) << "the first engine's sink stayed with it";
 }
+
+}  // namespace zarvel

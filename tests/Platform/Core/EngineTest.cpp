@@ -6,6 +6,8 @@
 #include "Platform/Core/Engine.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 std::vector<std::string>* g_calls = nullptr;
 
@@ -387,3 +389,5 @@ TEST(Engine, StartComesBeforeTheFirstUpdateAndLateUpdate) {
             << from;
     }
 }
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 TEST(Event, CallsInSubscriptionOrderAndSkipsRemovedAndDestroyedOwners) {
     TestWorld world;
     GameObject* listener = world.engine().CreateGameObject("Listener");
@@ -41,3 +43,5 @@ TEST(Event, HandlersAddedOrRemovedDuringInvokeWaitForTheNextCall) {
     event.Invoke();
     EXPECT_EQ(calls, 102);
 }
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 #include "Platform/Core/Time.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 struct SpeedRun {
     int64_t steps = 0;
@@ -93,3 +95,5 @@ TEST(GameSpeed, LaterStepsOfAFrameSeeTheFingersHeld) {
     EXPECT_EQ(input.GetTouch(1).fingerId, 3);
     EXPECT_EQ(input.GetTouch(1).phase, TouchPhase::Stationary);
 }
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 #include "Platform/Core/Layers.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 TEST(Layers, ThePlatformNamesItsOwnAndTheRunningEngineTheRest) {
     std::optional<TestWorld> world(std::in_place);
     EXPECT_EQ(Layers::NameToLayer("Default"), Layers::DEFAULT);
@@ -31,3 +33,5 @@ TEST(Layers, ThePlatformNamesItsOwnAndTheRunningEngineTheRest) {
     EXPECT_EQ(Layers::NameToLayer("Tiles"), -1);
     EXPECT_EQ(Layers::NameToLayer("UI"), Layers::UI);
 }
+
+}  // namespace zarvel

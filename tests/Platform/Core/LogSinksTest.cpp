@@ -10,6 +10,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -108,3 +110,5 @@ TEST(FileSink, LivesInTheDataDirectoryAndReportsAnUnopenableFile) {
     broken.Write(LogType::Error, "goes nowhere, quietly");
 }
 }  // namespace
+
+}  // namespace zarvel

@@ -15,6 +15,8 @@
 #endif
 #endif
 
+namespace zarvel {
+
 namespace {
 class Small : public Component {
 public:
@@ -135,3 +137,5 @@ TEST(ObjectArenaDeathTest, RawPointerKeptPastDestroyIsCaught) {
     EXPECT_DEATH(readAfterDestroy(false), "heap-use-after-free");
 #endif
 }
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 #include "Platform/Core/Random.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 TEST(Random, SeededSequencesRepeatAndRangesHoldTheirEnds) {
     TestWorld world;
     Random::InitState(42);
@@ -27,3 +29,5 @@ TEST(Random, SeededSequencesRepeatAndRangesHoldTheirEnds) {
         EXPECT_LE(f, 1.5f);
     }
 }
+
+}  // namespace zarvel

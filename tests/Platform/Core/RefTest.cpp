@@ -14,6 +14,8 @@
 #endif
 #endif
 
+namespace zarvel {
+
 namespace {
 class Marker : public Component {};
 }  // namespace
@@ -110,3 +112,5 @@ TEST(RefDeathTest, RawPointerKeptPastDestroyIsCaught) {
         "heap-use-after-free");
 #endif
 }
+
+}  // namespace zarvel

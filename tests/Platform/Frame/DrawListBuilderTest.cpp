@@ -7,6 +7,8 @@
 #include "Platform/Render/TextLabel.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 struct Frame {
     TestWorld world;
@@ -265,3 +267,5 @@ TEST(DrawListBuilder, ForTheWindowAloneLabelsAndLinesOffTheScreenAreLeftOut) {
     f.Draw();
     EXPECT_EQ(presented, 1);
 }
+
+}  // namespace zarvel

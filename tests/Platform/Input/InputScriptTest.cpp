@@ -9,6 +9,8 @@
 #include "tests/Platform/UI/UITestSupport.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 using A = InputScript::Action;
 using K = InputScript::Point::Kind;
@@ -306,3 +308,5 @@ TEST(InputScriptPlayer, KeysPointerAndPanDragsReachTheInput) {
     EXPECT_EQ(pointers[25].position, (Vector2{10, 20}));
     EXPECT_TRUE(player.Done());
 }
+
+}  // namespace zarvel

@@ -9,6 +9,8 @@
 #include "Platform/UI/Text.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 void AddEnglish() {
     const auto po = PoFile::Parse(R"po(
@@ -92,3 +94,5 @@ TEST(Localization, PlaceholdersAndTextsThatNeedNoTranslation) {
     for (const char* same : {"1×", "100%", "{0:N0}", "●", "English", "−", "："})
         EXPECT_FALSE(Localization::NeedsTranslation(same)) << same;
 }
+
+}  // namespace zarvel

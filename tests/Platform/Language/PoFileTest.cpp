@@ -6,6 +6,8 @@
 
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 namespace {
 const std::string DATA = std::string(ZARVEL_TEST_DATA_DIR) + "/Locale/";
 
@@ -85,3 +87,5 @@ TEST(PoFile, ABrokenFileSaysWhereAndKeepsNothing) {
     EXPECT_FALSE(missing.Succeeded());
     EXPECT_NE(missing.ErrorText().find(DATA + "none.po"), std::string::npos) << missing.ErrorText();
 }
+
+}  // namespace zarvel

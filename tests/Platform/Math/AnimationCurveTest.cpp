@@ -4,6 +4,8 @@
 
 #include "Platform/Math/AnimationCurve.h"
 
+namespace zarvel {
+
 TEST(AnimationCurve, ConstructorsEvaluateAsNamed) {
     AnimationCurve constant = AnimationCurve::Constant(0, 1, 0.8f);
     AnimationCurve linear = AnimationCurve::Linear(0, 1, 2, 5);
@@ -51,3 +53,5 @@ TEST(AnimationCurve, EdgeCases) {
     EXPECT_EQ(AnimationCurve::Constant(0, 1, 3).Evaluate(std::numeric_limits<float>::quiet_NaN()),
               3.0f);
 }
+
+}  // namespace zarvel

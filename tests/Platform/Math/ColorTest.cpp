@@ -2,6 +2,8 @@
 
 #include "Platform/Math/Color.h"
 
+namespace zarvel {
+
 TEST(Color, HexOfRgbRoundsEachChannelAndDropsAlpha) {
     EXPECT_EQ(Color(1, 0, 0, 0.5f).ToHexRGB(), "FF0000");
     EXPECT_EQ(Color::Yellow().ToHexRGB(), "FFEB04");
@@ -28,3 +30,5 @@ TEST(Color, LerpClampsT) {
     EXPECT_FLOAT_EQ(mid.g, 0.5f);
     EXPECT_EQ(Color::Lerp(Color::Black(), Color::White(), 3.0f), Color::White());
 }
+
+}  // namespace zarvel

@@ -2,6 +2,8 @@
 
 #include "Platform/Math/Gradient.h"
 
+namespace zarvel {
+
 namespace {
 Gradient RedToYellow() {
     Gradient g;
@@ -50,3 +52,5 @@ TEST(Gradient, FixedModeTakesTheNextKeyWithoutBlending) {
     EXPECT_EQ(g.Evaluate(0.51f), Color(0, 0, 1, 0.2f));
     EXPECT_EQ(g.Evaluate(0.7f), Color(0, 0, 1, 0.2f));
 }
+
+}  // namespace zarvel

@@ -5,6 +5,8 @@
 
 #include "Platform/Math/Mathf.h"
 
+namespace zarvel {
+
 TEST(Mathf, RoundToIntSendsHalvesToTheEvenNeighbour) {
     struct Case {
         float in;
@@ -130,3 +132,5 @@ TEST(SmoothDamp, VectorMovesAlongTheLineAndStopsOnTheTarget) {
     Vector3 p = Mathf::SmoothDamp(Vector3::Zero(), Vector3(300, 400, 0), v, 0.1f, 10.0f, 0.1f);
     EXPECT_LE(p.Magnitude(), 1.0f + 1e-4f);
 }
+
+}  // namespace zarvel

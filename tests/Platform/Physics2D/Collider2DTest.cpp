@@ -6,6 +6,8 @@
 #include "Platform/Physics2D/Collider2D.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 constexpr int TILE_LAYER = 8;
 
@@ -92,3 +94,5 @@ TEST(Physics2D, OverlapPointHonoursMasksActivityAndOrder) {
     far->gameObject()->localScale = {3, 3, 1};
     EXPECT_EQ(Physics2D::OverlapPoint({100, 2.9f}, tiles), far);
 }
+
+}  // namespace zarvel

@@ -3,6 +3,8 @@
 #include "Platform/Render/Camera.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 Camera* MakeCamera(TestWorld& world, const Vector3& at, const char* tag = Camera::MAIN_CAMERA_TAG) {
     GameObject* go = world.Create("Main Camera");
@@ -63,3 +65,5 @@ TEST(Camera, MainIsTheFirstEnabledCameraTaggedMainCamera) {
     hidden->gameObject()->SetActive(true);
     EXPECT_EQ(Camera::main(), hidden);
 }
+
+}  // namespace zarvel

@@ -3,6 +3,8 @@
 #include "Platform/Render/LineRenderer.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 TEST(LineRenderer, WidthIsTheCurveTimesTheMultiplier) {
     TestWorld world;
     auto* line = world.Create("line")->AddComponent<LineRenderer>();
@@ -32,3 +34,5 @@ TEST(LineRenderer, PositionsInWorldOrLocalSpace) {
     line->SetPositionCount(-3);
     EXPECT_EQ(line->positionCount(), 0);
 }
+
+}  // namespace zarvel

@@ -3,6 +3,8 @@
 #include "Platform/Render/Material.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 TEST(Material, PropertiesComeFromTheShaderOrFromValuesSet) {
     Material flat;
     EXPECT_TRUE(flat.HasProperty("_Color"));
@@ -30,3 +32,5 @@ TEST(Material, NamedPropertiesMapToTheFields) {
     EXPECT_EQ(m.GetTexture("_Other"), nullptr);
     EXPECT_EQ(m.GetTextureOffset("_Other"), Vector2());
 }
+
+}  // namespace zarvel

@@ -12,6 +12,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 // Two pixels side by side: black on the left, white on the right.
 void BlackWhite(Texture2D& t, Texture2D::WrapMode wrap) {
@@ -116,3 +118,5 @@ TEST(Texture2DFile, APngTakesItsSizeFromTheHeaderAndABadFileIsAnError) {
     EXPECT_TRUE(w.log().Contains("Fake.json: fields.file: " + (dir / "Icons/fake.png") +
                                  " is not a PNG file"));
 }
+
+}  // namespace zarvel

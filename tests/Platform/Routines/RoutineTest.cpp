@@ -7,6 +7,8 @@
 #include "Platform/Core/Random.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 // Records the frame in which each resumption happens.
 class Waiter : public Component {
@@ -328,3 +330,5 @@ TEST(Routines, ManyDueListsMergeIntoStartOrder) {
     ASSERT_EQ(o->order.size(), static_cast<size_t>(number));
     EXPECT_TRUE(std::is_sorted(o->order.begin(), o->order.end()));
 }
+
+}  // namespace zarvel

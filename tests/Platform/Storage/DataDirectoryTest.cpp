@@ -10,6 +10,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnv {
@@ -77,3 +79,5 @@ TEST_F(DataDirectoryTest, OverrideWinsAndIsMadeAbsolute) {
     EXPECT_EQ(DataDirectory::Path(), xdg / "zarvel");
 }
 }  // namespace
+
+}  // namespace zarvel

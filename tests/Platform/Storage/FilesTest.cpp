@@ -14,6 +14,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 using ::testing::HasSubstr;
 
 namespace {
@@ -172,3 +174,5 @@ TEST(Files, DeleteAndCreateDirectory) {
     EXPECT_THAT(deleteDir.ErrorText(), HasSubstr(dir / "a"));
 }
 }  // namespace
+
+}  // namespace zarvel

@@ -16,6 +16,8 @@
 #include "Platform/Storage/Files.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -335,3 +337,5 @@ TEST(JsonFile, ReadsEveryTextAsTheLibraryDoes) {
         ReadsAsTheLibrary<FloatJson>(read.Value());
     }
 }
+
+}  // namespace zarvel

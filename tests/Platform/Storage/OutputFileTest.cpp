@@ -18,6 +18,8 @@
 #include "Platform/Storage/Files.h"
 #include "tests/support/TempDir.h"
 
+namespace zarvel {
+
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
@@ -194,3 +196,5 @@ TEST(OutputFile, ALinkToAPipeIsWrittenThroughTheLink) {
     EXPECT_EQ(TypeOf(dir / "out"), S_IFLNK);
     EXPECT_EQ(dir.Entries(), Strings{"out"});
 }
+
+}  // namespace zarvel

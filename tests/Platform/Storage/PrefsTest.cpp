@@ -20,6 +20,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 using ::testing::HasSubstr;
 
 namespace {
@@ -280,3 +282,5 @@ TEST_F(PrefsTest, NegativeZeroOverZeroIsAChange) {
     PrefsStore store(Path());
     EXPECT_EQ(Bits(store.GetFloat("volume")), Bits(-0.0f));
 }
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 TEST(Result, HoldsAValueOrItsProblems) {
     // Move-only values go in and come out whole.
@@ -79,3 +81,5 @@ TEST(Result, ReportLogsWarningsThenErrors) {
     EXPECT_EQ(world.log().lines[1].text, "b.json: broken");
 }
 }  // namespace
+
+}  // namespace zarvel

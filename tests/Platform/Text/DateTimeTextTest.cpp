@@ -2,6 +2,8 @@
 
 #include "Platform/Text/DateTimeText.h"
 
+namespace zarvel {
+
 TEST(DateTimeText, TicksOfKnownDatesAndTheRoundTrip) {
     EXPECT_EQ(DateTimeText::FromParts(1, 1, 1, 0, 0, 0), 0);
     EXPECT_EQ(DateTimeText::FromParts(2000, 1, 1, 0, 0, 0), 630'822'816'000'000'000);
@@ -28,3 +30,5 @@ TEST(DateTimeText, OtherFormsAreReadAndNonsenseIsNot) {
           "2026-03-04", "2026-03-04 17:05:09 PM", "13/4/2026 5:05:09 PM", "2026-03-04 17:05:09x"})
         EXPECT_FALSE(DateTimeText::Parse(bad)) << bad;
 }
+
+}  // namespace zarvel

@@ -13,6 +13,8 @@
 #include "Platform/Types/PlatformTypes.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 TEST(Echo, ValuesAreCutAtTwoHundredBytesOnACharacterBoundary) {
     EXPECT_EQ(EchoValue("short"), "short");
     const std::string exact(200, 'a');
@@ -94,3 +96,5 @@ TEST(Echo, MessagesOfEveryReaderCutHugeValues) {
         EXPECT_NE(m.find("x…"), std::string::npos) << m.substr(0, 100);
     }
 }
+
+}  // namespace zarvel

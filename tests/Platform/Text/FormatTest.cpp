@@ -5,6 +5,8 @@
 
 #include "Platform/Text/Format.h"
 
+namespace zarvel {
+
 TEST(Format, PlaceholdersByIndexWithEscapedBraces) {
     EXPECT_EQ(Format("[{0}] {1}: {2}", 42, "地块A", "开始攻击"), "[42] 地块A: 开始攻击");
     EXPECT_EQ(Format("{1}{0}{1}", "a", "b"), "bab");
@@ -159,3 +161,5 @@ TEST(Duration, PartsOfADuration) {
     EXPECT_EQ(SplitDuration(std::numeric_limits<double>::infinity()).days,
               1000000000000000 / 86400);
 }
+
+}  // namespace zarvel

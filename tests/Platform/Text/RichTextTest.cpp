@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zarvel {
+
 namespace {
 TEST(RichText, ColourTagsMakeSpansThatNest) {
     const Color base(0.2f, 0.2f, 0.2f, 1.0f);
@@ -82,3 +84,5 @@ TEST(RichText, StripRemovesOurTagsAndKeepsEverythingElse) {
         EXPECT_EQ(RichText::Strip(c.input), c.expected) << c.input;
 }
 }  // namespace
+
+}  // namespace zarvel

@@ -13,6 +13,8 @@
 #include "Platform/Types/PlatformTypes.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 struct Fixture {
     TestWorld world;
@@ -114,3 +116,5 @@ TEST(PlatformTypes, BoundsAndUnknownFieldsAreReported) {
     Object* bad = f.world.engine().AdoptAsset(m->create());
     EXPECT_FALSE(m->read(*bad, Json::parse(R"({"mainTexture": "Materials/Plain"})"), f.ctx));
 }
+
+}  // namespace zarvel

@@ -9,6 +9,8 @@
 #include "Platform/UI/VerticalLayoutGroup.h"
 #include "tests/Platform/UI/UITestSupport.h"
 
+namespace zarvel {
+
 namespace {
 // A 300 × 400 list whose upper-left corner is 20 units in from the canvas's upper-left corner.
 struct ListWorld : UIWorld {
@@ -131,3 +133,5 @@ TEST(LayoutGroup, ATouchInARunThatDrawsNothingFindsRowsWhereTheLayoutPutsThem) {
     EXPECT_EQ(clicks, 1);
     EXPECT_FLOAT_EQ(b->GetRect().max.y, 600);
 }
+
+}  // namespace zarvel

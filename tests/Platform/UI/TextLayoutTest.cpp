@@ -6,6 +6,8 @@
 #include "Platform/Render/FontService.h"
 #include "Platform/UI/TextLayout.h"
 
+namespace zarvel {
+
 namespace {
 // Lines of a text at size 2 with the fixed-advance font (one unit a character).
 std::vector<std::string> Lines(std::string_view text, bool wrap, float width) {
@@ -40,3 +42,5 @@ TEST(TextLayout, BreaksAtLineFeedsAndWrapsAtTheWidth) {
     EXPECT_FLOAT_EQ(size.x, 20.0f);
     EXPECT_FLOAT_EQ(size.y, 25.0f);
 }
+
+}  // namespace zarvel

@@ -9,6 +9,8 @@
 #include "Platform/UI/UISystem.h"
 #include "tests/Platform/UI/UITestSupport.h"
 
+namespace zarvel {
+
 namespace {
 DrawList Collect(int width = 1280, int height = 720) {
     DrawList list;
@@ -149,3 +151,5 @@ TEST(UIDraw, CanvasesDrawAndCatchTouchesInSortingOrder) {
     EXPECT_EQ(Collect().rects.size(), 2u);
     EXPECT_EQ(UISystem::Current().Raycast({5, 5}), middle);
 }
+
+}  // namespace zarvel

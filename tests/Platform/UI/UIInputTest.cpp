@@ -9,6 +9,8 @@
 #include "Platform/UI/UISystem.h"
 #include "tests/Platform/UI/UITestSupport.h"
 
+namespace zarvel {
+
 namespace {
 // Stands in for the map's touch handling: made before the canvas, so it asks about the UI
 // before the canvas has run its own pass of the frame.
@@ -191,3 +193,5 @@ TEST(UIInput, TouchesLandOnTheScreenTheFramesAreDrawnFor) {
     w.Touch(0, {960 + 140, 540}, TouchPhase::Ended);  // inside: 150 pixels is its half width
     EXPECT_EQ(w.clicks, 1);
 }
+
+}  // namespace zarvel

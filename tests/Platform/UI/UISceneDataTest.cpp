@@ -13,6 +13,8 @@
 #include "Platform/UI/VerticalLayoutGroup.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 namespace {
 // A small condition panel as a level designer writes it: a toggle button that shows and hides a
 // list, whose row template is copied by code.
@@ -126,3 +128,5 @@ TEST(UISceneData, BadUIFieldsAreNamedWithTheirFileAndAnUnknownActionIsReported) 
                                 line.text.find("unknown action 'Shop.Opne'") != std::string::npos);
     EXPECT_TRUE(reported);
 }
+
+}  // namespace zarvel

@@ -6,6 +6,8 @@
 #include "Platform/UI/RectTransform.h"
 #include "tests/support/TestWorld.h"
 
+namespace zarvel {
+
 // A canvas at the reference size (one unit a pixel) and elements placed by their centres.
 struct UIWorld {
     TestWorld world;
@@ -34,7 +36,7 @@ struct UIWorld {
         return go;
     }
     void Touch(int finger, Vector2 at, TouchPhase phase) {
-        ::Touch t;
+        zarvel::Touch t;
         t.fingerId = finger;
         t.position = at;
         t.phase = phase;
@@ -42,3 +44,5 @@ struct UIWorld {
         world.Step();
     }
 };
+
+}  // namespace zarvel

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zarvel {
+
 namespace {
 constexpr int64_t MOUSE = -1;
 
@@ -82,3 +84,5 @@ TEST(FingerTracker, FocusLossCancelsShownFingersAndDropsUnseenOnes) {
     f.Release(MOUSE, {5, 5});
     EXPECT_TRUE(f.NextFrame().empty());
 }
+
+}  // namespace zarvel

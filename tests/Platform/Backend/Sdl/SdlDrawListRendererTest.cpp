@@ -8,6 +8,8 @@
 #include "Platform/Render/DrawList.h"
 #include "Platform/Render/Texture2D.h"
 
+namespace zarvel {
+
 namespace {
 constexpr int W = 320;
 constexpr int H = 180;
@@ -581,3 +583,5 @@ TEST_F(SdlDrawListRendererTest, TheInterfaceCacheShowsWhatDrawingItShowsAndRedra
         EXPECT_EQ(canvas->GetStats().uiRedraws, redraws + 1);
     }
 }
+
+}  // namespace zarvel

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace zarvel {
+
 namespace {
 constexpr char32_t WARNING = U'\u26A0';  // ⚠, which the main font lacks
 
@@ -67,3 +69,5 @@ TEST(TtfFont, BoldTextIsMeasuredWithTheBoldFace) {
     TextLayout::BreakLines(label, 22.0f, true, drawn - 1.0f, *font, lines, true);
     EXPECT_EQ(lines.size(), 2u);
 }
+
+}  // namespace zarvel
