@@ -322,19 +322,26 @@ void SdlDrawListRenderer::Draw(const DrawList& list) {
             case DrawItemKind::Line: {
                 if (!world) break;
                 // A run of lines is drawn texture by texture: one geometry call per path style
-                // rather than one per line. Lines of one style keep their order.
+                // rather than one per line. Styles come in the order of their first line, never
+                // of their addresses (which differ from run to run, and overlapping lines would
+                // then cover each other otherwise); lines of one style keep their order.
                 size_t end = i;
                 _lineRun.clear();
+                _lineStyles.clear();
                 for (; end < list.items.size() && list.items[end].kind == DrawItemKind::Line;
                      ++end) {
                     const DrawLine& line = list.lines[list.items[end].index];
                     // A texture repeating every few pixels shows only as its mean colour.
                     const bool detailed = line.texture && TexturePeriod(list, line, view) >= 4.0f;
-                    _lineRun.push_back({list.items[end].index, detailed ? line.texture : nullptr});
+                    const Texture2D* texture = detailed ? line.texture : nullptr;
+                    const auto style = std::find(_lineStyles.begin(), _lineStyles.end(), texture);
+                    const auto rank = static_cast<uint32_t>(style - _lineStyles.begin());
+                    if (style == _lineStyles.end()) _lineStyles.push_back(texture);
+                    _lineRun.push_back({list.items[end].index, texture, rank});
                 }
                 std::stable_sort(
                     _lineRun.begin(), _lineRun.end(),
-                    [](const LineRef& a, const LineRef& b) { return a.texture < b.texture; });
+                    [](const LineRef& a, const LineRef& b) { return a.style < b.style; });
                 // The dark edges first, all in one flat batch, under every line of the run.
                 _batch.UseTexture(nullptr);
                 for (const LineRef& ref : _lineRun) {

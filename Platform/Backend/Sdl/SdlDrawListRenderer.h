@@ -87,8 +87,10 @@ private:
     struct LineRef {
         uint32_t index;
         const Texture2D* texture;  // null: drawn flat
+        uint32_t style;            // its texture's place in _lineStyles
     };
     std::vector<LineRef> _lineRun;
+    std::vector<const Texture2D*> _lineStyles;  // the run's textures, in order of first use
     FrameStats _stats;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -258,6 +259,42 @@ TEST_F(SdlDrawListRendererTest, ScrolledTiledLineDrawsAlongItsWholeLength) {
         for (int x = W / 2 - 120; x <= W / 2 + 120; ++x)
             covered += Near(At(px, x, H / 2), Rgba(line.color), 4);
         EXPECT_EQ(covered, 241) << "offset " << offset;
+    }
+}
+
+// Lines are batched by texture, but where two of different styles cross, the later one in the
+// list is on top whichever texture lies at the lower address: the picture must not depend on
+// where the textures were allocated.
+TEST_F(SdlDrawListRendererTest, CrossingLinesOfTwoStylesKeepTheListsOrderWhereverTheTexturesLie) {
+    std::array<Texture2D, 2> textures;
+    for (Texture2D& t : textures)
+        t.Reinitialize(4, 1);
+    const Color first = Color::Red(), second = Color::Green();
+    for (size_t lower : {0, 1}) {
+        SCOPED_TRACE(lower);
+        Texture2D& a = textures[lower];  // the first line's texture, at the lower address or not
+        Texture2D& b = textures[1 - lower];
+        a.SetPixels(std::vector<Color>(4, first));
+        a.Apply();
+        b.SetPixels(std::vector<Color>(4, second));
+        b.Apply();
+        DrawList list = World();
+        list.linePoints = {{-60, 0, 0}, {60, 0, 0}, {0, -40, 0}, {0, 40, 0}};
+        list.lineWidths = {8, 8, 8, 8};
+        for (uint32_t k = 0; k < 2; ++k) {
+            DrawLine line;
+            line.firstPoint = 2 * k;
+            line.pointCount = 2;
+            line.color = Color::White();
+            line.texture = k == 0 ? &a : &b;
+            list.items.push_back({DrawItemKind::Line, k});
+            list.lines.push_back(line);
+        }
+        canvas->DrawOnly(list);
+        const auto px = canvas->ReadPixels();
+        EXPECT_TRUE(Near(At(px, W / 2 - 60, H / 2), Rgba(first)));
+        EXPECT_TRUE(Near(At(px, W / 2, H / 2 - 40), Rgba(second)));
+        EXPECT_TRUE(Near(At(px, W / 2, H / 2), Rgba(second)));  // the crossing
     }
 }
 
