@@ -47,29 +47,28 @@ struct SdlOffscreenCanvas::Impl {
 SdlOffscreenCanvas::SdlOffscreenCanvas(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 SdlOffscreenCanvas::~SdlOffscreenCanvas() = default;
 
-std::unique_ptr<SdlOffscreenCanvas> SdlOffscreenCanvas::Open(int width, int height,
-                                                             std::string& error) {
+Result<std::unique_ptr<SdlOffscreenCanvas>> SdlOffscreenCanvas::Open(int width, int height) {
+    using Opened = Result<std::unique_ptr<SdlOffscreenCanvas>>;
     auto m = std::make_unique<Impl>();
     m->width = width;
     m->height = height;
-    m->font = TtfFont::Open(TtfFont::DEFAULT_PATH, error);
-    if (!m->font) return nullptr;
+    auto font = TtfFont::Open(TtfFont::DEFAULT_PATH);
+    if (!font) return Opened::Failure(font);
+    m->font = std::move(font).Value();
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("the offscreen video driver did not start: ") + SDL_GetError();
-        return nullptr;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return Opened::Failure(std::string("the offscreen video driver did not start: ") +
+                               SDL_GetError());
     m->video = true;
     m->window = SDL_CreateWindow("Zarvel", 0, 0, width, height, 0);
     m->renderer = m->window ? SDL_CreateRenderer(m->window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-    if (!m->renderer) {
-        error = std::string("cannot draw offscreen: ") + SDL_GetError();
-        return nullptr;
-    }
+    if (!m->renderer)
+        return Opened::Failure(std::string("cannot draw offscreen: ") + SDL_GetError());
     m->drawer = std::make_unique<SdlDrawListRenderer>(m->renderer, m->font.get());
-    return std::unique_ptr<SdlOffscreenCanvas>(new SdlOffscreenCanvas(std::move(m)));
+    return Opened::Success(
+        std::unique_ptr<SdlOffscreenCanvas>(new SdlOffscreenCanvas(std::move(m))));
 }
 
 void SdlOffscreenCanvas::DrawOnly(const DrawList& list) {

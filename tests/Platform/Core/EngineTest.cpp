@@ -216,9 +216,9 @@ TEST(Engine, SceneLoadKeepsPersistentObjectsAndNotifies) {
     GameObject* kept = world.Create("kept");
     world.engine().DontDestroyOnLoad(kept);
     Ref<GameObject> gone(world.Create("gone"));
-    world.engine().SetSceneBuilder([&](const std::string& name, std::string&) {
+    world.engine().SetSceneBuilder([&](const std::string& name) {
         world.Create(name + "-object");
-        return true;
+        return Result<void>::Success();
     });
     std::string loaded;
     world.engine().AddSceneLoadedListener([&](const std::string& n) { loaded = n; });
@@ -236,10 +236,9 @@ TEST(Engine, SceneLoadKeepsPersistentObjectsAndNotifies) {
 TEST(Engine, FailedSceneLoadKeepsTheRunningScene) {
     TestWorld world;
     Ref<GameObject> current(world.Create("current"));
-    world.engine().SetSceneBuilder([&](const std::string&, std::string& error) {
+    world.engine().SetSceneBuilder([&](const std::string&) {
         world.Create("half");
-        error = "broken.scene.json: objects[0]: unknown component 'Nope'";
-        return false;
+        return Result<void>::Failure("broken.scene.json", "objects[0]", "unknown component 'Nope'");
     });
     auto op = world.engine().LoadSceneAsync("Broken");
     world.Step();
