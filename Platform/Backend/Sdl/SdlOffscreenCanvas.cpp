@@ -117,24 +117,15 @@ void SdlOffscreenCanvas::InvalidateCaches() {
     _impl->drawer->InvalidateCaches();
 }
 
-bool ReadPngPixels(const std::string& path, int& width, int& height, std::vector<uint32_t>& pixels,
-                   std::string& error) {
+Result<PngPixels> ReadPngPixels(const std::string& path) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        error = "cannot read " + path + ": " + IMG_GetError();
-        return false;
-    }
+    if (!loaded) return Result<PngPixels>::Failure("cannot read " + path + ": " + IMG_GetError());
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    if (!rgba) {
-        error = "cannot convert " + path + ": " + SDL_GetError();
-        return false;
-    }
-    width = rgba->w;
-    height = rgba->h;
-    pixels = PixelsOf(rgba);
+    if (!rgba) return Result<PngPixels>::Failure("cannot convert " + path + ": " + SDL_GetError());
+    PngPixels png{rgba->w, rgba->h, PixelsOf(rgba)};
     SDL_FreeSurface(rgba);
-    return true;
+    return Result<PngPixels>::Success(std::move(png));
 }
 
 }  // namespace zarvel

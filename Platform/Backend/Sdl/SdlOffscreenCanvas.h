@@ -53,8 +53,12 @@ private:
     std::unique_ptr<Impl> _impl;
 };
 
-// A PNG file's pixels, row by row from the top, each 0xRRGGBBAA; false with a reason.
-bool ReadPngPixels(const std::string& path, int& width, int& height, std::vector<uint32_t>& pixels,
-                   std::string& error);
+// A PNG file's pixels, row by row from the top, each 0xRRGGBBAA.
+struct PngPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+Result<PngPixels> ReadPngPixels(const std::string& path);
 
 }  // namespace zarvel
