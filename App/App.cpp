@@ -157,9 +157,8 @@ int RunWindowGame(const AppOptions& o, Engine& engine, const std::string& assets
     w.afterStep = [&session](Engine& e) { session.AfterStep(e); };
     w.assetsDir = assetsDir;
     SdlBackend backend;
-    std::string error;
-    if (!backend.Open(engine, w, error)) {
-        std::fprintf(stderr, "zarvel: %s\n", error.c_str());
+    if (auto opened = backend.Open(engine, w); !opened) {
+        std::fprintf(stderr, "zarvel: %s\n", opened.ErrorText().c_str());
         return 1;
     }
     const std::string scene = session.Scene(o, DEFAULT_SCENE);

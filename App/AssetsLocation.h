@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Platform/Storage/Result.h"
+#include "Platform/Core/Result.h"
 
 namespace zarvel {
 

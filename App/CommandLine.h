@@ -8,7 +8,7 @@
 
 #include "App/HumanPlayer.h"
 #include "Game/RandomMap/RandomMapSettings.h"
-#include "Platform/Storage/Result.h"
+#include "Platform/Core/Result.h"
 
 namespace zarvel {
 

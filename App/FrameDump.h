@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "Platform/Core/Result.h"
 #include "Platform/Render/DrawList.h"
-#include "Platform/Storage/Result.h"
 
 namespace zarvel {
 

@@ -11,9 +11,9 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Input.h"
 #include "Platform/Core/Object.h"
+#include "Platform/Core/Result.h"
 #include "Platform/Math/Vector2.h"
 #include "Platform/Math/Vector3.h"
-#include "Platform/Storage/Result.h"
 
 namespace zarvel {
 

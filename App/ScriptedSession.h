@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Storage/Result.h"
+#include "Platform/Core/Result.h"
 
 namespace zarvel {
 

@@ -74,12 +74,12 @@ std::string LevelText(bool playing) {
 }
 
 void WindowFrame(benchmark::State& state) {
-    std::string error;
-    auto canvas = SdlOffscreenCanvas::Open(1280, 720, error);
-    if (!canvas) {
-        state.SkipWithError(error.c_str());
+    auto opened = SdlOffscreenCanvas::Open(1280, 720);
+    if (!opened) {
+        state.SkipWithError(opened.ErrorText().c_str());
         return;
     }
+    std::unique_ptr<SdlOffscreenCanvas> canvas = std::move(opened).Value();
     Engine engine;
     RegisterPlatformTypes();
     RegisterGameComponents();

@@ -67,79 +67,53 @@ bool RandomMapNames::Parse(const std::string& text, RandomMapDifficulty& out) {
     return false;
 }
 
-namespace {
-bool ParseChoices(const std::string& text, RandomMapSettings& out, std::string& error) {
+Result<RandomMapSettings> ParseRandomMapChoices(const std::string& text) {
+    using Parsed = Result<RandomMapSettings>;
     RandomMapSettings s;
     std::set<std::string> seen;
     std::string_view rest(text);
-    if (rest.empty()) {
-        error = "needs KEY=VALUE settings, such as size=medium,factions=3";
-        return false;
-    }
+    if (rest.empty())
+        return Parsed::Failure("needs KEY=VALUE settings, such as size=medium,factions=3");
     while (!rest.empty()) {
         const size_t comma = rest.find(',');
         const std::string_view item = rest.substr(0, comma);
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-        if (comma != std::string_view::npos && rest.empty()) {
-            error = "a key is missing after the last ','";
-            return false;
-        }
-        if (item.empty()) {
-            error = "an empty setting between two ','";
-            return false;
-        }
+        if (comma != std::string_view::npos && rest.empty())
+            return Parsed::Failure("a key is missing after the last ','");
+        if (item.empty()) return Parsed::Failure("an empty setting between two ','");
         const size_t eq = item.find('=');
         const std::string key(item.substr(0, eq));
-        if (eq == std::string_view::npos) {
-            error = "'" + EchoValue(key) + "' needs a value (KEY=VALUE)";
-            return false;
-        }
+        if (eq == std::string_view::npos)
+            return Parsed::Failure("'" + EchoValue(key) + "' needs a value (KEY=VALUE)");
         const std::string value(item.substr(eq + 1));
-        if (!seen.insert(key).second) {
-            error = "key '" + EchoValue(key) + "' is given twice";
-            return false;
-        }
+        if (!seen.insert(key).second)
+            return Parsed::Failure("key '" + EchoValue(key) + "' is given twice");
         if (key == "size") {
-            if (!RandomMapNames::Parse(value, s.size)) {
-                error = "key 'size' needs small, medium or large, not '" + EchoValue(value) + "'";
-                return false;
-            }
+            if (!RandomMapNames::Parse(value, s.size))
+                return Parsed::Failure("key 'size' needs small, medium or large, not '" +
+                                       EchoValue(value) + "'");
         } else if (key == "factions") {
             uint32_t n = 0;
             if (!WholeNumber(value, n) || n < RandomMapSettings::MIN_FACTIONS ||
-                n > RandomMapSettings::MAX_FACTIONS) {
-                error = "key 'factions' needs a whole number from 1 to 5, not '" +
-                        EchoValue(value) + "'";
-                return false;
-            }
+                n > RandomMapSettings::MAX_FACTIONS)
+                return Parsed::Failure("key 'factions' needs a whole number from 1 to 5, not '" +
+                                       EchoValue(value) + "'");
             s.factions = static_cast<int>(n);
         } else if (key == "difficulty") {
-            if (!RandomMapNames::Parse(value, s.difficulty)) {
-                error =
-                    "key 'difficulty' needs easy, normal or hard, not '" + EchoValue(value) + "'";
-                return false;
-            }
+            if (!RandomMapNames::Parse(value, s.difficulty))
+                return Parsed::Failure("key 'difficulty' needs easy, normal or hard, not '" +
+                                       EchoValue(value) + "'");
         } else if (key == "map-seed") {
-            if (!WholeNumber(value, s.mapSeed)) {
-                error = "key 'map-seed' needs a whole number from 0 to 4294967295, not '" +
-                        EchoValue(value) + "'";
-                return false;
-            }
+            if (!WholeNumber(value, s.mapSeed))
+                return Parsed::Failure(
+                    "key 'map-seed' needs a whole number from 0 to 4294967295, not '" +
+                    EchoValue(value) + "'");
         } else {
-            error = "unknown key '" + EchoValue(key) + "' (size, factions, difficulty, map-seed)";
-            return false;
+            return Parsed::Failure("unknown key '" + EchoValue(key) +
+                                   "' (size, factions, difficulty, map-seed)");
         }
     }
-    out = s;
-    return true;
-}
-}  // namespace
-
-Result<RandomMapSettings> ParseRandomMapChoices(const std::string& text) {
-    RandomMapSettings settings;
-    std::string error;
-    if (!ParseChoices(text, settings, error)) return Result<RandomMapSettings>::Failure(error);
-    return Result<RandomMapSettings>::Success(settings);
+    return Parsed::Success(s);
 }
 
 std::string RandomMapChoicesText(const RandomMapSettings& s) {

@@ -4,7 +4,7 @@
 
 #include "Game/RandomMap/RandomMapSettings.h"
 #include "Game/Save/GameSaveData.h"
-#include "Platform/Storage/Result.h"
+#include "Platform/Core/Result.h"
 
 namespace zarvel {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "Game/Save/GameSaveData.h"
+#include "Platform/Core/Result.h"
 #include "Platform/Storage/JsonFile.h"
-#include "Platform/Storage/Result.h"
 
 namespace zarvel {
 

@@ -9,8 +9,8 @@
 #include "Game/Save/GameSaveData.h"
 #include "Platform/Assets/FieldTable.h"
 #include "Platform/Core/Component.h"
+#include "Platform/Core/Result.h"
 #include "Platform/Routines/Routine.h"
-#include "Platform/Storage/Result.h"
 
 namespace zarvel {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Platform/Assets/Resources.h"
-#include "Platform/Storage/Result.h"
+#include "Platform/Core/Result.h"
 
 namespace zarvel {
 

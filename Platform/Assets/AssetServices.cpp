@@ -24,17 +24,13 @@ void InstallAssetServices(Engine& engine, const std::string& assetsDir, SceneChe
     engine.Service<InstalledLoader>().loader = loader;
     Resources::SetProvider(
         AssetFileProvider::Make((std::filesystem::path(assetsDir) / "Resources").string()));
-    engine.SetSceneBuilder(
-        [loader, check = std::move(check), &engine](const std::string& name, std::string& error) {
-            auto result = loader->BuildScene(name);
-            for (const auto& w : result.warnings)
-                Log::Warning(w.Text());
-            error = result.ErrorText();  // the engine logs it with the scene's name
-            if (!result || !check) return result.Succeeded();
-            for (const std::string& problem : check(engine, name))
-                error += (error.empty() ? "" : "\n") + problem;
-            return error.empty();
-        });
+    engine.SetSceneBuilder([loader, check = std::move(check), &engine](const std::string& name) {
+        auto built = Result<void>::Of(loader->BuildScene(name));
+        if (built.Failed() || !check) return built;
+        for (std::string& problem : check(engine, name))
+            built.AddError(std::move(problem));
+        return built;
+    });
     engine.SetCloner(&ObjectCloner::Clone);
 }
 

@@ -15,7 +15,7 @@
 
 #include "Platform/Core/Component.h"
 #include "Platform/Core/Object.h"
-#include "Platform/Storage/Result.h"
+#include "Platform/Core/Result.h"
 #include "Platform/Text/Echo.h"
 
 namespace zarvel {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "Platform/Storage/Result.h"
+#include "Platform/Core/Result.h"
 
 namespace zarvel {
 

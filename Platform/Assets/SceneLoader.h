@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "Platform/Storage/Result.h"
+#include "Platform/Core/Result.h"
 
 namespace zarvel {
 

@@ -414,13 +414,15 @@ void Engine::ProcessSceneLoads() {
         for (auto& o : _objects)
             if (o && !o->GetParent() && !o->IsPersistent()) old.push_back(o.get());
         BeginBuild();
-        std::string error;
-        if (!_sceneBuilder(load.name, error)) {
+        const Result<void> built = _sceneBuilder(load.name);
+        for (const auto& w : built.warnings)
+            Log::Warning(w.Text());
+        if (built.Failed()) {
             AbortBuild();
             load.op->failed = true;
-            load.op->error = error;
+            load.op->error = built.ErrorText();
             load.op->isDone = true;
-            Log::Error("Scene '" + EchoValue(load.name) + "' was not loaded: " + error);
+            Log::Error("Scene '" + EchoValue(load.name) + "' was not loaded: " + load.op->error);
             continue;
         }
         for (GameObject* g : old)

@@ -11,6 +11,7 @@
 #include "Platform/Core/Component.h"
 #include "Platform/Core/GameObject.h"
 #include "Platform/Core/Input.h"
+#include "Platform/Core/Result.h"
 #include "Platform/Core/Time.h"
 #include "Platform/Routines/RoutineScheduler.h"
 
@@ -125,7 +126,9 @@ public:
     void AbortBuild();
 
     // Scenes.
-    using SceneBuilder = std::function<bool(const std::string& name, std::string& error)>;
+    // Builds the named scene inside the engine's build, or says why it could not; the engine
+    // logs the warnings, and the errors in one line with the scene's name.
+    using SceneBuilder = std::function<Result<void>(const std::string& name)>;
     void SetSceneBuilder(SceneBuilder builder) { _sceneBuilder = std::move(builder); }
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     const std::string& ActiveSceneName() const { return _activeScene; }

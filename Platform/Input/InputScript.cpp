@@ -17,7 +17,8 @@ struct Token {
 };
 
 // Splits a line into words and quoted names; '#' outside quotes starts a comment.
-bool Tokenize(std::string_view line, std::vector<Token>& out, std::string& error) {
+Result<std::vector<Token>> Tokenize(std::string_view line) {
+    std::vector<Token> out;
     size_t i = 0;
     while (i < line.size()) {
         const char c = line[i];
@@ -43,10 +44,7 @@ bool Tokenize(std::string_view line, std::vector<Token>& out, std::string& error
                     t.text += line[i++];
                 }
             }
-            if (!closed) {
-                error = "a quoted name is not closed";
-                return false;
-            }
+            if (!closed) return Result<std::vector<Token>>::Failure("a quoted name is not closed");
             out.push_back(std::move(t));
         } else {
             Token t;
@@ -56,7 +54,7 @@ bool Tokenize(std::string_view line, std::vector<Token>& out, std::string& error
             out.push_back(std::move(t));
         }
     }
-    return true;
+    return Result<std::vector<Token>>::Success(std::move(out));
 }
 
 bool ToDouble(const Token& t, double& out) {
@@ -298,8 +296,9 @@ Result<InputScript> InputScript::Parse(std::string_view text, const std::string&
         auto fail = [&](const std::string& m) {
             return Result<InputScript>::Failure(file + ":" + std::to_string(lineNumber) + ": " + m);
         };
-        std::vector<Token> tokens;
-        if (!Tokenize(line, tokens, message)) return fail(message);
+        auto tokenized = Tokenize(line);
+        if (!tokenized) return fail(tokenized.ErrorText());
+        const std::vector<Token>& tokens = tokenized.Value();
         if (tokens.empty()) continue;
         LineParser p(tokens, message);
         const Token& head = tokens.front();

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Platform/Core/Input.h"
+#include "Platform/Core/Result.h"
 #include "Platform/Math/Vector2.h"
-#include "Platform/Storage/Result.h"
 
 namespace zarvel {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Platform/Core/Input.h"
-#include "Platform/Storage/Result.h"
+#include "Platform/Core/Result.h"
 
 namespace zarvel {
 

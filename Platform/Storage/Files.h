@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Storage/Result.h"
+#include "Platform/Core/Result.h"
 
 namespace zarvel {
 

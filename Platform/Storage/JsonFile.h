@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "Platform/Storage/Result.h"
+#include "Platform/Core/Result.h"
 
 namespace zarvel {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/Storage/Result.h"
+#include "Platform/Core/Result.h"
 
 namespace zarvel {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/Core/Result.h"
 #include "Platform/Storage/PrefsStore.h"
-#include "Platform/Storage/Result.h"
 
 namespace zarvel {
 

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "Platform/Storage/Result.h"
+#include "Platform/Core/Result.h"
 
 namespace zarvel {
 

@@ -17,10 +17,12 @@ namespace OffscreenWindow {
 // The canvas at width x height, or null with the benchmark marked skipped (no offscreen driver).
 inline std::unique_ptr<SdlOffscreenCanvas> Open(benchmark::State& state, int width = 1280,
                                                 int height = 720) {
-    std::string error;
-    auto canvas = SdlOffscreenCanvas::Open(width, height, error);
-    if (!canvas) state.SkipWithError(error.c_str());
-    return canvas;
+    auto canvas = SdlOffscreenCanvas::Open(width, height);
+    if (!canvas) {
+        state.SkipWithError(canvas.ErrorText().c_str());
+        return nullptr;
+    }
+    return std::move(canvas).Value();
 }
 
 // Per frame of the benchmark's iterations, from the canvas's counts before the first and after

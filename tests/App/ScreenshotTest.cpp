@@ -63,10 +63,9 @@ TEST(Screenshot, ShowsEachFactionsTilesAndThePathLine) {
                          shot.string() + " --data-dir " + (dir / "data").string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output, "");
-    int w = 0, h = 0;
-    std::vector<uint32_t> pixels;
-    std::string error;
-    ASSERT_TRUE(ReadPngPixels(shot.string(), w, h, pixels, error)) << error;
+    auto png = ReadPngPixels(shot.string());
+    ASSERT_TRUE(png) << png.ErrorText();
+    const auto& [w, h, pixels] = png.Value();
     EXPECT_EQ(w, 960);
     EXPECT_EQ(h, 540);
     for (const char* faction : {"Player", "Neutral", "EnemyRed", "EnemyPurple"})
@@ -91,12 +90,11 @@ TEST(Screenshot, SameRunSamePicture) {
                                (dir / "data").string() + " --screenshot ";
     ASSERT_EQ(Zarvel(common + (dir / "a.png").string()).exitCode, 0);
     ASSERT_EQ(Zarvel(common + (dir / "b.png").string()).exitCode, 0);
-    int w, h;
-    std::vector<uint32_t> a, b;
-    std::string error;
-    ASSERT_TRUE(ReadPngPixels((dir / "a.png").string(), w, h, a, error)) << error;
-    ASSERT_TRUE(ReadPngPixels((dir / "b.png").string(), w, h, b, error)) << error;
-    EXPECT_EQ(a, b);
+    auto a = ReadPngPixels((dir / "a.png").string());
+    auto b = ReadPngPixels((dir / "b.png").string());
+    ASSERT_TRUE(a) << a.ErrorText();
+    ASSERT_TRUE(b) << b.ErrorText();
+    EXPECT_EQ(a.Value().pixels, b.Value().pixels);
     // "-" sends the same picture, byte for byte, to standard output.
     RunResult piped = RunZarvel(common + "-", "/dev/null");
     ASSERT_EQ(piped.exitCode, 0);
@@ -170,11 +168,14 @@ TEST(Screenshot, ThePlayersAttackOnTheFirstLevelShowsItsPathLine) {
     ASSERT_TRUE(line) << "no path line in the frame";
     ASSERT_TRUE(at.count("Home") && at.count("Field A"));
 
-    int w = 0, h = 0;
-    std::vector<uint32_t> a, c;
-    std::string error;
-    ASSERT_TRUE(ReadPngPixels(attack.string(), w, h, a, error)) << error;
-    ASSERT_TRUE(ReadPngPixels(calm.string(), w, h, c, error)) << error;
+    auto attackPng = ReadPngPixels(attack.string());
+    auto calmPng = ReadPngPixels(calm.string());
+    ASSERT_TRUE(attackPng) << attackPng.ErrorText();
+    ASSERT_TRUE(calmPng) << calmPng.ErrorText();
+    const int w = attackPng.Value().width;
+    const int h = attackPng.Value().height;
+    const std::vector<uint32_t>& a = attackPng.Value().pixels;
+    const std::vector<uint32_t>& c = calmPng.Value().pixels;
     for (const char* faction : {"Player", "Neutral", "EnemyRed"})
         EXPECT_GT(PixelsNear(a, FactionColor(faction)), 2000) << faction;
     // The middle third of the way between the centres (clear of the troop labels).
@@ -206,12 +207,10 @@ TEST(Screenshot, TheWindowTakesTheShapeTheSceneAllows) {
         RunResult r = Zarvel("--scene " + c.scene + " --size 720x1280 --frames 3 --screenshot " +
                              shot.string() + " --data-dir " + (dir / "data").string());
         ASSERT_EQ(r.exitCode, 0) << r.output;
-        int w = 0, h = 0;
-        std::vector<uint32_t> pixels;
-        std::string error;
-        ASSERT_TRUE(ReadPngPixels(shot.string(), w, h, pixels, error)) << error;
-        EXPECT_EQ(w, c.width) << c.scene;
-        EXPECT_EQ(h, c.height) << c.scene;
+        auto png = ReadPngPixels(shot.string());
+        ASSERT_TRUE(png) << png.ErrorText();
+        EXPECT_EQ(png.Value().width, c.width) << c.scene;
+        EXPECT_EQ(png.Value().height, c.height) << c.scene;
     }
     fs::remove_all(dir);
 }

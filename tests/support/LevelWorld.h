@@ -27,7 +27,7 @@ public:
         InstallAssetServices(world.engine(), ZARVEL_ASSETS_DIR);
         DataDirectory::Set(data.path());
         auto scenes = _scenes;
-        world.engine().SetSceneBuilder([scenes](const std::string& name, std::string& error) {
+        world.engine().SetSceneBuilder([scenes](const std::string& name) {
             auto it = scenes->find(name);
             SceneLoader loader(ZARVEL_ASSETS_DIR);
             // Level lists may name this world's scenes as well as the project's.
@@ -37,10 +37,7 @@ public:
             auto result = it == scenes->end()
                               ? loader.BuildScene(name)
                               : loader.BuildSceneFromText(it->second, name + ".scene.json");
-            for (const auto& w : result.warnings)
-                Log::Warning(w.Text());
-            error = result.ErrorText();  // the engine logs it with the scene's name
-            return result.Succeeded();
+            return Result<void>::Of(result);
         });
     }
     ~LevelWorld() { UninstallAssetServices(world.engine()); }

@@ -259,10 +259,10 @@ const std::string& SdlBackend::Error() const {
     return _impl->error;
 }
 
-bool SdlBackend::Open(Engine& engine, const WindowOptions& options, std::string& error) {
+Result<void> SdlBackend::Open(Engine& engine, const WindowOptions& options) {
     Impl& m = *_impl;
     m.options = options;
-    if (!SdlVideo::Start(options.offscreenAllowed, error)) return false;
+    if (auto started = SdlVideo::Start(options.offscreenAllowed); !started) return started;
     m.videoStarted = true;
     const bool offscreen = SdlVideo::IsOffscreen();
     // Drawing without a display is software drawing: the same pixels on every machine.
@@ -271,28 +271,21 @@ bool SdlBackend::Open(Engine& engine, const WindowOptions& options, std::string&
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-    std::string fontError;
-    std::unique_ptr<TtfFont> font = TtfFont::Open(TtfFont::DEFAULT_PATH, fontError);
-    if (!font) {
-        error = fontError;
-        return false;
-    }
+    auto opened = TtfFont::Open(TtfFont::DEFAULT_PATH);
+    if (!opened) return Result<void>::Failure(opened);
+    std::unique_ptr<TtfFont> font = std::move(opened).Value();
     m.window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          std::max(options.width, 1), std::max(options.height, 1),
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!m.window) {
-        error = std::string("cannot open the window: ") + SDL_GetError();
-        return false;
-    }
+    if (!m.window)
+        return Result<void>::Failure(std::string("cannot open the window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(m.window, 320, 240);
     const bool wantVsync = options.vsync && options.fixedDt <= 0.0f;
     m.renderer = SDL_CreateRenderer(m.window, -1, wantVsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (!m.renderer) m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!m.renderer) {
-        error = std::string("cannot draw in the window: ") + SDL_GetError();
-        return false;
-    }
+    if (!m.renderer)
+        return Result<void>::Failure(std::string("cannot draw in the window: ") + SDL_GetError());
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(m.renderer, &info);
     // Offscreen there is no screen to wait for, whatever the renderer says.
@@ -312,7 +305,7 @@ bool SdlBackend::Open(Engine& engine, const WindowOptions& options, std::string&
     Log::Info(std::string("Window ") + std::to_string(pw) + "x" + std::to_string(ph) + " on the " +
               SDL_GetCurrentVideoDriver() + " driver, " + info.name + " renderer" +
               (m.vsync ? ", vsync" : ""));
-    return true;
+    return Result<void>::Success();
 }
 
 bool SdlBackend::Step(Engine& engine) {
@@ -388,10 +381,9 @@ int SdlBackend::Run(Engine& engine) {
 }
 
 bool InstallSystemFont() {
-    std::string error;
-    std::unique_ptr<TtfFont> font = TtfFont::Open(TtfFont::DEFAULT_PATH, error);
+    auto font = TtfFont::Open(TtfFont::DEFAULT_PATH);
     if (!font) return false;
-    Fonts::Install(std::move(font));
+    Fonts::Install(std::move(font).Value());
     return true;
 }
 

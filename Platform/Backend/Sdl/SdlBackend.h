@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Core/Result.h"
+
 namespace zarvel {
 
 class Engine;
@@ -41,9 +43,9 @@ public:
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
-    // Opens the window and installs the font, sounds and browser into the engine. False with a
+    // Opens the window and installs the font, sounds and browser into the engine. Fails with a
     // one-line reason (no display, no font) when the game cannot show a window.
-    bool Open(Engine& engine, const WindowOptions& options, std::string& error);
+    Result<void> Open(Engine& engine, const WindowOptions& options);
     // One frame: events, the game's step, drawing. False once the run is over (the window
     // closed, the game quit, the frame count reached).
     bool Step(Engine& engine);

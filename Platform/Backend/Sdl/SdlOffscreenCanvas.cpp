@@ -47,29 +47,28 @@ struct SdlOffscreenCanvas::Impl {
 SdlOffscreenCanvas::SdlOffscreenCanvas(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 SdlOffscreenCanvas::~SdlOffscreenCanvas() = default;
 
-std::unique_ptr<SdlOffscreenCanvas> SdlOffscreenCanvas::Open(int width, int height,
-                                                             std::string& error) {
+Result<std::unique_ptr<SdlOffscreenCanvas>> SdlOffscreenCanvas::Open(int width, int height) {
+    using Opened = Result<std::unique_ptr<SdlOffscreenCanvas>>;
     auto m = std::make_unique<Impl>();
     m->width = width;
     m->height = height;
-    m->font = TtfFont::Open(TtfFont::DEFAULT_PATH, error);
-    if (!m->font) return nullptr;
+    auto font = TtfFont::Open(TtfFont::DEFAULT_PATH);
+    if (!font) return Opened::Failure(font);
+    m->font = std::move(font).Value();
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("the offscreen video driver did not start: ") + SDL_GetError();
-        return nullptr;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return Opened::Failure(std::string("the offscreen video driver did not start: ") +
+                               SDL_GetError());
     m->video = true;
     m->window = SDL_CreateWindow("Zarvel", 0, 0, width, height, 0);
     m->renderer = m->window ? SDL_CreateRenderer(m->window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-    if (!m->renderer) {
-        error = std::string("cannot draw offscreen: ") + SDL_GetError();
-        return nullptr;
-    }
+    if (!m->renderer)
+        return Opened::Failure(std::string("cannot draw offscreen: ") + SDL_GetError());
     m->drawer = std::make_unique<SdlDrawListRenderer>(m->renderer, m->font.get());
-    return std::unique_ptr<SdlOffscreenCanvas>(new SdlOffscreenCanvas(std::move(m)));
+    return Opened::Success(
+        std::unique_ptr<SdlOffscreenCanvas>(new SdlOffscreenCanvas(std::move(m))));
 }
 
 void SdlOffscreenCanvas::DrawOnly(const DrawList& list) {
@@ -118,24 +117,15 @@ void SdlOffscreenCanvas::InvalidateCaches() {
     _impl->drawer->InvalidateCaches();
 }
 
-bool ReadPngPixels(const std::string& path, int& width, int& height, std::vector<uint32_t>& pixels,
-                   std::string& error) {
+Result<PngPixels> ReadPngPixels(const std::string& path) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        error = "cannot read " + path + ": " + IMG_GetError();
-        return false;
-    }
+    if (!loaded) return Result<PngPixels>::Failure("cannot read " + path + ": " + IMG_GetError());
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    if (!rgba) {
-        error = "cannot convert " + path + ": " + SDL_GetError();
-        return false;
-    }
-    width = rgba->w;
-    height = rgba->h;
-    pixels = PixelsOf(rgba);
+    if (!rgba) return Result<PngPixels>::Failure("cannot convert " + path + ": " + SDL_GetError());
+    PngPixels png{rgba->w, rgba->h, PixelsOf(rgba)};
     SDL_FreeSurface(rgba);
-    return true;
+    return Result<PngPixels>::Success(std::move(png));
 }
 
 }  // namespace zarvel

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Core/Result.h"
+
 namespace zarvel {
 
 struct DrawList;
@@ -28,8 +30,8 @@ public:
         int sizedLabels = 0;  // world labels copied from a copy kept at their size, since opening
     };
 
-    // Null with a reason when the offscreen driver or the font is missing.
-    static std::unique_ptr<SdlOffscreenCanvas> Open(int width, int height, std::string& error);
+    // Fails with a reason when the offscreen driver or the font is missing.
+    static Result<std::unique_ptr<SdlOffscreenCanvas>> Open(int width, int height);
     ~SdlOffscreenCanvas();
     SdlOffscreenCanvas(const SdlOffscreenCanvas&) = delete;
     SdlOffscreenCanvas& operator=(const SdlOffscreenCanvas&) = delete;
@@ -51,8 +53,12 @@ private:
     std::unique_ptr<Impl> _impl;
 };
 
-// A PNG file's pixels, row by row from the top, each 0xRRGGBBAA; false with a reason.
-bool ReadPngPixels(const std::string& path, int& width, int& height, std::vector<uint32_t>& pixels,
-                   std::string& error);
+// A PNG file's pixels, row by row from the top, each 0xRRGGBBAA.
+struct PngPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+Result<PngPixels> ReadPngPixels(const std::string& path);
 
 }  // namespace zarvel

@@ -26,13 +26,12 @@ bool SdlVideo::IsOffscreen() {
     return name == "offscreen" || name == "dummy";
 }
 
-bool SdlVideo::Start(bool offscreenAllowed, std::string& error) {
+Result<void> SdlVideo::Start(bool offscreenAllowed) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (asked && *asked) {
-        if (StartWith(nullptr)) return true;
-        error = std::string("the video driver '") + asked +
-                "' named in SDL_VIDEODRIVER did not start: " + SDL_GetError();
-        return false;
+        if (StartWith(nullptr)) return Result<void>::Success();
+        return Result<void>::Failure(std::string("the video driver '") + asked +
+                                     "' named in SDL_VIDEODRIVER did not start: " + SDL_GetError());
     }
     std::vector<const char*> displays;
     if (Set("DISPLAY")) displays.push_back("x11");
@@ -40,24 +39,23 @@ bool SdlVideo::Start(bool offscreenAllowed, std::string& error) {
     std::string why;
     for (const char* d : displays) {
         if (StartWith(d)) {
-            if (!IsOffscreen()) return true;
+            if (!IsOffscreen()) return Result<void>::Success();
             SDL_QuitSubSystem(SDL_INIT_VIDEO);  // a silent fallback is no display
         }
         why = SDL_GetError();
     }
-    if (offscreenAllowed && StartWith("offscreen")) return true;
-    if (offscreenAllowed) {
-        error = std::string("the offscreen video driver did not start: ") + SDL_GetError();
-        return false;
-    }
-    error = displays.empty()
-                ? "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
-                  "run with --headless to play without a window, or --screenshot FILE.png to "
-                  "draw offscreen"
-                : "the display did not open (" + why +
-                      "); run with --headless to play without a window, or --screenshot "
-                      "FILE.png to draw offscreen";
-    return false;
+    if (offscreenAllowed && StartWith("offscreen")) return Result<void>::Success();
+    if (offscreenAllowed)
+        return Result<void>::Failure(std::string("the offscreen video driver did not start: ") +
+                                     SDL_GetError());
+    return Result<void>::Failure(
+        displays.empty()
+            ? "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+              "run with --headless to play without a window, or --screenshot FILE.png to "
+              "draw offscreen"
+            : "the display did not open (" + why +
+                  "); run with --headless to play without a window, or --screenshot "
+                  "FILE.png to draw offscreen");
 }
 
 void SdlVideo::Stop() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include "Platform/Core/Result.h"
 
 namespace zarvel {
 
@@ -10,8 +10,8 @@ namespace zarvel {
 // worse than a clear message. Offscreen drawing is taken only when allowed (screenshots).
 class SdlVideo {
 public:
-    // False with a one-line reason.
-    static bool Start(bool offscreenAllowed, std::string& error);
+    // Fails with a one-line reason.
+    static Result<void> Start(bool offscreenAllowed);
     static void Stop();
     // Whether the running driver shows nothing on a screen (offscreen, dummy).
     static bool IsOffscreen();

@@ -28,46 +28,41 @@ char32_t NextCodePoint(std::string_view text, size_t& i) {
     return cp;
 }
 
-std::unique_ptr<TtfFont> TtfFont::Open(const std::string& path, std::string& error,
-                                       const std::string& fallbackPath) {
-    std::unique_ptr<TtfFont> font = OpenFace(path, PACKAGE, error);
-    if (font && !fallbackPath.empty()) {
-        std::string ignored;  // without the fallback, missing symbols show the main font's box
-        font->_fallback = OpenFace(fallbackPath, "fonts-dejavu-core", ignored);
+Result<std::unique_ptr<TtfFont>> TtfFont::Open(const std::string& path,
+                                               const std::string& fallbackPath) {
+    auto opened = OpenFace(path, PACKAGE);
+    if (opened && !fallbackPath.empty()) {
+        // Without the fallback, missing symbols show the main font's box.
+        auto fallback = OpenFace(fallbackPath, "fonts-dejavu-core");
+        if (fallback) opened.Value()->_fallback = std::move(fallback).Value();
     }
-    return font;
+    return opened;
 }
 
-std::unique_ptr<TtfFont> TtfFont::OpenFace(const std::string& path, const char* package,
-                                           std::string& error) {
+Result<std::unique_ptr<TtfFont>> TtfFont::OpenFace(const std::string& path, const char* package) {
+    using Opened = Result<std::unique_ptr<TtfFont>>;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error =
-            "the font " + path + " is missing; install the Debian package " + std::string(package);
-        return nullptr;
-    }
+    if (!in)
+        return Opened::Failure("the font " + path + " is missing; install the Debian package " +
+                               std::string(package));
     std::unique_ptr<TtfFont> font(new TtfFont());
     in.seekg(0, std::ios::end);
     font->_data.resize(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
     in.seekg(0);
     in.read(reinterpret_cast<char*>(font->_data.data()),
             static_cast<std::streamsize>(font->_data.size()));
-    if (TTF_Init() != 0) {
-        error = std::string("the font library did not start: ") + TTF_GetError();
-        return nullptr;
-    }
+    if (TTF_Init() != 0)
+        return Opened::Failure(std::string("the font library did not start: ") + TTF_GetError());
     font->_started = true;
     font->_reference = font->Face(-1, false, false);
-    if (!font->_reference) {
-        error = "the font " + path + " cannot be read (" + TTF_GetError() +
-                "); reinstall the Debian package " + std::string(package);
-        return nullptr;
-    }
+    if (!font->_reference)
+        return Opened::Failure("the font " + path + " cannot be read (" + TTF_GetError() +
+                               "); reinstall the Debian package " + std::string(package));
     int maxY = 0;
     if (TTF_GlyphMetrics32(font->_reference, 'H', nullptr, nullptr, nullptr, &maxY, nullptr) == 0 &&
         maxY > 0)
         font->_capHeight = static_cast<float>(maxY) / REFERENCE_SIZE;
-    return font;
+    return Opened::Success(std::move(font));
 }
 
 TtfFont::~TtfFont() {

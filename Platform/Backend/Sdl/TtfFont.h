@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Platform/Core/Result.h"
 #include "Platform/Render/FontService.h"
 
 namespace zarvel {
@@ -25,10 +26,10 @@ public:
     static constexpr const char* PACKAGE = "fonts-wqy-microhei";
     static constexpr const char* FALLBACK_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-    // The font at a path (face 0 of a collection); null with a reason naming the package when
+    // The font at a path (face 0 of a collection); fails with a reason naming the package when
     // it cannot be read. The fallback font is optional: when it cannot be read, there is none.
-    static std::unique_ptr<TtfFont> Open(const std::string& path, std::string& error,
-                                         const std::string& fallbackPath = FALLBACK_PATH);
+    static Result<std::unique_ptr<TtfFont>> Open(const std::string& path,
+                                                 const std::string& fallbackPath = FALLBACK_PATH);
     ~TtfFont() override;
     TtfFont(const TtfFont&) = delete;
     TtfFont& operator=(const TtfFont&) = delete;
@@ -62,8 +63,7 @@ public:
 
 private:
     TtfFont() = default;
-    static std::unique_ptr<TtfFont> OpenFace(const std::string& path, const char* package,
-                                             std::string& error);
+    static Result<std::unique_ptr<TtfFont>> OpenFace(const std::string& path, const char* package);
     std::vector<uint8_t> _data;  // the font file; faces read from it for as long as they live
     TTF_Font* _reference = nullptr;
     bool _started = false;

@@ -216,9 +216,9 @@ TEST(Engine, SceneLoadKeepsPersistentObjectsAndNotifies) {
     GameObject* kept = world.Create("kept");
     world.engine().DontDestroyOnLoad(kept);
     Ref<GameObject> gone(world.Create("gone"));
-    world.engine().SetSceneBuilder([&](const std::string& name, std::string&) {
+    world.engine().SetSceneBuilder([&](const std::string& name) {
         world.Create(name + "-object");
-        return true;
+        return Result<void>::Success();
     });
     std::string loaded;
     world.engine().AddSceneLoadedListener([&](const std::string& n) { loaded = n; });
@@ -233,21 +233,35 @@ TEST(Engine, SceneLoadKeepsPersistentObjectsAndNotifies) {
     EXPECT_NE(world.engine().FindGameObject("Level-object"), nullptr);
 }
 
+// The builder's warnings go to the log as warnings, then its errors in one line naming the
+// scene; the half-built scene goes and the running one stays.
 TEST(Engine, FailedSceneLoadKeepsTheRunningScene) {
     TestWorld world;
     Ref<GameObject> current(world.Create("current"));
-    world.engine().SetSceneBuilder([&](const std::string&, std::string& error) {
+    world.engine().SetSceneBuilder([&](const std::string&) {
         world.Create("half");
-        error = "broken.scene.json: objects[0]: unknown component 'Nope'";
-        return false;
+        auto built =
+            Result<void>::Failure("broken.scene.json", "objects[0]", "unknown component 'Nope'");
+        built.AddError("broken.scene.json", "objects[1].id", "is given twice");
+        built.AddWarning("broken.scene.json", "objects[2].fields.x", "clamped to 10");
+        return built;
     });
+    world.log().Clear();
     auto op = world.engine().LoadSceneAsync("Broken");
     world.Step();
     EXPECT_TRUE(op->isDone);
     EXPECT_TRUE(op->failed);
     EXPECT_TRUE(current);
     EXPECT_EQ(world.engine().FindGameObject("half"), nullptr);
-    EXPECT_TRUE(world.log().Contains("unknown component 'Nope'"));
+    const std::string errors =
+        "broken.scene.json: objects[0]: unknown component 'Nope'\n"
+        "broken.scene.json: objects[1].id: is given twice";
+    EXPECT_EQ(op->error, errors);
+    ASSERT_EQ(world.log().lines.size(), 2u);
+    EXPECT_EQ(world.log().lines[0].type, LogType::Warning);
+    EXPECT_EQ(world.log().lines[0].text, "broken.scene.json: objects[2].fields.x: clamped to 10");
+    EXPECT_EQ(world.log().lines[1].type, LogType::Error);
+    EXPECT_EQ(world.log().lines[1].text, "Scene 'Broken' was not loaded: " + errors);
 }
 
 TEST(Engine, TimeScaleStopsGameClockButNotRealClock) {

@@ -60,9 +60,9 @@ void AddHex(DrawList& list, float x, float y, const Color& color, int id) {
 class SdlDrawListRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        canvas = SdlOffscreenCanvas::Open(W, H, error);
-        if (!canvas) GTEST_SKIP() << error;
+        auto opened = SdlOffscreenCanvas::Open(W, H);
+        if (!opened) GTEST_SKIP() << opened.ErrorText();
+        canvas = std::move(opened).Value();
     }
     std::unique_ptr<SdlOffscreenCanvas> canvas;
 };

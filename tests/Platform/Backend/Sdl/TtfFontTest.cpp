@@ -14,10 +14,9 @@ namespace {
 constexpr char32_t WARNING = U'\u26A0';  // ⚠, which the main font lacks
 
 std::unique_ptr<TtfFont> OpenOrSkip(const std::string& fallback) {
-    std::string error;
-    auto font = TtfFont::Open(TtfFont::DEFAULT_PATH, error, fallback);
-    EXPECT_TRUE(font || !error.empty());
-    return font;
+    auto font = TtfFont::Open(TtfFont::DEFAULT_PATH, fallback);
+    EXPECT_TRUE(font || !font.ErrorText().empty());
+    return font ? std::move(font).Value() : nullptr;
 }
 }  // namespace
 

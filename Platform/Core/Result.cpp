@@ -1,4 +1,4 @@
-#include "Platform/Storage/Result.h"
+#include "Platform/Core/Result.h"
 
 #include "Platform/Core/Log.h"
 
