@@ -1,11 +1,16 @@
 #include "Game/FactionPalette.h"
 
+#include "Game/Core/FactionMarkLabel.h"
 #include "Platform/Core/Engine.h"
 
 namespace zarvel {
 
 void FactionPalette::Set(Engine& engine, Kind kind) {
-    engine.Service<FactionPalette>().kind = kind;
+    FactionPalette& palette = engine.Service<FactionPalette>();
+    if (palette.kind == kind) return;
+    palette.kind = kind;
+    // The marks are written on a change, not looked at every frame.
+    FactionMarkLabel::PaletteChanged(engine);
 }
 
 bool FactionPalette::IsSafe() {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "Game/Core/FactionManager.h"
+#include "Game/Core/FactionMarkLabel.h"
 #include "Game/Core/PathManager.h"
 #include "Game/Over/BattleHistory.h"
 #include "Platform/Core/Engine.h"
@@ -279,6 +280,7 @@ HexTile::~HexTile() {
 }
 
 void HexTile::OnDestroy() {
+    FactionMarkLabel::TileGone(*this);
     CatchUpCount();
     StopCount();
     CleanupAllOperations();
@@ -488,6 +490,7 @@ void HexTile::SetFactionDirect(FactionConfig* newFaction) {
     }
     factionConfig = newFaction;
     ++Registry().tileVersion;
+    FactionMarkLabel::OwnerChanged(*this);
     UpdateFactionColor();
     if (_growthRoutine) {
         StopRoutine(_growthRoutine);
@@ -755,6 +758,7 @@ void HexTile::ChangeFaction(const HexTile& newOwner) {
         paths->FlashCapture(gameObject()->GetPosition(), size, Faction()->DisplayColor());
     }
     ++Registry().tileVersion;
+    FactionMarkLabel::OwnerChanged(*this);
     const int bonus = ClampToCap(SaturateToInt(std::abs(int64_t{old}) + _factionChangeBonus));
     ModifyTroops(bonus, true);
     CleanupAllOperations();

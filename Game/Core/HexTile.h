@@ -19,6 +19,7 @@
 
 namespace zarvel {
 
+class FactionMarkLabel;
 class MeshRenderer;
 class TextLabel;
 
@@ -127,6 +128,8 @@ public:
     void RefreshPalette() { UpdateFactionColor(); }
 
 private:
+    friend class FactionMarkLabel;
+
     struct ActiveOperation {
         int32_t targetID;
         RoutineHandle routine;
@@ -219,6 +222,8 @@ private:
     std::vector<ActiveOperation> _activeOperations;  // in order of starting
     std::vector<int32_t> _operationHistory;          // a stack, most recent last
     std::unordered_set<int32_t> _activeAttackers;
+    // The enabled marks showing this tile's owner (linked through the marks), told of a capture.
+    FactionMarkLabel* _firstMark = nullptr;
 };
 
 }  // namespace zarvel

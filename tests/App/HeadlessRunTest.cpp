@@ -126,100 +126,108 @@ TEST(HeadlessRun, FailuresExitNonZeroWithOneMessage) {
     }
 }
 
-TEST(CheckAssets, ShippedAssetsAreCleanAndABrokenCopySaysWhereWithExitOne) {
+namespace {
+// A copy of the shipped assets for a check to break; each case has its own, so they run side
+// by side.
+struct BrokenAssets {
+    TempDir dir;
+    fs::path assets = dir.path / "assets";
+    BrokenAssets() { fs::copy(ZARVEL_ASSETS_DIR, assets, fs::copy_options::recursive); }
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(assets / name) << text;
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(assets / name);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    RunResult Check() const { return Zarvel("--check-assets --assets-dir " + assets.string()); }
+    // A clamped value is a warning only.
+    void ClampAValue() const {
+        Write("Resources/Factions/Ally.json",
+              R"({"type": "FactionConfig", "fields": {"attackRatio": 7}})");
+    }
+};
+}  // namespace
+
+TEST(CheckAssets, ShippedAssetsAreClean) {
     RunResult shipped = Zarvel("--check-assets");
     EXPECT_EQ(shipped.exitCode, 0) << shipped.output;
     EXPECT_NE(shipped.output.find(": 0 errors, 0 warnings"), std::string::npos) << shipped.output;
+}
 
-    TempDir dir;
-    const fs::path assets = dir.path / "assets";
-    fs::copy(ZARVEL_ASSETS_DIR, assets, fs::copy_options::recursive);
-    auto write = [&](const std::string& name, const std::string& text) {
-        std::ofstream(assets / name) << text;
-    };
-    // A clamped value is a warning only: the exit code stays 0.
-    write("Resources/Factions/Ally.json",
-          R"({"type": "FactionConfig", "fields": {"attackRatio": 7}})");
-    RunResult warned = Zarvel("--check-assets --assets-dir " + assets.string());
+TEST(CheckAssets, AClampedValueIsAWarningAndTheExitCodeStaysZero) {
+    BrokenAssets b;
+    b.ClampAValue();
+    RunResult warned = b.Check();
     EXPECT_EQ(warned.exitCode, 0) << warned.output;
     EXPECT_NE(warned.output.find("warning: Factions/Ally.json: fields.attackRatio: value 7 is "
                                  "above its maximum 2; using 2\n"),
               std::string::npos)
         << warned.output;
+}
 
-    // A condition without a description is a warning naming it.
-    {
-        const fs::path file = assets / "Scenes/Zarvel_04.scene.json";
-        std::ifstream in(file);
-        const std::string level((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-        const std::string words = R"(, "description": "坚守 160 秒")";
-        ASSERT_NE(level.find(words), std::string::npos);
-        std::string bare = level;
-        bare.erase(bare.find(words), words.size());
-        write("Scenes/Zarvel_04.scene.json", bare);
-        RunResult undescribed = Zarvel("--check-assets --assets-dir " + assets.string());
-        EXPECT_EQ(undescribed.exitCode, 0) << undescribed.output;
-        EXPECT_NE(undescribed.output.find("warning: Zarvel_04.scene.json: 胜利条件 '坚守' 第 1 条 "
-                                          "(SurvivalTime): no description"),
-                  std::string::npos)
-            << undescribed.output;
-        write("Scenes/Zarvel_04.scene.json", level);
-    }
+// A condition without a description, and a level without a display name (said once, for the
+// menu's level list), are warnings naming them.
+TEST(CheckAssets, MissingWordsAreWarningsNamingThePlace) {
+    BrokenAssets b;
+    const std::string level = b.Read("Scenes/Zarvel_04.scene.json");
+    const std::string words = R"(, "description": "坚守 160 秒")";
+    ASSERT_NE(level.find(words), std::string::npos);
+    std::string bare = level;
+    bare.erase(bare.find(words), words.size());
+    b.Write("Scenes/Zarvel_04.scene.json", bare);
+    const std::string systems = b.Read("Prefabs/GameSystems.prefab.json");
+    const std::string name = R"(, "绝境"])";
+    ASSERT_NE(systems.find(name), std::string::npos);
+    std::string unnamed = systems;
+    unnamed.replace(unnamed.find(name), name.size(), "]");
+    b.Write("Prefabs/GameSystems.prefab.json", unnamed);
+    RunResult r = b.Check();
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("warning: Zarvel_04.scene.json: 胜利条件 '坚守' 第 1 条 "
+                            "(SurvivalTime): no description"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("warning: MainMenu.scene.json: LevelManager: level 'Zarvel_12' has "
+                            "no display name in levelNames[11]; the level select shows its "
+                            "scene name\n"),
+              std::string::npos)
+        << r.output;
+}
 
-    // A level without a display name is a warning, said once for the menu's level list.
-    {
-        const fs::path file = assets / "Prefabs/GameSystems.prefab.json";
-        std::ifstream in(file);
-        const std::string systems((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-        const std::string name = R"(, "绝境"])";
-        ASSERT_NE(systems.find(name), std::string::npos);
-        std::string unnamed = systems;
-        unnamed.replace(unnamed.find(name), name.size(), "]");
-        write("Prefabs/GameSystems.prefab.json", unnamed);
-        RunResult r = Zarvel("--check-assets --assets-dir " + assets.string());
-        EXPECT_EQ(r.exitCode, 0) << r.output;
-        EXPECT_NE(r.output.find("warning: MainMenu.scene.json: LevelManager: level 'Zarvel_12' has "
-                                "no display name in levelNames[11]; the level select shows its "
-                                "scene name\n"),
-                  std::string::npos)
-            << r.output;
-        write("Prefabs/GameSystems.prefab.json", systems);
-    }
+// A level scene that loads but cannot be played: the input looks at the wrong layer.
+TEST(CheckAssets, AnUnplayableLevelIsAnErrorAndTheGameRefusesIt) {
+    BrokenAssets b;
+    const std::string level = b.Read("Scenes/Zarvel_01.scene.json");
+    const std::string layer = R"("hexTileLayer": "HexTile")";
+    ASSERT_NE(level.find(layer), std::string::npos);
+    std::string wrong = level;
+    wrong.replace(wrong.find(layer), layer.size(), R"("hexTileLayer": "Default")");
+    b.Write("Scenes/Zarvel_01.scene.json", wrong);
+    RunResult unplayable = b.Check();
+    EXPECT_EQ(unplayable.exitCode, 1) << unplayable.output;
+    EXPECT_NE(unplayable.output.find("error: Zarvel_01.scene.json: object 'Input': field "
+                                     "'hexTileLayer': must be the tile layer \"HexTile\"\n"),
+              std::string::npos)
+        << unplayable.output;
+    // The game refuses it too, with the check's message, rather than run it.
+    RunResult refused = Zarvel("--headless --scene Zarvel_01 --seconds 1 --assets-dir " +
+                               b.assets.string() + " --data-dir " + (b.dir.path / "d").string());
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
+    EXPECT_NE(refused.output.find("Scene 'Zarvel_01' was not loaded: Zarvel_01.scene.json: "
+                                  "object 'Input': field 'hexTileLayer': must be the tile "
+                                  "layer \"HexTile\""),
+              std::string::npos)
+        << refused.output;
+}
 
-    // A level scene that loads but cannot be played: the input looks at the wrong layer.
-    {
-        const fs::path file = assets / "Scenes/Zarvel_01.scene.json";
-        std::ifstream in(file);
-        const std::string level((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-        const std::string layer = R"("hexTileLayer": "HexTile")";
-        ASSERT_NE(level.find(layer), std::string::npos);
-        std::string wrong = level;
-        wrong.replace(wrong.find(layer), layer.size(), R"("hexTileLayer": "Default")");
-        write("Scenes/Zarvel_01.scene.json", wrong);
-        RunResult unplayable = Zarvel("--check-assets --assets-dir " + assets.string());
-        EXPECT_EQ(unplayable.exitCode, 1) << unplayable.output;
-        EXPECT_NE(unplayable.output.find("error: Zarvel_01.scene.json: object 'Input': field "
-                                         "'hexTileLayer': must be the tile layer \"HexTile\"\n"),
-                  std::string::npos)
-            << unplayable.output;
-        // The game refuses it too, with the check's message, rather than run it.
-        RunResult refused = Zarvel("--headless --scene Zarvel_01 --seconds 1 --assets-dir " +
-                                   assets.string() + " --data-dir " + (dir.path / "d").string());
-        EXPECT_EQ(refused.exitCode, 1) << refused.output;
-        EXPECT_NE(refused.output.find("Scene 'Zarvel_01' was not loaded: Zarvel_01.scene.json: "
-                                      "object 'Input': field 'hexTileLayer': must be the tile "
-                                      "layer \"HexTile\""),
-                  std::string::npos)
-            << refused.output;
-        write("Scenes/Zarvel_01.scene.json", level);
-    }
-
-    // A directory without data files is not an assets directory, whatever it holds: without the
-    // folders it is not taken at all, and with them empty the check has nothing to pass.
-    for (const std::string& wrong : {(dir.path / "empty").string(), (assets / "Icons").string()}) {
+// A directory without data files is not an assets directory, whatever it holds: without the
+// folders it is not taken at all, and with them empty the check has nothing to pass.
+TEST(CheckAssets, ADirectoryWithoutDataFilesIsNotAnAssetsDirectory) {
+    TempDir dir;
+    const fs::path icons = dir.path / "Icons";
+    fs::copy(ZARVEL_ASSETS_DIR "/Icons", icons, fs::copy_options::recursive);
+    for (const std::string& wrong : {(dir.path / "empty").string(), icons.string()}) {
         fs::create_directories(wrong);
         RunResult none = Zarvel("--check-assets --assets-dir " + wrong);
         EXPECT_EQ(none.exitCode, 1) << none.output;
@@ -236,20 +244,26 @@ TEST(CheckAssets, ShippedAssetsAreCleanAndABrokenCopySaysWhereWithExitOne) {
     EXPECT_NE(none.output.find("error: \"" + hollow.string() + "\" holds no data files"),
               std::string::npos)
         << none.output;
+}
 
-    // A faction file no scene uses, the tile prefab, a directory named like an asset and a sound
-    // file an asset names: every problem is printed, once, with its file and place.
-    write("Resources/Factions/Unused.json",
-          R"({"type": "FactionConfig", "fields": {"growthMultiplier": 1e400}})");
-    write("Prefabs/HexTile.prefab.json", R"({"root": {"name": "HexTile", "lyer": "HexTile"}})");
-    write("Resources/Factions/Twice.json",
-          "{\"type\": \"FactionConfig\",\n \"fields\": {},\n \"type\": \"FactionConfig\"}");
-    write("Sounds/pause.wav", "RIFF....WAVEnot a format chunk");
-    fs::create_directories(assets / "Resources/Factions/Folder.json");
-    fs::create_directories(assets / "Resources/Sounds");
-    write("Resources/Sounds/Click.json",
-          R"({"type": "AudioClip", "fields": {"file": "Sounds/click.wav"}})");
-    RunResult broken = Zarvel("--check-assets --assets-dir " + assets.string());
+// A faction file no scene uses, the tile prefab, a directory named like an asset and a sound
+// file an asset names: every problem is printed, once, with its file and place, and the exit
+// code is 1.
+TEST(CheckAssets, ABrokenCopySaysWhereWithExitOne) {
+    BrokenAssets b;
+    b.ClampAValue();
+    b.Write("Resources/Factions/Unused.json",
+            R"({"type": "FactionConfig", "fields": {"growthMultiplier": 1e400}})");
+    b.Write("Prefabs/HexTile.prefab.json", R"({"root": {"name": "HexTile", "lyer": "HexTile"}})");
+    b.Write("Resources/Factions/Twice.json",
+            "{\"type\": \"FactionConfig\",\n \"fields\": {},\n \"type\": \"FactionConfig\"}");
+    b.Write("Sounds/pause.wav", "RIFF....WAVEnot a format chunk");
+    fs::create_directories(b.assets / "Resources/Factions/Folder.json");
+    fs::create_directories(b.assets / "Resources/Sounds");
+    b.Write("Resources/Sounds/Click.json",
+            R"({"type": "AudioClip", "fields": {"file": "Sounds/click.wav"}})");
+    RunResult broken = b.Check();
+    const fs::path& assets = b.assets;
     EXPECT_EQ(broken.exitCode, 1) << broken.output;
     for (const std::string& line : std::vector<std::string>{
              "error: Factions/Unused.json: invalid JSON at line 1, column 62: number 1e400 is out "
