@@ -52,11 +52,34 @@ public:
     void Report() const;
 };
 
+// The ways a result of kind R fails, shared by every Result.
+template <typename R>
+class FailureMakers : public Problems {
+public:
+    static R Failure(std::string message) {
+        return Failure(DataProblem{{}, {}, std::move(message)});
+    }
+    static R Failure(std::string file, std::string path, std::string message) {
+        return Failure(DataProblem{std::move(file), std::move(path), std::move(message)});
+    }
+    static R Failure(DataProblem problem) {
+        R r;
+        r.AddError(std::move(problem));
+        return r;
+    }
+    // Another operation's failure, passed on with its warnings.
+    static R Failure(const Problems& failed) {
+        R r;
+        r.Append(failed);
+        return r;
+    }
+};
+
 // The outcome of a fallible operation: a value, or the problems that kept it from being made
 // (and warnings beside either). A result is made with Success or Failure and tested with
 // Succeeded, Failed or as a bool; the value is there only when it succeeded.
 template <typename T>
-class [[nodiscard]] Result : public Problems {
+class [[nodiscard]] Result : public FailureMakers<Result<T>> {
 public:
     static Result Success(T value) {
         Result r;
@@ -69,30 +92,16 @@ public:
         r.warnings = found.warnings;
         return r;
     }
-    static Result Failure(std::string message) {
-        return Failure(DataProblem{{}, {}, std::move(message)});
-    }
-    static Result Failure(std::string file, std::string path, std::string message) {
-        return Failure(DataProblem{std::move(file), std::move(path), std::move(message)});
-    }
-    static Result Failure(DataProblem problem) {
-        Result r;
-        r.AddError(std::move(problem));
-        return r;
-    }
-    // Another operation's failure, passed on with its warnings.
-    static Result Failure(const Problems& failed) {
-        Result r;
-        r.Append(failed);
-        return r;
-    }
+    using FailureMakers<Result<T>>::Failure;
 
     // The value; only for a result that succeeded.
     T& Value() & { return *_value; }
     const T& Value() const& { return *_value; }
     T&& Value() && { return std::move(*_value); }
     // The value, or fallback when it failed.
-    T ValueOr(T fallback) const& { return _value && Succeeded() ? *_value : std::move(fallback); }
+    T ValueOr(T fallback) const& {
+        return _value && this->Succeeded() ? *_value : std::move(fallback);
+    }
 
 private:
     std::optional<T> _value;
@@ -100,7 +109,7 @@ private:
 
 // An operation with no value: it succeeded or it has problems.
 template <>
-class Result<void> : public Problems {
+class Result<void> : public FailureMakers<Result<void>> {
 public:
     static Result Success() { return {}; }
     static Result Success(const Problems& found) {
@@ -108,22 +117,7 @@ public:
         r.warnings = found.warnings;
         return r;
     }
-    static Result Failure(std::string message) {
-        return Failure(DataProblem{{}, {}, std::move(message)});
-    }
-    static Result Failure(std::string file, std::string path, std::string message) {
-        return Failure(DataProblem{std::move(file), std::move(path), std::move(message)});
-    }
-    static Result Failure(DataProblem problem) {
-        Result r;
-        r.AddError(std::move(problem));
-        return r;
-    }
-    static Result Failure(const Problems& failed) {
-        Result r;
-        r.Append(failed);
-        return r;
-    }
+    using FailureMakers<Result<void>>::Failure;
     // Any result as one without its value: its problems alone.
     template <typename T>
     static Result Of(const Result<T>& other) {

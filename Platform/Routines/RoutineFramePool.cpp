@@ -2,15 +2,7 @@
 
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define ZARVEL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define ZARVEL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define ZARVEL_POISON(p, n) ((void)(p), (void)(n))
-#define ZARVEL_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
-
+#include "Platform/Core/AsanPoison.h"
 #include "Platform/Core/Engine.h"
 
 namespace zarvel {
