@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ReadFile.h"
 #include "tests/support/RunZarvel.h"
 
 namespace zarvel {
@@ -136,9 +137,12 @@ struct BrokenAssets {
     void Write(const std::string& name, const std::string& text) const {
         std::ofstream(assets / name) << text;
     }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(assets / name);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The first `from` of a shipped file becomes `to`; a shipped file without it fails the test.
+    void Replace(const std::string& name, const std::string& from, const std::string& to) const {
+        std::string text = ReadFile(assets / name);
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << name << " no longer holds " << from;
+        Write(name, text.replace(at, from.size(), to));
     }
     RunResult Check() const { return Zarvel("--check-assets --assets-dir " + assets.string()); }
     // A clamped value is a warning only.
@@ -170,18 +174,9 @@ TEST(CheckAssets, AClampedValueIsAWarningAndTheExitCodeStaysZero) {
 // menu's level list), are warnings naming them.
 TEST(CheckAssets, MissingWordsAreWarningsNamingThePlace) {
     BrokenAssets b;
-    const std::string level = b.Read("Scenes/Zarvel_04.scene.json");
-    const std::string words = R"(, "description": "坚守 160 秒")";
-    ASSERT_NE(level.find(words), std::string::npos);
-    std::string bare = level;
-    bare.erase(bare.find(words), words.size());
-    b.Write("Scenes/Zarvel_04.scene.json", bare);
-    const std::string systems = b.Read("Prefabs/GameSystems.prefab.json");
-    const std::string name = R"(, "绝境"])";
-    ASSERT_NE(systems.find(name), std::string::npos);
-    std::string unnamed = systems;
-    unnamed.replace(unnamed.find(name), name.size(), "]");
-    b.Write("Prefabs/GameSystems.prefab.json", unnamed);
+    ASSERT_NO_FATAL_FAILURE(
+        b.Replace("Scenes/Zarvel_04.scene.json", R"(, "description": "坚守 160 秒")", ""));
+    ASSERT_NO_FATAL_FAILURE(b.Replace("Prefabs/GameSystems.prefab.json", R"(, "绝境"])", "]"));
     RunResult r = b.Check();
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("warning: Zarvel_04.scene.json: 胜利条件 '坚守' 第 1 条 "
@@ -198,12 +193,8 @@ TEST(CheckAssets, MissingWordsAreWarningsNamingThePlace) {
 // A level scene that loads but cannot be played: the input looks at the wrong layer.
 TEST(CheckAssets, AnUnplayableLevelIsAnErrorAndTheGameRefusesIt) {
     BrokenAssets b;
-    const std::string level = b.Read("Scenes/Zarvel_01.scene.json");
-    const std::string layer = R"("hexTileLayer": "HexTile")";
-    ASSERT_NE(level.find(layer), std::string::npos);
-    std::string wrong = level;
-    wrong.replace(wrong.find(layer), layer.size(), R"("hexTileLayer": "Default")");
-    b.Write("Scenes/Zarvel_01.scene.json", wrong);
+    ASSERT_NO_FATAL_FAILURE(b.Replace("Scenes/Zarvel_01.scene.json", R"("hexTileLayer": "HexTile")",
+                                      R"("hexTileLayer": "Default")"));
     RunResult unplayable = b.Check();
     EXPECT_EQ(unplayable.exitCode, 1) << unplayable.output;
     EXPECT_NE(unplayable.output.find("error: Zarvel_01.scene.json: object 'Input': field "
@@ -286,15 +277,13 @@ TEST(CheckAssets, ABrokenCopySaysWhereWithExitOne) {
 
 // The level list's settings: a save name that is a path and scenes that are not there.
 TEST(CheckAssets, TheLevelListAndTheSaveNameMustStayInTheirPlaces) {
-    TempDir dir;
-    const fs::path assets = dir.path / "assets";
-    fs::copy(ZARVEL_ASSETS_DIR, assets, fs::copy_options::recursive);
-    std::ofstream(assets / "Prefabs/GameSystems.prefab.json") << R"({"root": {"children": [
+    BrokenAssets b;
+    b.Write("Prefabs/GameSystems.prefab.json", R"({"root": {"children": [
       {"components": [{"type": "SaveSystem"}]},
       {"components": [{"type": "LevelManager", "fields": {"menuSceneName": "Menu",
          "levelScenes": ["Zarvel_01", "Zarvel_99"], "saveFileName": "../../../tmp/x/escaped"}}]}
-    ]}})";
-    RunResult r = Zarvel("--check-assets --assets-dir " + assets.string());
+    ]}})");
+    RunResult r = b.Check();
     EXPECT_EQ(r.exitCode, 1) << r.output;
     const std::string at = "error: GameSystems.prefab.json: root.children[1].components[0].fields.";
     for (const std::string& line : {
