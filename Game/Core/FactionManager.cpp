@@ -1,5 +1,6 @@
 #include "Game/Core/FactionManager.h"
 
+#include "Game/Core/HexTile.h"
 #include "Platform/Assets/Resources.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
@@ -61,7 +62,7 @@ void FactionManager::PreloadCriticalResources() {
     _settingsCache.clear();
     _cacheIDs.clear();
     _cacheIndex.clear();
-    ++_relationVersion;
+    BumpRelationVersion();
     for (FactionConfig* config : Resources::LoadAll<FactionConfig>("Factions"))
         CacheFactionConfig(config);
     EnsureDefaultConfig();
@@ -74,7 +75,7 @@ void FactionManager::CacheFactionConfig(FactionConfig* config) {
     entry.settings.faction = config;
     AddCacheIndex(config->GetInstanceID());
     _settingsCache.push_back(std::move(entry));
-    ++_relationVersion;
+    BumpRelationVersion();
     Log(LogLevel::Verbose, "资源", [&] { return "预加载阵营: " + config->GetName(); });
 }
 
@@ -138,7 +139,7 @@ void FactionManager::AddCacheIndex(int32_t factionID) {
 
 void FactionManager::UpdateCachedSettings(FactionConfig* faction,
                                           const DiplomaticSettings& settings) {
-    ++_relationVersion;
+    BumpRelationVersion();
     const size_t index = FindCacheIndex(faction->GetInstanceID());
     if (index != NOT_CACHED) {
         _settingsCache[index].settings = settings;
@@ -148,10 +149,15 @@ void FactionManager::UpdateCachedSettings(FactionConfig* faction,
     _settingsCache.push_back({Ref<FactionConfig>(faction), settings});
 }
 
+void FactionManager::BumpRelationVersion() {
+    ++_relationVersion;
+    HexTile::RelationsChanged();
+}
+
 void FactionManager::ConfigurationChanged(const FactionRelationshipConfig* config, bool rule) {
     _versionConfig = config;
     _versionRule = rule;
-    ++_relationVersion;
+    BumpRelationVersion();
 }
 
 void FactionManager::LogSystemStatus() {

@@ -72,6 +72,8 @@ private:
     size_t FindCacheIndex(int32_t factionID) const;
     void AddCacheIndex(int32_t factionID);
     void LogSystemStatus();
+    // Every change of the version tells the tiles that keep answers by it.
+    void BumpRelationVersion();
     void ConfigurationChanged(const FactionRelationshipConfig* config, bool rule);
 
     // The message is built only when the level passes the filter.

@@ -1,6 +1,7 @@
 #include "Game/Core/HexTile.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -33,16 +34,83 @@ struct HexTile::TileRegistry {
     std::vector<int32_t> orderedIDs;  // the instance ID of each entry, kept for the gaps too
     size_t live = 0;                  // entries of ordered that are not null
     std::vector<HexTile*> counting;   // null where a count ended meanwhile
+    Engine* engine;
     RoutineScheduler* scheduler;
     // Counts the changes that may make a damage record invalid: a tile changed owner or left.
     uint64_t tileVersion = 1;
+    // Tiles out of the Update pass while their records stay valid (null where one woke
+    // meanwhile), and what the faction manager's answers depended on at the last look.
+    std::vector<HexTile*> recordSleepers;
+    size_t recordSleeperCount = 0;
+    struct PurgeKey {
+        int32_t managerID = 0;
+        bool quiet = false;
+        uint64_t relationVersion = 0;
+        bool operator==(const PurgeKey&) const = default;
+    };
+    PurgeKey purgeKey;
 
-    TileRegistry() : scheduler(&Engine::Current().Routines()) {
+    TileRegistry() : engine(&Engine::Current()), scheduler(&engine->Routines()) {
         scheduler->AddFramePass(&TileRegistry::StepCounts, this);
+        engine->AddUpdatePrologue(&TileRegistry::PollRelations, this);
     }
-    ~TileRegistry() { scheduler->RemoveFramePass(this); }
+    ~TileRegistry() {
+        scheduler->RemoveFramePass(this);
+        engine->RemoveUpdatePrologue(this);
+    }
     TileRegistry(const TileRegistry&) = delete;
     TileRegistry& operator=(const TileRegistry&) = delete;
+
+    void BumpTileVersion() {
+        ++tileVersion;
+        WakeRecordSleepers();
+    }
+    void AddRecordSleeper(HexTile* tile) {
+        // Individual wakes leave gaps; close them before they are most of the list.
+        if (recordSleepers.size() > 2 * recordSleeperCount + 64) {
+            size_t kept = 0;
+            for (HexTile* t : recordSleepers)
+                if (t) {
+                    t->_sleepSlot = static_cast<int32_t>(kept);
+                    recordSleepers[kept++] = t;
+                }
+            recordSleepers.resize(kept);
+        }
+        tile->_sleepSlot = static_cast<int32_t>(recordSleepers.size());
+        recordSleepers.push_back(tile);
+        ++recordSleeperCount;
+    }
+    void RemoveRecordSleeper(HexTile* tile) {
+        if (tile->_sleepSlot < 0) return;
+        recordSleepers[static_cast<size_t>(tile->_sleepSlot)] = nullptr;
+        tile->_sleepSlot = -1;
+        --recordSleeperCount;
+    }
+    void WakeRecordSleepers() {
+        // Moved out first: a tile woken here may sleep again before the walk ends.
+        std::vector<HexTile*> sleepers;
+        sleepers.swap(recordSleepers);
+        recordSleeperCount = 0;
+        for (HexTile* tile : sleepers)
+            if (tile) {
+                tile->_sleepSlot = -1;
+                tile->WakeUpdate();
+            }
+        sleepers.clear();
+        if (recordSleepers.empty()) recordSleepers.swap(sleepers);  // keeps the capacity
+    }
+    // Before every Update pass: the manager, its log level and its relationship configuration
+    // are fields anyone may set between frames, so they are looked at, not told.
+    static void PollRelations(void* self) {
+        auto& registry = *static_cast<TileRegistry*>(self);
+        PurgeKey now;
+        if (FactionManager* manager = FactionManager::Instance.Get())
+            now = {manager->GetInstanceID(), manager->AnswersAreQuiet(),
+                   manager->RelationVersion()};
+        if (now == registry.purgeKey) return;
+        registry.purgeKey = now;
+        registry.WakeRecordSleepers();
+    }
 
     void Add(int32_t id, HexTile* tile) {
         AddInOrder(id, tile);
@@ -59,7 +127,7 @@ struct HexTile::TileRegistry {
             if (entry != tile) continue;
             entry = nullptr;
             --live;
-            ++tileVersion;
+            BumpTileVersion();
             if (id > 0 && static_cast<size_t>(id) < byID.size())
                 byID[static_cast<size_t>(id)] = nullptr;
             if (2 * live < ordered.size()) CloseGaps();
@@ -137,6 +205,12 @@ HexTile::TileRegistry& Registry() {
 const HexTile::TileRegistry* ExistingRegistry() {
     Engine* engine = Engine::TryCurrent();
     return engine ? engine->FindService<HexTile::TileRegistry>() : nullptr;
+}
+
+bool SameBits(const Vector3& a, const Vector3& b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
 }
 
 // Without a faction manager nobody is allied and nobody may attack.
@@ -234,12 +308,14 @@ void HexTile::Awake() {
 }
 
 void HexTile::OnEnable() {
+    WakeUpdate();
     _count.watchObject = false;
     _registry = &Registry();
     _registry->Add(GetInstanceID(), this);
 }
 
 void HexTile::OnDisable() {
+    WakeUpdate();
     Registry().Remove(GetInstanceID(), this);
     // Deactivation stops the tile's routines for good, and its label count with them, after
     // the step this frame may already have given it. Disabled, the tile's count goes on, and
@@ -264,7 +340,7 @@ void HexTile::Start() {
 }
 
 void HexTile::Update() {
-    UpdateSelectionAnimation();
+    const bool scaleAtRest = UpdateSelectionAnimation();
     // The purge of damage records runs one frame after it was asked for. A flag instead of a
     // routine per frame keeps tiles without records free of any per-frame cost.
     const int64_t frame = _registry->scheduler->Frame();
@@ -273,9 +349,37 @@ void HexTile::Update() {
         CleanupInvalidDamageAccumulators();
     }
     if (!_damageAccumulator.empty()) _purgeRequestedFrame = frame;
+    if (scaleAtRest) SleepIfIdle();
+}
+
+void HexTile::SleepIfIdle() {
+    if (_damageAccumulator.empty()) {
+        // What the next Update would do with a request left over: purge no record.
+        _purgeRequestedFrame = NO_PURGE;
+    } else {
+        // The next purges would skip, until one of the changes the registry wakes it for.
+        if (!PurgeWouldKeepAll()) return;
+        _registry->AddRecordSleeper(this);
+    }
+    _updateAsleep = true;
+    _registry->engine->SleepUpdates(this);
+}
+
+void HexTile::WakeUpdate() {
+    if (!_updateAsleep) return;
+    _updateAsleep = false;
+    _registry->RemoveRecordSleeper(this);
+    _registry->engine->WakeUpdates(this);
+}
+
+void HexTile::RelationsChanged() {
+    if (Engine* engine = Engine::TryCurrent())
+        if (TileRegistry* registry = engine->FindService<TileRegistry>())
+            registry->WakeRecordSleepers();
 }
 
 HexTile::~HexTile() {
+    WakeUpdate();
     StopCount();
 }
 
@@ -304,6 +408,7 @@ void HexTile::InitializeMaterial() {
 // ---- Display ------------------------------------------------------------------------------
 
 void HexTile::SetSelected(bool selected) {
+    WakeUpdate();
     _isSelected = selected;
     UpdateFactionColor();
 }
@@ -320,11 +425,14 @@ void HexTile::UpdateFactionColor() {
     renderer->SetPropertyBlock(*_propBlock);
 }
 
-void HexTile::UpdateSelectionAnimation() {
+bool HexTile::UpdateSelectionAnimation() {
     GameObject* go = gameObject();
     const Vector3 target = _originalScale * (_isSelected ? selectionScale : 1.0f);
     const float t = std::clamp(Time::deltaTime() * scaleSpeed, 0.0f, 1.0f);
-    go->localScale = Vector3::Lerp(go->localScale, target, t);
+    const Vector3 before = go->localScale;
+    go->localScale = Vector3::Lerp(before, target, t);
+    // Equal to the bit (not -0 against 0, not infinite), the lerp of a scale to itself keeps it.
+    return !_isSelected && SameBits(before, target) && SameBits(go->localScale, before);
 }
 
 void HexTile::UpdateTroopsDisplay() {
@@ -489,7 +597,7 @@ void HexTile::SetFactionDirect(FactionConfig* newFaction) {
         _damageAccumulator.clear();
     }
     factionConfig = newFaction;
-    ++Registry().tileVersion;
+    Registry().BumpTileVersion();
     FactionMarkLabel::OwnerChanged(*this);
     UpdateFactionColor();
     if (_growthRoutine) {
@@ -711,6 +819,8 @@ void HexTile::ProcessAttack(int rawDamage, HexTile* attacker) {
     }
     if (damage > 0) ApplyDamageWithValidation(damage, attacker);  // may clear every record
     _purgeRequestedFrame = Time::frameCount();
+    // A tile asleep without records has no purge memo to trust yet.
+    if (_sleepSlot < 0) WakeUpdate();
 }
 
 bool HexTile::ValidateAttacker(const HexTile* attacker) {
@@ -757,7 +867,7 @@ void HexTile::ChangeFaction(const HexTile& newOwner) {
         const float size = mesh ? mesh->size * std::fabs(gameObject()->localScale.x) : 50.0f;
         paths->FlashCapture(gameObject()->GetPosition(), size, Faction()->DisplayColor());
     }
-    ++Registry().tileVersion;
+    Registry().BumpTileVersion();
     FactionMarkLabel::OwnerChanged(*this);
     const int bonus = ClampToCap(SaturateToInt(std::abs(int64_t{old}) + _factionChangeBonus));
     ModifyTroops(bonus, true);

@@ -126,6 +126,9 @@ public:
     struct TileRegistry;
     // Paints the tile again in the current palette (after the player switched it).
     void RefreshPalette() { UpdateFactionColor(); }
+    // The faction manager's answers may have changed: tiles that sleep on their damage records
+    // look at them again.
+    static void RelationsChanged();
 
 private:
     friend class FactionMarkLabel;
@@ -148,7 +151,13 @@ private:
     void CatchUpCount();
     void StopCount();
     void UpdateTroopsDisplay();
-    void UpdateSelectionAnimation();
+    // True when the tile is unselected and its scale at rest, which every later step keeps.
+    bool UpdateSelectionAnimation();
+    // A tile at rest, whose damage records (if any) a purge would keep, leaves the Update pass
+    // until something may change that: a selection, an attack on a tile without records, a
+    // tile changing owner or leaving, the relations, or the tile's own disabling.
+    void SleepIfIdle();
+    void WakeUpdate();
     void LogOperation(const std::string& message) const;
 
     Routine OperationProcess(int32_t targetID, OperationType type);
@@ -204,6 +213,8 @@ private:
     int _displayedTroops = 0;
     LabelCount _count;
     bool _isSelected = false;
+    bool _updateAsleep = false;
+    int32_t _sleepSlot = -1;  // in the registry's list of tiles asleep on their records
     Vector3 _originalScale = Vector3::One();
     // Frame in which a purge of damage records was asked for; it runs one frame later. Frame 0
     // (before the first step) is a real frame, so "none" needs its own value.

@@ -49,6 +49,7 @@ Engine::~Engine() {
     _objects.clear();
     _components.clear();
     _updaters.clear();
+    _updaterAsleep.clear();
     _lateUpdaters.clear();
     for (auto& list : _kinds)
         list.clear();
@@ -109,6 +110,7 @@ void Engine::OnComponentAttached(Component* c) {
     // Listed for both hooks until the first call shows which of them it does not override.
     c->_updateIndex = static_cast<int32_t>(_updaters.size());
     _updaters.push_back(c);
+    _updaterAsleep.push_back(0);
     c->_lateUpdateIndex = static_cast<int32_t>(_lateUpdaters.size());
     _lateUpdaters.push_back(c);
     if (c->_kind != ComponentKind::Other) {
@@ -139,6 +141,7 @@ void Engine::ActivateComponent(Component* c) {
 }
 
 void Engine::DeactivateComponent(Component* c) {
+    WakeUpdates(c);
     if (c->_enableInEffect) {
         c->_enableInEffect = false;
         c->OnDisable();
@@ -241,6 +244,7 @@ void Engine::Unlist(Component* c) {
         index = -1;
     };
     clear(_components, c->_engineIndex);
+    WakeUpdates(c);
     clear(_updaters, c->_updateIndex);
     clear(_lateUpdaters, c->_lateUpdateIndex);
     if (c->_kind != ComponentKind::Other)
@@ -262,7 +266,16 @@ void Engine::Compact() {
         list.resize(w);
     };
     compact(_components, &Component::_engineIndex);
-    compact(_updaters, &Component::_updateIndex);
+    // The sleep flags move with their components.
+    size_t kept = 0;
+    for (size_t i = 0; i < _updaters.size(); ++i)
+        if (Component* c = _updaters[i]) {
+            c->_updateIndex = static_cast<int32_t>(kept);
+            _updaterAsleep[kept] = _updaterAsleep[i];
+            _updaters[kept++] = c;
+        }
+    _updaters.resize(kept);
+    _updaterAsleep.resize(kept);
     compact(_lateUpdaters, &Component::_lateUpdateIndex);
     for (auto& list : _kinds)
         compact(list, &Component::_kindIndex);
@@ -472,11 +485,14 @@ bool IsLive(const Component* c) {
 // null slot, so the pass never skips the component after it.
 void Engine::RunUpdates() {
     ++_passes;
+    for (size_t i = 0; i < _updatePrologues.size(); ++i)
+        _updatePrologues[i].first(_updatePrologues[i].second);
     const size_t count = _updaters.size();
     for (size_t i = 0; i < count; ++i) {
         // Thousands of components in separate allocations: ask for a later one's memory now.
-        if (i + PREFETCH_AHEAD < count)
+        if (i + PREFETCH_AHEAD < count && !_updaterAsleep[i + PREFETCH_AHEAD])
             if (const Component* later = _updaters[i + PREFETCH_AHEAD]) Prefetch(later);
+        if (_updaterAsleep[i]) continue;
         Component* c = _updaters[i];
         // OnEnable in effect implies an object active in the hierarchy: deactivation ends it.
         if (!c || !c->_started || !c->_enableInEffect) continue;
@@ -488,6 +504,26 @@ void Engine::RunUpdates() {
         }
     }
     --_passes;
+}
+
+void Engine::SleepUpdates(Component* c) {
+    const auto index = static_cast<size_t>(c->_updateIndex);
+    if (c->_updateIndex >= 0 && index < _updaters.size() && _updaters[index] == c)
+        _updaterAsleep[index] = 1;
+}
+
+void Engine::WakeUpdates(Component* c) {
+    const auto index = static_cast<size_t>(c->_updateIndex);
+    if (c->_updateIndex >= 0 && index < _updaters.size() && _updaters[index] == c)
+        _updaterAsleep[index] = 0;
+}
+
+void Engine::AddUpdatePrologue(UpdatePrologue prologue, void* context) {
+    _updatePrologues.emplace_back(prologue, context);
+}
+
+void Engine::RemoveUpdatePrologue(void* context) {
+    std::erase_if(_updatePrologues, [&](const auto& entry) { return entry.second == context; });
 }
 
 void Engine::RunLateUpdates() {

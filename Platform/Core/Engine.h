@@ -57,6 +57,18 @@ public:
     int StepsPerFrame() const {
         return _clock.timeScale > 0.0f ? std::max(_clock.gameSpeed, 1) : 1;
     }
+    // A component whose Update has nothing to do until something tells it otherwise can leave
+    // the Update pass and keep its place in it: the pass skips it without reading it, and
+    // WakeUpdates puts it back where it was, so the order of Updates never changes. One woken
+    // during the pass runs in that pass if its place is still to come. Deactivating a component
+    // wakes it. Polled conditions are looked at in an update prologue: each runs at the start
+    // of every Update pass, before any Update.
+    void SleepUpdates(Component* c);
+    void WakeUpdates(Component* c);
+    using UpdatePrologue = void (*)(void* context);
+    void AddUpdatePrologue(UpdatePrologue prologue, void* context);
+    void RemoveUpdatePrologue(void* context);
+
     // Runs the draw hook on its own: the last frame of a run whose last step was not drawn.
     void Draw() {
         if (_draw) _draw();
@@ -217,7 +229,9 @@ private:
     // entry) until Compact closes the gaps.
     std::vector<std::unique_ptr<GameObject>> _objects;  // roots and children
     std::vector<Component*> _components;
-    std::vector<Component*> _updaters;      // those that (may) override Update
+    std::vector<Component*> _updaters;    // those that (may) override Update
+    std::vector<uint8_t> _updaterAsleep;  // beside _updaters: 1 where its Update sleeps
+    std::vector<std::pair<UpdatePrologue, void*>> _updatePrologues;
     std::vector<Component*> _lateUpdaters;  // those that (may) override LateUpdate
     std::array<std::vector<Component*>, static_cast<size_t>(ComponentKind::Count)> _kinds;
     bool _needsCompact = false;

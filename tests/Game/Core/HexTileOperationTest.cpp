@@ -478,6 +478,59 @@ TEST(HexTileDamageRecords, ArePurgedWhenTheRulesChangeAndAskedEachFrameWhileJudg
               1u);
 }
 
+// A tile at rest under attack is left out of the frame's Update pass; whatever may make its
+// records invalid brings it back in time for the purge the next frame runs, as before.
+TEST(HexTileDamageRecords, AreLookedAtInTheFirstFrameAfterAnyChange) {
+    enum class Change { Owner, Rule, LogLevel, AttackerGone };
+    struct Case {
+        const char* name;
+        Change change;
+        int frame;  // the step after the change that logs the purge (or the rule's judgement)
+    };
+    for (const Case& c :
+         {Case{"the attacker's owner", Change::Owner, 1}, Case{"the default rule", Change::Rule, 1},
+          Case{"the manager's log level", Change::LogLevel, 1},
+          Case{"the attacker destroyed", Change::AttackerGone, 2}}) {
+        Battle b;
+        // Peace attacks by the default rule; the player by its declared hostility.
+        const bool owner = c.change == Change::Owner;
+        b.world.Manager({.defaultCanAttackUndeclared = !owner});
+        b.enemy->defenseRatio = 2.0f;
+        auto& attacker = b.Tile(owner ? b.player : b.peace, 30);
+        auto& defender = b.Tile(b.enemy, 40, {.enableOperationLogging = true});
+        b.Begin();
+        attacker.StartOperation(&defender, Op::Attack);
+        b.world.Step();  // 1.5 damage: 1 applied, 0.5 kept
+        attacker.StopOperation(defender.GetInstanceID());
+        b.world.Step(5);
+        const std::string purged = "清除无效攻击者ID：" + std::to_string(attacker.GetInstanceID());
+        const std::string asked = "默认攻击规则: True";
+        const std::string& line = c.change == Change::LogLevel ? asked : purged;
+        const size_t before = b.world.log().Count(line);
+        switch (c.change) {
+            case Change::Owner:
+                attacker.SetFactionDirect(b.peace);
+                break;
+            case Change::Rule:
+                b.world.Relations().defaultCanAttackUndeclared = false;
+                break;
+            case Change::LogLevel:
+                b.world.Manager().runtimeLogLevel = FactionManager::LogLevel::Verbose;
+                break;
+            case Change::AttackerGone:
+                Object::Destroy(attacker.gameObject());
+                break;
+        }
+        int frame = 0;
+        for (int step = 1; step <= 4 && !frame; ++step) {
+            b.world.Step();
+            if (b.world.log().Count(line) > before) frame = step;
+        }
+        EXPECT_EQ(frame, c.frame) << c.name;
+        EXPECT_TRUE(defender.IsUnderAttack()) << c.name;
+    }
+}
+
 TEST(HexTileDamageRecords, RecordOfADestroyedAttackerIsPurgedAndUnderAttackStays) {
     Battle b;
     b.enemy->defenseRatio = 2.0f;

@@ -276,6 +276,7 @@ TEST(HexTileLook, ColourFollowsOwnerAndSelectionAndScaleAnimates) {
     grey.SetSelected(true);
     EXPECT_EQ(DrawnColor(grey), Color::White());
 
+    world.Step(3);  // at rest, out of the Update pass, until the selection
     tile.SetSelected(true);
     EXPECT_EQ(DrawnColor(tile), Color::Green());
     world.AdvanceSeconds(1.0);

@@ -404,4 +404,78 @@ TEST(Engine, StartComesBeforeTheFirstUpdateAndLateUpdate) {
     }
 }
 
+namespace {
+// Leaves the Update pass after its first Update; wakes the components it is given.
+class Sleeper : public Recorder {
+public:
+    std::vector<Component*> wake;
+
+protected:
+    void Update() override {
+        Recorder::Update();
+        for (Component* c : wake)
+            Engine::Current().WakeUpdates(c);
+        wake.clear();
+        if (id != "w") Engine::Current().SleepUpdates(this);
+    }
+};
+}  // namespace
+
+// A sleeping component keeps its place in the Update pass: woken by one before it in the pass,
+// it runs in the same pass; by one after it, in the next; a component destroyed before it, or
+// its own deactivation, does not move or lose it. Prologues run before every Update.
+TEST(Engine, SleepingComponentsKeepTheirPlaceInTheUpdatePass) {
+    TestWorld world;
+    CallLog log;
+    auto make = [&](const char* id) {
+        auto* c = world.Create(id)->AddComponent<Sleeper>();
+        c->id = id;
+        return c;
+    };
+    Sleeper* a = make("a");
+    Sleeper* w = make("w");  // never sleeps
+    Sleeper* b = make("b");
+    Sleeper* gone = make("g");
+    Sleeper* c = make("c");
+    int prologues = 0;
+    world.engine().AddUpdatePrologue(
+        [](void* count) {
+            ++*static_cast<int*>(count);
+            if (g_calls) g_calls->push_back("prologue");
+        },
+        &prologues);
+    world.Step();  // everyone's first Update; all but w fall asleep
+    auto updates = [&] {
+        std::vector<std::string> out;
+        for (const auto& call : log.calls)
+            if (call.ends_with(".Update") || call == "prologue") out.push_back(call);
+        log.calls.clear();
+        return out;
+    };
+    updates();
+    world.Step();
+    EXPECT_EQ(updates(), (std::vector<std::string>{"prologue", "w.Update"}));
+
+    w->wake = {a, b};  // a's place has passed, b's has not
+    world.Step();
+    EXPECT_EQ(updates(), (std::vector<std::string>{"prologue", "w.Update", "b.Update"}));
+    world.Step();
+    EXPECT_EQ(updates(), (std::vector<std::string>{"prologue", "a.Update", "w.Update"}));
+
+    Object::Destroy(gone->gameObject());
+    c->gameObject()->SetActive(false);
+    world.Step();
+    c->gameObject()->SetActive(true);  // deactivation woke it
+    world.Step();
+    EXPECT_EQ(updates(), (std::vector<std::string>{"prologue", "w.Update", "prologue", "w.Update",
+                                                   "c.Update"}));
+    w->wake = {b};
+    world.Step();
+    EXPECT_EQ(updates(), (std::vector<std::string>{"prologue", "w.Update", "b.Update"}));
+    world.engine().RemoveUpdatePrologue(&prologues);
+    world.Step();
+    EXPECT_EQ(updates(), (std::vector<std::string>{"w.Update"}));
+    EXPECT_EQ(prologues, 7);
+}
+
 }  // namespace zarvel
