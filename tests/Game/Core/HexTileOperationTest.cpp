@@ -16,6 +16,14 @@ std::vector<HexTile*> Targets(const HexTile& tile) {
         out.push_back(target);
     return out;
 }
+
+// One packet on a defender whose defence halves it: 1 damage applied, 0.5 kept in its record of
+// the attacker; then the attack stops.
+void LeaveHalfADamage(Battle& b, HexTile& attacker, HexTile& defender) {
+    attacker.StartOperation(&defender, Op::Attack);
+    b.world.Step();
+    attacker.StopOperation(defender.GetInstanceID());
+}
 }  // namespace
 
 TEST(HexTileAttack, StepIsTheRoundedProductWithHalvesToEvenAndLimitedByTroops) {
@@ -435,9 +443,7 @@ TEST(HexTileDamageRecords, AreKeptForValidAttackersAndPurgedOnceInvalid) {
     auto& attacker = b.Tile(b.player, 30);
     auto& defender = b.Tile(b.enemy, 40, {.enableOperationLogging = true});
     b.Begin();
-    attacker.StartOperation(&defender, Op::Attack);
-    b.world.Step();  // 1.5 damage: 1 applied, 0.5 kept
-    attacker.StopOperation(defender.GetInstanceID());
+    LeaveHalfADamage(b, attacker, defender);
     b.world.Step(5);
     EXPECT_FALSE(b.world.log().Contains("清除无效攻击者"));
 
@@ -458,9 +464,7 @@ TEST(HexTileDamageRecords, ArePurgedWhenTheRulesChangeAndAskedEachFrameWhileJudg
     auto& attacker = b.Tile(b.peace, 30);  // attacks by the default rule
     auto& defender = b.Tile(b.enemy, 40, {.enableOperationLogging = true});
     b.Begin();
-    attacker.StartOperation(&defender, Op::Attack);
-    b.world.Step();
-    attacker.StopOperation(defender.GetInstanceID());
+    LeaveHalfADamage(b, attacker, defender);
     b.world.Step(3);
 
     b.world.Manager().runtimeLogLevel = FactionManager::LogLevel::Verbose;
@@ -499,9 +503,7 @@ TEST(HexTileDamageRecords, AreLookedAtInTheFirstFrameAfterAnyChange) {
         auto& attacker = b.Tile(owner ? b.player : b.peace, 30);
         auto& defender = b.Tile(b.enemy, 40, {.enableOperationLogging = true});
         b.Begin();
-        attacker.StartOperation(&defender, Op::Attack);
-        b.world.Step();  // 1.5 damage: 1 applied, 0.5 kept
-        attacker.StopOperation(defender.GetInstanceID());
+        LeaveHalfADamage(b, attacker, defender);
         b.world.Step(5);
         const std::string purged = "清除无效攻击者ID：" + std::to_string(attacker.GetInstanceID());
         const std::string asked = "默认攻击规则: True";
