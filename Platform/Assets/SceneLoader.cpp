@@ -179,7 +179,6 @@ struct Batch {
         // is made exactly as that read made the instance.
         int reads = 0;
         bool copyable = true;
-        int32_t idsPerRead = 0;  // instance IDs the first read took
         std::unique_ptr<PrefabTemplate> copyFrom;
     };
     std::map<std::string, PrefabFile> prefabs;
@@ -603,14 +602,10 @@ private:
             if (_batch.result.Failed()) return nullptr;
         }
         if (copying && file->copyFrom) return file->copyFrom->Copy(parent);
-        Engine& engine = Engine::Current();
-        const int32_t firstID = engine.PeekInstanceID();
         const size_t warnings = _batch.result.warnings.size();
         GameObject* root = ReadInstance(*file, name, parent);
-        if (copying && ++file->reads == 1) {
-            file->idsPerRead = engine.PeekInstanceID() - firstID;
+        if (copying && ++file->reads == 1)
             file->copyable = _batch.result.warnings.size() == warnings;
-        }
         return root;
     }
 
@@ -626,9 +621,10 @@ private:
         return _batch.result.Succeeded() ? root : nullptr;
     }
 
-    // Reads the prefab once more as a root that takes no ID for good. An error (the prefab read
-    // cleanly before, so only a file that changed meanwhile) fails the build as a read would;
-    // a warning, or objects other than the read made, leave the prefab to be read every time.
+    // Reads the prefab once more, as a root whose IDs go back to the scene. An error (the prefab
+    // read cleanly before, so only a file that changed meanwhile) fails the build as that read
+    // would have; a warning, or a read that made anything besides the prefab's objects and
+    // components, leaves the prefab to be read every time.
     void MakeTemplate(Batch::PrefabFile& file, const std::string& name) {
         Engine& engine = Engine::Current();
         const int32_t first = engine.PeekInstanceID();
@@ -640,9 +636,11 @@ private:
         engine.RewindInstanceIDs(first);
         if (!root) return;  // the build fails and takes it away
         _batch.templates.push_back(root);
-        if (_batch.result.warnings.size() == warnings && end - first == file.idsPerRead)
+        if (_batch.result.warnings.size() == warnings)
             file.copyFrom = PrefabTemplate::Of(root, first, end);
-        _batch.result.warnings.resize(warnings);
+        _batch.result.warnings.erase(
+            _batch.result.warnings.begin() + static_cast<std::ptrdiff_t>(warnings),
+            _batch.result.warnings.end());
         if (!file.copyFrom) file.copyable = false;
     }
 
