@@ -2,12 +2,16 @@
 // the same either way: objects, IDs, order, fields, references, hooks and every message.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "Game/GameComponents.h"
 #include "Platform/Assets/AssetServices.h"
 #include "Platform/Assets/SceneLoader.h"
+#include "Platform/Storage/Files.h"
+#include "Platform/Types/PlatformTypes.h"
 #include "tests/Platform/Assets/ProbeTypes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
@@ -134,10 +138,10 @@ std::string Describe(Engine& engine) {
             const TypeRegistry::ComponentType* type = TypeRegistry::FindComponentFor(*c);
             Json& cj = j["components"].emplace_back();
             cj["id"] = c->GetInstanceID();
-            cj["type"] = type->name;
+            cj["type"] = type ? type->name : typeid(*c).name();  // one a hook added
             cj["name"] = c->GetName();
             cj["enabled"] = c->enabled();
-            type->write(*c, cj["fields"], ctx);
+            if (type) type->write(*c, cj["fields"], ctx);
         }
         out += j.dump() + "\n";
     }
@@ -157,7 +161,20 @@ struct Loaded {
     int probeAwakes = 0;
 };
 
-// The scene loaded in a fresh world, with prefab copying on or off.
+template <class R>
+Loaded Outcome(const R& result, Engine& engine) {
+    Loaded l;
+    l.ok = result.Succeeded();
+    for (const auto& e : result.errors)
+        l.errors.push_back(e.Text());
+    for (const auto& w : result.warnings)
+        l.warnings.push_back(w.Text());
+    l.objects = Describe(engine);
+    l.nextID = engine.NextInstanceID();
+    return l;
+}
+
+// The scene loaded in a fresh world of the probe types, with prefab copying on or off.
 Loaded Load(const TempDir& assets, const std::string& scene, bool copying) {
     TestWorld world;
     RegisterProbeTypes();
@@ -167,18 +184,31 @@ Loaded Load(const TempDir& assets, const std::string& scene, bool copying) {
     Counted::reads = 0;
     SceneLoader loader(assets.path());
     loader.SetPrefabCopying(copying);
-    auto result = loader.BuildSceneFromText(scene, "Level1.scene.json");
-    Loaded l;
-    l.ok = result.Succeeded();
-    for (const auto& e : result.errors)
-        l.errors.push_back(e.Text());
-    for (const auto& w : result.warnings)
-        l.warnings.push_back(w.Text());
-    l.objects = Describe(world.engine());
+    Loaded l = Outcome(loader.BuildSceneFromText(scene, "Level1.scene.json"), world.engine());
     l.hooks = CopyProbe::hooks;
     l.reads = Counted::reads;
-    l.nextID = world.engine().NextInstanceID();
     l.probeAwakes = Probe::awakeCalls;
+    UninstallAssetServices(world.engine());
+    return l;
+}
+
+// A scene or prefab file in a fresh world of the game's types and the shipped assets.
+Loaded LoadShipped(const std::string& path, bool prefab, bool copying) {
+    TestWorld world;
+    RegisterPlatformTypes();
+    RegisterGameComponents();
+    InstallAssetServices(world.engine(), ZARVEL_ASSETS_DIR);
+    SceneLoader loader(ZARVEL_ASSETS_DIR);
+    loader.SetPrefabCopying(copying);
+    Loaded l;
+    if (prefab) {
+        auto text = Files::ReadText(path);
+        l = Outcome(loader.BuildPrefabFromText(text.Value(), "fuzz.prefab.json", nullptr),
+                    world.engine());
+    } else {
+        l = Outcome(loader.BuildScene(path), world.engine());
+    }
+    world.engine().ApplicationQuit();
     UninstallAssetServices(world.engine());
     return l;
 }
@@ -264,6 +294,29 @@ TEST(PrefabCopy, APrefabWhoseReadWarnsIsReadForEveryInstance) {
               "Warned.prefab.json: root.components[0].fields.rate: value 9 is above its maximum "
               "5; using 5");
     EXPECT_EQ(copied.objects, read.objects);
+}
+
+// The shipped scenes (every level, the menus) and the fuzz corpus's scenes and prefabs, broken
+// ones included: the same objects, IDs and messages with copies as with every instance read.
+TEST(PrefabCopy, ShippedAndCorpusFilesComeOutTheSameAsRead) {
+    namespace fs = std::filesystem;
+    std::vector<std::pair<fs::path, bool>> files;
+    for (const auto& dir :
+         {fs::path(ZARVEL_ASSETS_DIR) / "Scenes", fs::path(ZARVEL_FUZZ_CORPUS_DIR) / "scene",
+          fs::path(ZARVEL_FUZZ_CORPUS_DIR) / "prefab"})
+        for (const auto& entry : fs::directory_iterator(dir))
+            files.emplace_back(entry.path(), dir.filename() == "prefab");
+    ASSERT_GT(files.size(), 30u);
+    for (const auto& [path, prefab] : files) {
+        SCOPED_TRACE(path.string());
+        const Loaded read = LoadShipped(path.string(), prefab, false);
+        const Loaded copied = LoadShipped(path.string(), prefab, true);
+        EXPECT_EQ(copied.ok, read.ok);
+        EXPECT_EQ(copied.errors, read.errors);
+        EXPECT_EQ(copied.warnings, read.warnings);
+        EXPECT_EQ(copied.nextID, read.nextID);
+        EXPECT_TRUE(copied.objects == read.objects);  // too long to print
+    }
 }
 
 }  // namespace zarvel
