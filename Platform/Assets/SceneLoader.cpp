@@ -57,7 +57,7 @@ class FileReader;
 // they take the instance IDs a read would give them), with the same names, flags, places and
 // field values, and references within the prefab pointing at the copy's own objects. The
 // template itself takes no ID the scene's objects keep: the loader puts the counter back.
-class PrefabTemplate : private FieldRemap {
+class PrefabTemplate final : private FieldRemap {
 public:
     // Null unless the objects that took IDs first to end - 1 are exactly root's tree, one ID
     // each, every component of a registered type: otherwise a copy would not be what a read

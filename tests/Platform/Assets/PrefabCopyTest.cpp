@@ -138,7 +138,8 @@ std::string Describe(Engine& engine) {
             const TypeRegistry::ComponentType* type = TypeRegistry::FindComponentFor(*c);
             Json& cj = j["components"].emplace_back();
             cj["id"] = c->GetInstanceID();
-            cj["type"] = type ? type->name : typeid(*c).name();  // one a hook added
+            const Component& component = *c;
+            cj["type"] = type ? type->name : typeid(component).name();  // one a hook added
             cj["name"] = c->GetName();
             cj["enabled"] = c->enabled();
             if (type) type->write(*c, cj["fields"], ctx);
