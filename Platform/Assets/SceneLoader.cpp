@@ -174,9 +174,9 @@ struct Batch {
         int height = 1;
         // Reads its instances one after another (a prefab never contains itself).
         std::shared_ptr<FileReader> reader;
-        // Its first instance is read; the next ones are copied from a template when the first
-        // read was clean (no warning: a warning is given once per instance) and the template
-        // is made exactly as that read made the instance.
+        // Its first instance is read; the next ones are copies of a template when the first
+        // read was clean (no warning: a warning is given once per instance) and the template's
+        // read made nothing but the prefab's own objects and components.
         int reads = 0;
         bool copyable = true;
         std::unique_ptr<PrefabTemplate> copyFrom;
