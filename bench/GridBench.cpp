@@ -48,8 +48,11 @@ std::unique_ptr<Engine> MakeEngine() {
     return engine;
 }
 
-bool Load(const GridScene& grid) {
-    auto result = SceneLoader(ZARVEL_ASSETS_DIR).BuildSceneFromText(grid.json, "Grid.scene.json");
+// copying false: every tile is read from the prefab's JSON, none copied from its template.
+bool Load(const GridScene& grid, bool copying = true) {
+    SceneLoader loader(ZARVEL_ASSETS_DIR);
+    loader.SetPrefabCopying(copying);
+    auto result = loader.BuildSceneFromText(grid.json, "Grid.scene.json");
     result.Report();
     return result.Succeeded();
 }
@@ -58,12 +61,12 @@ double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void SceneLoad(benchmark::State& state) {
+void SceneLoad(benchmark::State& state, bool copying) {
     const GridScene& grid = Grid(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         auto engine = MakeEngine();
         const auto start = std::chrono::steady_clock::now();
-        if (!Load(grid)) state.SkipWithError("the grid did not load");
+        if (!Load(grid, copying)) state.SkipWithError("the grid did not load");
         state.SetIterationTime(Seconds(start));
         engine.reset();
     }
@@ -161,8 +164,19 @@ void RoutineChurn(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(SceneLoad)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SceneLoad, , true)
+    ->Name("SceneLoad")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// The same load with every tile read from the prefab's JSON, as loads were before the copies.
+BENCHMARK_CAPTURE(SceneLoad, , false)
+    ->Name("SceneLoadReadEvery")
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(SceneUnload)
     ->Arg(1000)
     ->Arg(10000)

@@ -211,6 +211,24 @@ bool CheckKeys(const Json& object, const std::function<bool(const std::string&)>
 template <class T>
 class FieldTable;
 
+// Copying fields from one object onto another of its type (a prefab's instances made from a
+// template): where the original names an object, the copy names that object's counterpart.
+class FieldRemap {
+public:
+    // The counterpart of an original, or the original itself when it has none.
+    virtual Object* Map(Object* original) const = 0;
+
+protected:
+    ~FieldRemap() = default;
+};
+
+// How one field's value is copied: plain values by assignment, scene references remapped,
+// arrays and records element by element.
+template <class V, class = void>
+struct FieldCopy {
+    static void Copy(V& to, const V& from, const FieldRemap&) { to = from; }
+};
+
 template <class R>
 concept DescribedRecord = requires(FieldTable<R>& t) {
     R::Describe(t);
@@ -375,6 +393,28 @@ struct FieldCodec<std::vector<V>> {
     }
 };
 
+template <class U>
+struct FieldCopy<Ref<U>> {
+    static void Copy(Ref<U>& to, const Ref<U>& from, const FieldRemap& remap) {
+        U* target = from.Get();
+        if constexpr (IsSceneType<U>) {
+            // A counterpart has the original's type.
+            if (target) target = static_cast<U*>(remap.Map(target));
+        }
+        to = target;
+    }
+};
+
+template <class V>
+struct FieldCopy<std::vector<V>> {
+    static void Copy(std::vector<V>& to, const std::vector<V>& from, const FieldRemap& remap) {
+        to.clear();
+        to.resize(from.size());
+        for (size_t i = 0; i < from.size(); ++i)
+            FieldCopy<V>::Copy(to[i], from[i], remap);
+    }
+};
+
 // A table of an object's fields, built once per type from its static Describe.
 template <class T>
 class FieldTable {
@@ -385,6 +425,7 @@ public:
         std::function<void(const T&, Json&, FieldContext&)> write;
         // Choice fields only: the current value as its number.
         std::function<int(const T&)> choiceValue;
+        std::function<void(T&, const T&, const FieldRemap&)> copy;
     };
 
     // Later fields belong to this editor group.
@@ -411,6 +452,9 @@ public:
                 FieldCodec<V>::Write(obj.*member, j, ctx);
             };
         }
+        e.copy = [member](T& to, const T& from, const FieldRemap& remap) {
+            FieldCopy<V>::Copy(to.*member, from.*member, remap);
+        };
         return e.info;
     }
 
@@ -456,6 +500,12 @@ public:
         for (const Entry& e : _entries)
             e.write(obj, FieldJson::Member(j, e.info.name), ctx);
     }
+    // Every field of from onto to. A read sets nothing but fields, so two objects made alike and
+    // given the same fields are the same.
+    void Copy(T& to, const T& from, const FieldRemap& remap) const {
+        for (const Entry& e : _entries)
+            e.copy(to, from, remap);
+    }
 
     FieldTable() = default;
     // Entries point at their own FieldInfo: a table never moves.
@@ -485,6 +535,13 @@ struct FieldCodec<R, std::enable_if_t<DescribedRecord<R>>> {
     }
     static void Write(const R& in, Json& j, FieldContext& ctx) {
         FieldTable<R>::Get().Write(in, j, ctx);
+    }
+};
+
+template <class R>
+struct FieldCopy<R, std::enable_if_t<DescribedRecord<R>>> {
+    static void Copy(R& to, const R& from, const FieldRemap& remap) {
+        FieldTable<R>::Get().Copy(to, from, remap);
     }
 };
 

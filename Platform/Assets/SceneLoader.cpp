@@ -52,6 +52,113 @@ bool NamesFit(const std::string& path) {
 
 class FileReader;
 
+// A prefab's objects read once from its file and never woken, for making its further instances
+// by copying instead of reading: the same objects and components, made in the same order (so
+// they take the instance IDs a read would give them), with the same names, flags, places and
+// field values, and references within the prefab pointing at the copy's own objects. The
+// template itself takes no ID the scene's objects keep: the loader puts the counter back.
+class PrefabTemplate final : private FieldRemap {
+public:
+    // Null unless the objects that took IDs first to end - 1 are exactly root's tree, one ID
+    // each, every component of a registered type: otherwise a copy would not be what a read
+    // makes.
+    static std::unique_ptr<PrefabTemplate> Of(GameObject* root, int32_t first, int32_t end);
+
+    GameObject* Copy(GameObject* parent) const;
+
+private:
+    struct Step {
+        Object* original;
+        int object = -1;                                    // a component's object, as a step
+        int parent = -1;                                    // an object's parent, as a step
+        const TypeRegistry::ComponentType* type = nullptr;  // null for an object
+    };
+    Object* Map(Object* original) const override;
+    void Collect(GameObject* go);
+
+    std::vector<Step> _steps;                     // in creation order
+    std::vector<std::pair<Object*, int>> _index;  // original -> step, by address
+    mutable std::vector<Object*> _made;           // the copy being made, by step
+};
+
+void PrefabTemplate::Collect(GameObject* go) {
+    _steps.push_back({go});
+    for (const auto& c : go->Components())
+        _steps.push_back({c.get()});
+    for (GameObject* child : go->GetChildren())
+        Collect(child);
+}
+
+std::unique_ptr<PrefabTemplate> PrefabTemplate::Of(GameObject* root, int32_t first, int32_t end) {
+    auto t = std::make_unique<PrefabTemplate>();
+    t->Collect(root);
+    if (static_cast<int64_t>(end) - first != static_cast<int64_t>(t->_steps.size())) return {};
+    std::sort(t->_steps.begin(), t->_steps.end(), [](const Step& a, const Step& b) {
+        return a.original->GetInstanceID() < b.original->GetInstanceID();
+    });
+    for (size_t i = 0; i < t->_steps.size(); ++i) {
+        if (t->_steps[i].original->GetInstanceID() != first + static_cast<int32_t>(i)) return {};
+        t->_index.emplace_back(t->_steps[i].original, static_cast<int>(i));
+    }
+    std::sort(t->_index.begin(), t->_index.end());
+    if (t->_steps.front().original != root) return {};
+    for (Step& step : t->_steps) {
+        // Made before what belongs to it: the ID order says so.
+        if (auto* c = dynamic_cast<Component*>(step.original)) {
+            step.type = TypeRegistry::FindComponentFor(*c);
+            auto at = std::lower_bound(t->_index.begin(), t->_index.end(),
+                                       std::pair<Object*, int>(c->gameObject(), -1));
+            if (!step.type || !c->gameObject() || at == t->_index.end() ||
+                at->first != c->gameObject())
+                return {};
+            step.object = at->second;
+        } else if (auto* go = static_cast<GameObject*>(step.original); go != root) {
+            auto at = std::lower_bound(t->_index.begin(), t->_index.end(),
+                                       std::pair<Object*, int>(go->GetParent(), -1));
+            if (at == t->_index.end() || at->first != go->GetParent()) return {};
+            step.parent = at->second;
+        }
+    }
+    return t;
+}
+
+Object* PrefabTemplate::Map(Object* original) const {
+    auto at = std::lower_bound(_index.begin(), _index.end(), std::pair<Object*, int>(original, -1));
+    return at != _index.end() && at->first == original ? _made[at->second] : original;
+}
+
+GameObject* PrefabTemplate::Copy(GameObject* parent) const {
+    Engine& engine = Engine::Current();
+    _made.assign(_steps.size(), nullptr);
+    for (size_t i = 0; i < _steps.size(); ++i) {
+        const Step& step = _steps[i];
+        if (!step.type) {
+            const auto& from = static_cast<const GameObject&>(*step.original);
+            GameObject* under =
+                step.parent < 0 ? parent : static_cast<GameObject*>(_made[step.parent]);
+            GameObject* go = engine.CreateGameObject(from.GetName(), under);
+            if (go->tag != from.tag) go->tag = from.tag;
+            go->layer = from.layer;
+            go->localScale = from.localScale;
+            go->SetLocalPosition(from.GetLocalPosition());
+            if (!from.activeSelf()) go->SetActive(false);
+            _made[i] = go;
+        } else {
+            const auto& from = static_cast<const Component&>(*step.original);
+            Component* c = step.type->add(*static_cast<GameObject*>(_made[step.object]));
+            if (c->GetName() != from.GetName()) c->SetName(from.GetName());
+            if (!from.enabled()) c->SetEnabled(false);
+            _made[i] = c;
+        }
+    }
+    // Once every copy exists, so that references find their counterparts.
+    for (size_t i = 0; i < _steps.size(); ++i)
+        if (const Step& step = _steps[i]; step.type)
+            step.type->copy(static_cast<Component&>(*_made[i]),
+                            static_cast<const Component&>(*step.original), *this);
+    return static_cast<GameObject*>(_made[0]);
+}
+
 // State shared by every file read for one build: prefab files already parsed (each once, its
 // errors reported once), the prefabs being expanded (cycle guard), and every problem found.
 struct Batch {
@@ -67,10 +174,19 @@ struct Batch {
         int height = 1;
         // Reads its instances one after another (a prefab never contains itself).
         std::shared_ptr<FileReader> reader;
+        // Its first instance is read; the next ones are copies of a template when the first
+        // read was clean (no warning: a warning is given once per instance) and the template's
+        // read made nothing but the prefab's own objects and components.
+        int reads = 0;
+        bool copyable = true;
+        std::unique_ptr<PrefabTemplate> copyFrom;
     };
     std::map<std::string, PrefabFile> prefabs;
     std::vector<std::string> prefabStack;
     Problems result;
+    bool copying = true;
+    bool makingTemplate = false;         // what a template holds is read, never copied
+    std::vector<GameObject*> templates;  // removed before the build commits
 
     // Null when the prefab is missing (no error: the referring file says so) or broken (its
     // errors are in the result, once).
@@ -465,7 +581,7 @@ private:
             return nullptr;
         }
         const std::string name = nameJson.get<std::string>();
-        auto& stack = _batch.prefabStack;
+        const auto& stack = _batch.prefabStack;
         if (std::find(stack.begin(), stack.end(), name) != stack.end()) {
             std::string chain;
             for (const auto& p : stack)
@@ -480,15 +596,52 @@ private:
             return nullptr;
         }
         if (!file->ok) return nullptr;  // its own errors are in the build's result
-        stack.push_back(name);
-        if (!file->reader)
-            file->reader = std::make_shared<FileReader>(_batch, name + PREFAB_EXTENSION);
-        FileReader& reader = *file->reader;
+        const bool copying = _batch.copying && !_batch.makingTemplate && file->copyable;
+        if (copying && file->reads == 1 && !file->copyFrom) {
+            MakeTemplate(*file, name);
+            if (_batch.result.Failed()) return nullptr;
+        }
+        if (copying && file->copyFrom) return file->copyFrom->Copy(parent);
+        const size_t warnings = _batch.result.warnings.size();
+        GameObject* root = ReadInstance(*file, name, parent);
+        if (copying && ++file->reads == 1)
+            file->copyable = _batch.result.warnings.size() == warnings;
+        return root;
+    }
+
+    GameObject* ReadInstance(Batch::PrefabFile& file, const std::string& name, GameObject* parent) {
+        _batch.prefabStack.push_back(name);
+        if (!file.reader)
+            file.reader = std::make_shared<FileReader>(_batch, name + PREFAB_EXTENSION);
+        FileReader& reader = *file.reader;
         reader.Restart();
-        GameObject* root = reader.ReadPrefab(file->json, parent, false);
+        GameObject* root = reader.ReadPrefab(file.json, parent, false);
         reader.Finish();
-        stack.pop_back();
+        _batch.prefabStack.pop_back();
         return _batch.result.Succeeded() ? root : nullptr;
+    }
+
+    // Reads the prefab once more, as a root whose IDs go back to the scene. An error (the prefab
+    // read cleanly before, so only a file that changed meanwhile) fails the build as that read
+    // would have; a warning, or a read that made anything besides the prefab's objects and
+    // components, leaves the prefab to be read every time.
+    void MakeTemplate(Batch::PrefabFile& file, const std::string& name) {
+        Engine& engine = Engine::Current();
+        const int32_t first = engine.PeekInstanceID();
+        const size_t warnings = _batch.result.warnings.size();
+        _batch.makingTemplate = true;
+        GameObject* root = ReadInstance(file, name, nullptr);
+        _batch.makingTemplate = false;
+        const int32_t end = engine.PeekInstanceID();
+        engine.RewindInstanceIDs(first);
+        if (!root) return;  // the build fails and takes it away
+        _batch.templates.push_back(root);
+        if (_batch.result.warnings.size() == warnings)
+            file.copyFrom = PrefabTemplate::Of(root, first, end);
+        _batch.result.warnings.erase(
+            _batch.result.warnings.begin() + static_cast<std::ptrdiff_t>(warnings),
+            _batch.result.warnings.end());
+        if (!file.copyFrom) file.copyable = false;
     }
 
     Batch& _batch;
@@ -506,6 +659,7 @@ Result<GameObject*> RunBatch(const SceneLoader& loader, const std::string& text,
     Batch batch;
     batch.assetsDir = loader.AssetsDir();
     batch.loader = &loader;
+    batch.copying = loader.CopiesPrefabs();
     auto parsed = JsonFile::Parse(text, fileName);
     if (!parsed) return R::Failure(parsed);
     const Json& j = parsed.Value();
@@ -533,6 +687,8 @@ Result<GameObject*> RunBatch(const SceneLoader& loader, const std::string& text,
         batch.result.warnings.clear();  // nothing was kept, so nothing was clamped
         return R::Failure(batch.result);
     }
+    for (GameObject* t : batch.templates)
+        engine.DestroyUnwoken(t);
     engine.CommitBuild();
     return R::Success(root, batch.result);
 }

@@ -33,6 +33,12 @@ public:
     void SetSceneCatalog(SceneCatalog catalog) { _catalog = std::move(catalog); }
     bool HasScene(const std::string& name) const;
 
+    // A prefab's instances after the first are copied from one read of it, which makes the
+    // same objects with the same IDs faster; off, every instance is read (tests and benchmarks
+    // compare the two).
+    void SetPrefabCopying(bool on) { _copyPrefabs = on; }
+    bool CopiesPrefabs() const { return _copyPrefabs; }
+
     // By scene name, or by the path of a file when the argument ends in ".json".
     Result<void> BuildScene(const std::string& nameOrPath) const;
     // fileName names the text in messages ("Level1.scene.json").
@@ -53,6 +59,7 @@ private:
 
     std::string _assetsDir;
     SceneCatalog _catalog;
+    bool _copyPrefabs = true;
 };
 
 }  // namespace zarvel

@@ -27,6 +27,8 @@ public:
         std::function<std::vector<const FieldInfo*>()> fields;
         // The fields of a new object, as a data file would write them: the defaults.
         std::function<void(Json&)> defaults;
+        // Every field of one component onto another of the type.
+        std::function<void(Component&, const Component&, const FieldRemap&)> copy;
     };
     struct AssetType {
         std::string name;
@@ -58,6 +60,9 @@ public:
         };
         t.fields = [] { return InfosOf(FieldTable<T>::Get()); };
         t.defaults = [](Json& j) { WriteDefaults<T>(j); };
+        t.copy = [](Component& to, const Component& from, const FieldRemap& remap) {
+            FieldTable<T>::Get().Copy(static_cast<T&>(to), static_cast<const T&>(from), remap);
+        };
         AddComponentType(std::move(t));
     }
 

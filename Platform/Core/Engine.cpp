@@ -222,6 +222,10 @@ void Engine::AbortBuild() {
         DestroyGameObjectNow(g, false);
 }
 
+void Engine::DestroyUnwoken(GameObject* object) {
+    if (object && object->_inBuild) DestroyGameObjectNow(object, false);
+}
+
 void Engine::RequestDestroy(Object* object) {
     if (!object || object->_destroyRequested) return;
     const bool inScene = dynamic_cast<GameObject*>(object) || dynamic_cast<Component*>(object);

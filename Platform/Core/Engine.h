@@ -47,6 +47,11 @@ public:
 
     // Instance IDs count from 1 in every engine, so a run is the same whatever came before it.
     int32_t NextInstanceID() { return _nextInstanceID++; }
+    // A loader that makes objects nobody ever sees (a template it copies, gone before its build
+    // commits) puts the counter back after them, so the scene's objects keep the IDs they would
+    // have had without it.
+    int32_t PeekInstanceID() const { return _nextInstanceID; }
+    void RewindInstanceIDs(int32_t next) { _nextInstanceID = next; }
 
     // One frame: clocks, input, scene loads, Start, Update, routines, LateUpdate, draw, destroys.
     // One step of every clock, component and routine; `draw` false leaves out the draw hook
@@ -136,6 +141,8 @@ public:
     void BeginBuild();
     void CommitBuild();
     void AbortBuild();
+    // Removes an object of an open build with its subtree, without hooks (it never woke).
+    void DestroyUnwoken(GameObject* object);
 
     // Scenes.
     // Builds the named scene inside the engine's build, or says why it could not; the engine
