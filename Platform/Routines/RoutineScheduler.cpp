@@ -1,6 +1,7 @@
 #include "Platform/Routines/RoutineScheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "Platform/Core/Component.h"
 
@@ -99,12 +100,10 @@ void RoutineScheduler::Queue(Entry& e) {
     e.waitFrame = w.setInFrame;
     switch (w.kind) {
         case RoutineWait::Kind::GameSeconds:
-            _gameTimers.push_back({w.until, e.id});
-            std::push_heap(_gameTimers.begin(), _gameTimers.end(), Later<Timer, Timer>);
+            PushTimer(_gameTimers, {w.until, e.id}, w.seconds, e.waitFrame);
             break;
         case RoutineWait::Kind::RealSeconds:
-            _realTimers.push_back({w.until, e.id});
-            std::push_heap(_realTimers.begin(), _realTimers.end(), Later<Timer, Timer>);
+            PushTimer(_realTimers, {w.until, e.id}, w.seconds, e.waitFrame);
             break;
         case RoutineWait::Kind::Until:
         case RoutineWait::Kind::Routine:
@@ -182,6 +181,97 @@ void RoutineScheduler::SetClocks(int64_t frame, double gameTime, double realTime
     _realTime = realTime;
 }
 
+size_t RoutineScheduler::TimerQueue::Size() const {
+    size_t size = heap.size();
+    for (const Lane& lane : lanes)
+        size += lane.count;
+    return size;
+}
+
+uint32_t RoutineScheduler::NewBlock() {
+    uint32_t block = _freeBlock;
+    if (block != NONE) {
+        _freeBlock = _timerBlocks[block].next;
+    } else {
+        block = static_cast<uint32_t>(_timerBlocks.size());
+        _timerBlocks.emplace_back();
+    }
+    _timerBlocks[block].next = NONE;
+    return block;
+}
+
+void RoutineScheduler::FreeBlock(uint32_t block) {
+    _timerBlocks[block].next = _freeBlock;
+    _freeBlock = block;
+}
+
+void RoutineScheduler::PushTimer(TimerQueue& queue, const Timer& timer, float seconds,
+                                 int64_t waitFrame) {
+    Lane* lane = nullptr;
+    Lane* empty = nullptr;
+    for (Lane& l : queue.lanes) {
+        if (l.seconds == seconds) {
+            lane = &l;
+            break;
+        }
+        if (!empty && l.count == 0) empty = &l;
+    }
+    if (!lane && empty) {
+        lane = empty;
+        lane->seconds = seconds;
+    }
+    // Written so that a wait of no number (NaN) goes to the heap.
+    if (!lane || !(timer.until >= lane->lastUntil) || waitFrame < lane->lastFrame) {
+        queue.heap.push_back(timer);
+        std::push_heap(queue.heap.begin(), queue.heap.end(), Later<Timer, Timer>);
+        return;
+    }
+    if (lane->tail == NONE) {
+        lane->head = lane->tail = NewBlock();
+        lane->headPos = lane->tailPos = 0;
+    } else if (lane->tailPos == TIMER_BLOCK) {
+        const uint32_t block = NewBlock();
+        _timerBlocks[lane->tail].next = block;
+        lane->tail = block;
+        lane->tailPos = 0;
+    }
+    _timerBlocks[lane->tail].timers[lane->tailPos++] = timer;
+    ++lane->count;
+    lane->lastUntil = timer.until;
+    lane->lastFrame = waitFrame;
+}
+
+void RoutineScheduler::TakeDueTimers(TimerQueue& queue, double now, int64_t frame) {
+    for (Lane& lane : queue.lanes)
+        if (lane.count) TakeDueTimers(lane, now, frame);
+    TakeDueTimers(queue.heap, now, frame);
+}
+
+void RoutineScheduler::TakeDueTimers(Lane& lane, double now, int64_t frame) {
+    while (lane.count) {
+        const Timer& t = _timerBlocks[lane.head].timers[lane.headPos];
+        if (!(now + TIME_EPSILON >= t.until)) return;
+        if (const Entry* e = Find(t.id)) {  // else stopped meanwhile
+            // A wait begun earlier in this frame (in Start or Update) ends in a later one, and
+            // so does every timer behind it: those began no earlier.
+            if (e->waitFrame >= frame) return;
+            _due.push_back(t.id);
+        }
+        --lane.count;
+        if (lane.count == 0) {
+            // The block stays with the lane for its next timers.
+            lane.headPos = lane.tailPos = 0;
+            lane.lastUntil = -std::numeric_limits<double>::infinity();
+            lane.lastFrame = INT64_MIN;
+        } else if (++lane.headPos == TIMER_BLOCK) {
+            const uint32_t done = lane.head;
+            lane.head = _timerBlocks[done].next;
+            lane.headPos = 0;
+            FreeBlock(done);
+        }
+    }
+}
+
 void RoutineScheduler::TakeDueTimers(std::vector<Timer>& heap, double now, int64_t frame) {
     _notYet.clear();
     while (!heap.empty() && now + TIME_EPSILON >= heap.front().until) {
@@ -202,10 +292,48 @@ void RoutineScheduler::TakeDueTimers(std::vector<Timer>& heap, double now, int64
     }
 }
 
-void RoutineScheduler::DropStaleTimers(std::vector<Timer>& heap) {
-    if (heap.size() < STALE_TIMER_SLACK || heap.size() < 2 * _live) return;
-    std::erase_if(heap, [&](const Timer& t) { return !Find(t.id); });
-    std::make_heap(heap.begin(), heap.end(), Later<Timer, Timer>);
+void RoutineScheduler::DropStaleTimers(TimerQueue& queue) {
+    const size_t size = queue.Size();
+    if (size < STALE_TIMER_SLACK || size < 2 * _live) return;
+    std::erase_if(queue.heap, [&](const Timer& t) { return !Find(t.id); });
+    std::make_heap(queue.heap.begin(), queue.heap.end(), Later<Timer, Timer>);
+    for (Lane& lane : queue.lanes)
+        if (lane.count) DropStaleTimers(lane);
+}
+
+void RoutineScheduler::DropStaleTimers(Lane& lane) {
+    // Moves the live timers up in place, in their order, and frees the blocks left over.
+    uint32_t readBlock = lane.head, readPos = lane.headPos;
+    uint32_t writeBlock = lane.head, writePos = lane.headPos;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < lane.count; ++i) {
+        if (readPos == TIMER_BLOCK) {
+            readBlock = _timerBlocks[readBlock].next;
+            readPos = 0;
+        }
+        const Timer t = _timerBlocks[readBlock].timers[readPos++];
+        if (!Find(t.id)) continue;
+        if (writePos == TIMER_BLOCK) {
+            writeBlock = _timerBlocks[writeBlock].next;
+            writePos = 0;
+        }
+        _timerBlocks[writeBlock].timers[writePos++] = t;
+        ++kept;
+    }
+    for (uint32_t block = _timerBlocks[writeBlock].next; block != NONE;) {
+        const uint32_t next = _timerBlocks[block].next;
+        FreeBlock(block);
+        block = next;
+    }
+    _timerBlocks[writeBlock].next = NONE;
+    lane.tail = writeBlock;
+    lane.tailPos = writePos;
+    lane.count = kept;
+    if (kept == 0) {
+        lane.headPos = lane.tailPos = 0;
+        lane.lastUntil = -std::numeric_limits<double>::infinity();
+        lane.lastFrame = INT64_MIN;
+    }
 }
 
 void RoutineScheduler::ReserveLists() {
@@ -218,8 +346,10 @@ void RoutineScheduler::ReserveLists() {
         list->reserve(routines);
     _runs.reserve(routines + 1);
     _notYet.reserve(routines);
-    _gameTimers.reserve(timers);
-    _realTimers.reserve(timers);
+    _gameTimers.heap.reserve(timers);
+    _realTimers.heap.reserve(timers);
+    // A lane of n timers spans at most n / TIMER_BLOCK + 2 blocks.
+    _timerBlocks.reserve(2 * (timers / TIMER_BLOCK + 2 * LANES));
     _freeSlots.reserve(routines);
 }
 
