@@ -208,18 +208,18 @@ void RoutineScheduler::FreeBlock(uint32_t block) {
 void RoutineScheduler::PushTimer(TimerQueue& queue, const Timer& timer, float seconds,
                                  int64_t waitFrame) {
     Lane* lane = nullptr;
-    Lane* empty = nullptr;
-    for (Lane& l : queue.lanes) {
-        if (l.seconds == seconds) {
-            lane = &l;
+    for (size_t i = 0; i < LANES; ++i)
+        if (queue.seconds[i] == seconds) {
+            lane = &queue.lanes[i];
             break;
         }
-        if (!empty && l.count == 0) empty = &l;
-    }
-    if (!lane && empty) {
-        lane = empty;
-        lane->seconds = seconds;
-    }
+    if (!lane)
+        for (size_t i = 0; i < LANES; ++i)
+            if (queue.lanes[i].count == 0) {
+                queue.seconds[i] = seconds;
+                lane = &queue.lanes[i];
+                break;
+            }
     // Written so that a wait of no number (NaN) goes to the heap.
     if (!lane || !(timer.until >= lane->lastUntil) || waitFrame < lane->lastFrame) {
         queue.heap.push_back(timer);

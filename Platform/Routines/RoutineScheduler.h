@@ -96,7 +96,6 @@ private:
         uint32_t next;
     };
     struct Lane {
-        float seconds = 0.0f;  // the wait length it holds; any, once it is empty
         uint32_t count = 0;
         uint32_t head = NONE;  // blocks, from the oldest timer to the newest
         uint32_t tail = NONE;
@@ -108,6 +107,7 @@ private:
         int64_t lastFrame = INT64_MIN;
     };
     struct TimerQueue {
+        float seconds[LANES] = {};  // the wait length of each lane; any, once it is empty
         Lane lanes[LANES];
         std::vector<Timer> heap;
         size_t Size() const;
