@@ -13,6 +13,7 @@ constexpr double TIME_EPSILON = 1e-6;
 // Stopped routines leave their timers behind until they come due; past this many, and more
 // than there are routines alive, the queues are swept.
 constexpr size_t STALE_TIMER_SLACK = 1024;
+constexpr uint32_t PREFETCH_AHEAD = 8;
 
 // The earliest timer on top; equal times by start order.
 bool Later(const auto& a, const auto& b) {
@@ -205,6 +206,11 @@ void RoutineScheduler::FreeBlock(uint32_t block) {
     _freeBlock = block;
 }
 
+void RoutineScheduler::PushToHeap(std::vector<Timer>& heap, const Timer& timer) {
+    heap.push_back(timer);
+    std::push_heap(heap.begin(), heap.end(), Later<Timer, Timer>);
+}
+
 void RoutineScheduler::PushTimer(TimerQueue& queue, const Timer& timer, float seconds,
                                  int64_t waitFrame) {
     Lane* lane = nullptr;
@@ -222,8 +228,7 @@ void RoutineScheduler::PushTimer(TimerQueue& queue, const Timer& timer, float se
             }
     // Written so that a wait of no number (NaN) goes to the heap.
     if (!lane || !(timer.until >= lane->lastUntil) || waitFrame < lane->lastFrame) {
-        queue.heap.push_back(timer);
-        std::push_heap(queue.heap.begin(), queue.heap.end(), Later<Timer, Timer>);
+        PushToHeap(queue.heap, timer);
         return;
     }
     if (lane->tail == NONE) {
@@ -249,7 +254,11 @@ void RoutineScheduler::TakeDueTimers(TimerQueue& queue, double now, int64_t fram
 
 void RoutineScheduler::TakeDueTimers(Lane& lane, double now, int64_t frame) {
     while (lane.count) {
-        const Timer& t = _timerBlocks[lane.head].timers[lane.headPos];
+        const Timer* timers = _timerBlocks[lane.head].timers;
+        // The routines' slots are far apart: ask for those of the timers a little ahead.
+        if (lane.count > PREFETCH_AHEAD && lane.headPos + PREFETCH_AHEAD < TIMER_BLOCK)
+            __builtin_prefetch(&_slots[SlotOf(timers[lane.headPos + PREFETCH_AHEAD].id)]);
+        const Timer& t = timers[lane.headPos];
         if (!(now + TIME_EPSILON >= t.until)) return;
         if (const Entry* e = Find(t.id)) {  // else stopped meanwhile
             // A wait begun earlier in this frame (in Start or Update) ends in a later one, and
@@ -286,10 +295,8 @@ void RoutineScheduler::TakeDueTimers(std::vector<Timer>& heap, double now, int64
         else
             _due.push_back(t.id);
     }
-    for (const Timer& t : _notYet) {
-        heap.push_back(t);
-        std::push_heap(heap.begin(), heap.end(), Later<Timer, Timer>);
-    }
+    for (const Timer& t : _notYet)
+        PushToHeap(heap, t);
 }
 
 void RoutineScheduler::DropStaleTimers(TimerQueue& queue) {

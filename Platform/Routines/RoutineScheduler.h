@@ -122,6 +122,7 @@ private:
     void Queue(Entry& e);
     void Finish(Entry& e);
     void Unlink(Entry& e);
+    [[gnu::noinline]] static void PushToHeap(std::vector<Timer>& heap, const Timer& timer);
     void PushTimer(TimerQueue& queue, const Timer& timer, float seconds, int64_t waitFrame);
     void TakeDueTimers(TimerQueue& queue, double now, int64_t frame);
     void TakeDueTimers(std::vector<Timer>& heap, double now, int64_t frame);
