@@ -182,13 +182,6 @@ void RoutineScheduler::SetClocks(int64_t frame, double gameTime, double realTime
     _realTime = realTime;
 }
 
-size_t RoutineScheduler::TimerQueue::Size() const {
-    size_t size = heap.size();
-    for (const Lane& lane : lanes)
-        size += lane.count;
-    return size;
-}
-
 uint32_t RoutineScheduler::NewBlock() {
     uint32_t block = _freeBlock;
     if (block != NONE) {
@@ -242,13 +235,19 @@ void RoutineScheduler::PushTimer(TimerQueue& queue, const Timer& timer, float se
     }
     _timerBlocks[lane->tail].timers[lane->tailPos++] = timer;
     ++lane->count;
+    ++queue.laneTimers;
     lane->lastUntil = timer.until;
     lane->lastFrame = waitFrame;
 }
 
 void RoutineScheduler::TakeDueTimers(TimerQueue& queue, double now, int64_t frame) {
-    for (Lane& lane : queue.lanes)
-        if (lane.count) TakeDueTimers(lane, now, frame);
+    if (queue.laneTimers)
+        for (Lane& lane : queue.lanes)
+            if (lane.count) {
+                queue.laneTimers -= lane.count;
+                TakeDueTimers(lane, now, frame);
+                queue.laneTimers += lane.count;
+            }
     TakeDueTimers(queue.heap, now, frame);
 }
 
@@ -305,7 +304,11 @@ void RoutineScheduler::DropStaleTimers(TimerQueue& queue) {
     std::erase_if(queue.heap, [&](const Timer& t) { return !Find(t.id); });
     std::make_heap(queue.heap.begin(), queue.heap.end(), Later<Timer, Timer>);
     for (Lane& lane : queue.lanes)
-        if (lane.count) DropStaleTimers(lane);
+        if (lane.count) {
+            queue.laneTimers -= lane.count;
+            DropStaleTimers(lane);
+            queue.laneTimers += lane.count;
+        }
 }
 
 void RoutineScheduler::DropStaleTimers(Lane& lane) {
@@ -355,15 +358,17 @@ void RoutineScheduler::ReserveLists() {
     _notYet.reserve(routines);
     _gameTimers.heap.reserve(timers);
     _realTimers.heap.reserve(timers);
-    // A lane of n timers spans at most n / TIMER_BLOCK + 2 blocks.
+    // Either the heap or the lanes may end up holding all of a queue's timers; a lane of n
+    // timers spans at most n / TIMER_BLOCK + 2 blocks.
     _timerBlocks.reserve(2 * (timers / TIMER_BLOCK + 2 * LANES));
     _freeSlots.reserve(routines);
 }
 
 void RoutineScheduler::MergeRuns() {
-    // The due list is a few runs already in start order: timers of one due time come out of
-    // their heap by ID, and the wait lists grow in the order routines suspend. Merging the runs
-    // pairwise costs n log(runs), and nothing when there is one run.
+    // The due list is a few runs already in start order: a lane hands out its timers in the
+    // order they were set, the heap those of one due time by ID, and the wait lists grow in the
+    // order routines suspend. Merging the runs pairwise costs n log(runs), and nothing when
+    // there is one run.
     const size_t n = _due.size();
     _runs.clear();
     _runs.push_back(0);

@@ -109,8 +109,9 @@ private:
     struct TimerQueue {
         float seconds[LANES] = {};  // the wait length of each lane; any, once it is empty
         Lane lanes[LANES];
+        size_t laneTimers = 0;  // in all lanes
         std::vector<Timer> heap;
-        size_t Size() const;
+        size_t Size() const { return laneTimers + heap.size(); }
     };
 
     Entry* Find(uint64_t id);
