@@ -58,11 +58,13 @@ void RoutineHandle::await_suspend(Routine::Handle h) const noexcept {
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
     SetWait(h, RoutineWait::Kind::GameSeconds);
+    h.promise().wait.seconds = _seconds;
     h.promise().wait.until = Sched().GameTime() + static_cast<double>(_seconds);
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const noexcept {
     SetWait(h, RoutineWait::Kind::RealSeconds);
+    h.promise().wait.seconds = _seconds;
     h.promise().wait.until = Sched().RealTime() + static_cast<double>(_seconds);
 }
 

@@ -14,6 +14,7 @@ class RoutineScheduler;
 struct RoutineWait {
     enum class Kind { None, GameSeconds, RealSeconds, NextFrame, Until, Routine };
     Kind kind = Kind::None;
+    float seconds = 0.0f;    // the length of a time wait, as asked
     double until = 0.0;      // clock value (game or real) at which the wait is over
     int64_t setInFrame = 0;  // a wait never completes in the frame that began it
     std::function<bool()> predicate;

@@ -1,6 +1,7 @@
 #include "Platform/Routines/RoutineScheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "Platform/Core/Component.h"
 
@@ -12,6 +13,7 @@ constexpr double TIME_EPSILON = 1e-6;
 // Stopped routines leave their timers behind until they come due; past this many, and more
 // than there are routines alive, the queues are swept.
 constexpr size_t STALE_TIMER_SLACK = 1024;
+constexpr uint32_t PREFETCH_AHEAD = 8;
 
 // The earliest timer on top; equal times by start order.
 bool Later(const auto& a, const auto& b) {
@@ -99,12 +101,10 @@ void RoutineScheduler::Queue(Entry& e) {
     e.waitFrame = w.setInFrame;
     switch (w.kind) {
         case RoutineWait::Kind::GameSeconds:
-            _gameTimers.push_back({w.until, e.id});
-            std::push_heap(_gameTimers.begin(), _gameTimers.end(), Later<Timer, Timer>);
+            PushTimer(_gameTimers, {w.until, e.id}, w.seconds, e.waitFrame);
             break;
         case RoutineWait::Kind::RealSeconds:
-            _realTimers.push_back({w.until, e.id});
-            std::push_heap(_realTimers.begin(), _realTimers.end(), Later<Timer, Timer>);
+            PushTimer(_realTimers, {w.until, e.id}, w.seconds, e.waitFrame);
             break;
         case RoutineWait::Kind::Until:
         case RoutineWait::Kind::Routine:
@@ -182,6 +182,104 @@ void RoutineScheduler::SetClocks(int64_t frame, double gameTime, double realTime
     _realTime = realTime;
 }
 
+uint32_t RoutineScheduler::NewBlock() {
+    uint32_t block = _freeBlock;
+    if (block != NONE) {
+        _freeBlock = _timerBlocks[block].next;
+    } else {
+        block = static_cast<uint32_t>(_timerBlocks.size());
+        _timerBlocks.emplace_back();
+    }
+    _timerBlocks[block].next = NONE;
+    return block;
+}
+
+void RoutineScheduler::FreeBlock(uint32_t block) {
+    _timerBlocks[block].next = _freeBlock;
+    _freeBlock = block;
+}
+
+void RoutineScheduler::PushToHeap(std::vector<Timer>& heap, const Timer& timer) {
+    heap.push_back(timer);
+    std::push_heap(heap.begin(), heap.end(), Later<Timer, Timer>);
+}
+
+void RoutineScheduler::PushTimer(TimerQueue& queue, const Timer& timer, float seconds,
+                                 int64_t waitFrame) {
+    Lane* lane = nullptr;
+    for (size_t i = 0; i < LANES; ++i)
+        if (queue.seconds[i] == seconds) {
+            lane = &queue.lanes[i];
+            break;
+        }
+    if (!lane)
+        for (size_t i = 0; i < LANES; ++i)
+            if (queue.lanes[i].count == 0) {
+                queue.seconds[i] = seconds;
+                lane = &queue.lanes[i];
+                break;
+            }
+    // Written so that a wait of no number (NaN) goes to the heap.
+    if (!lane || !(timer.until >= lane->lastUntil) || waitFrame < lane->lastFrame) {
+        PushToHeap(queue.heap, timer);
+        return;
+    }
+    if (lane->tail == NONE) {
+        lane->head = lane->tail = NewBlock();
+        lane->headPos = lane->tailPos = 0;
+    } else if (lane->tailPos == TIMER_BLOCK) {
+        const uint32_t block = NewBlock();
+        _timerBlocks[lane->tail].next = block;
+        lane->tail = block;
+        lane->tailPos = 0;
+    }
+    _timerBlocks[lane->tail].timers[lane->tailPos++] = timer;
+    ++lane->count;
+    ++queue.laneTimers;
+    lane->lastUntil = timer.until;
+    lane->lastFrame = waitFrame;
+}
+
+void RoutineScheduler::TakeDueTimers(TimerQueue& queue, double now, int64_t frame) {
+    if (queue.laneTimers)
+        for (Lane& lane : queue.lanes)
+            if (lane.count) {
+                queue.laneTimers -= lane.count;
+                TakeDueTimers(lane, now, frame);
+                queue.laneTimers += lane.count;
+            }
+    TakeDueTimers(queue.heap, now, frame);
+}
+
+void RoutineScheduler::TakeDueTimers(Lane& lane, double now, int64_t frame) {
+    while (lane.count) {
+        const Timer* timers = _timerBlocks[lane.head].timers;
+        // The routines' slots are far apart: ask for those of the timers a little ahead.
+        if (lane.count > PREFETCH_AHEAD && lane.headPos + PREFETCH_AHEAD < TIMER_BLOCK)
+            __builtin_prefetch(&_slots[SlotOf(timers[lane.headPos + PREFETCH_AHEAD].id)]);
+        const Timer& t = timers[lane.headPos];
+        if (!(now + TIME_EPSILON >= t.until)) return;
+        if (const Entry* e = Find(t.id)) {  // else stopped meanwhile
+            // A wait begun earlier in this frame (in Start or Update) ends in a later one, and
+            // so does every timer behind it: those began no earlier.
+            if (e->waitFrame >= frame) return;
+            _due.push_back(t.id);
+        }
+        --lane.count;
+        if (lane.count == 0) {
+            // The block stays with the lane for its next timers.
+            lane.headPos = lane.tailPos = 0;
+            lane.lastUntil = -std::numeric_limits<double>::infinity();
+            lane.lastFrame = INT64_MIN;
+        } else if (++lane.headPos == TIMER_BLOCK) {
+            const uint32_t done = lane.head;
+            lane.head = _timerBlocks[done].next;
+            lane.headPos = 0;
+            FreeBlock(done);
+        }
+    }
+}
+
 void RoutineScheduler::TakeDueTimers(std::vector<Timer>& heap, double now, int64_t frame) {
     _notYet.clear();
     while (!heap.empty() && now + TIME_EPSILON >= heap.front().until) {
@@ -196,16 +294,56 @@ void RoutineScheduler::TakeDueTimers(std::vector<Timer>& heap, double now, int64
         else
             _due.push_back(t.id);
     }
-    for (const Timer& t : _notYet) {
-        heap.push_back(t);
-        std::push_heap(heap.begin(), heap.end(), Later<Timer, Timer>);
-    }
+    for (const Timer& t : _notYet)
+        PushToHeap(heap, t);
 }
 
-void RoutineScheduler::DropStaleTimers(std::vector<Timer>& heap) {
-    if (heap.size() < STALE_TIMER_SLACK || heap.size() < 2 * _live) return;
-    std::erase_if(heap, [&](const Timer& t) { return !Find(t.id); });
-    std::make_heap(heap.begin(), heap.end(), Later<Timer, Timer>);
+void RoutineScheduler::DropStaleTimers(TimerQueue& queue) {
+    const size_t size = queue.Size();
+    if (size < STALE_TIMER_SLACK || size < 2 * _live) return;
+    std::erase_if(queue.heap, [&](const Timer& t) { return !Find(t.id); });
+    std::make_heap(queue.heap.begin(), queue.heap.end(), Later<Timer, Timer>);
+    for (Lane& lane : queue.lanes)
+        if (lane.count) {
+            queue.laneTimers -= lane.count;
+            DropStaleTimers(lane);
+            queue.laneTimers += lane.count;
+        }
+}
+
+void RoutineScheduler::DropStaleTimers(Lane& lane) {
+    // Moves the live timers up in place, in their order, and frees the blocks left over.
+    uint32_t readBlock = lane.head, readPos = lane.headPos;
+    uint32_t writeBlock = lane.head, writePos = lane.headPos;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < lane.count; ++i) {
+        if (readPos == TIMER_BLOCK) {
+            readBlock = _timerBlocks[readBlock].next;
+            readPos = 0;
+        }
+        const Timer t = _timerBlocks[readBlock].timers[readPos++];
+        if (!Find(t.id)) continue;
+        if (writePos == TIMER_BLOCK) {
+            writeBlock = _timerBlocks[writeBlock].next;
+            writePos = 0;
+        }
+        _timerBlocks[writeBlock].timers[writePos++] = t;
+        ++kept;
+    }
+    for (uint32_t block = _timerBlocks[writeBlock].next; block != NONE;) {
+        const uint32_t next = _timerBlocks[block].next;
+        FreeBlock(block);
+        block = next;
+    }
+    _timerBlocks[writeBlock].next = NONE;
+    lane.tail = writeBlock;
+    lane.tailPos = writePos;
+    lane.count = kept;
+    if (kept == 0) {
+        lane.headPos = lane.tailPos = 0;
+        lane.lastUntil = -std::numeric_limits<double>::infinity();
+        lane.lastFrame = INT64_MIN;
+    }
 }
 
 void RoutineScheduler::ReserveLists() {
@@ -218,15 +356,19 @@ void RoutineScheduler::ReserveLists() {
         list->reserve(routines);
     _runs.reserve(routines + 1);
     _notYet.reserve(routines);
-    _gameTimers.reserve(timers);
-    _realTimers.reserve(timers);
+    _gameTimers.heap.reserve(timers);
+    _realTimers.heap.reserve(timers);
+    // Either the heap or the lanes may end up holding all of a queue's timers; a lane of n
+    // timers spans at most n / TIMER_BLOCK + 2 blocks.
+    _timerBlocks.reserve(2 * (timers / TIMER_BLOCK + 2 * LANES));
     _freeSlots.reserve(routines);
 }
 
 void RoutineScheduler::MergeRuns() {
-    // The due list is a few runs already in start order: timers of one due time come out of
-    // their heap by ID, and the wait lists grow in the order routines suspend. Merging the runs
-    // pairwise costs n log(runs), and nothing when there is one run.
+    // The due list is a few runs already in start order: a lane hands out its timers in the
+    // order they were set, the heap those of one due time by ID, and the wait lists grow in the
+    // order routines suspend. Merging the runs pairwise costs n log(runs), and nothing when
+    // there is one run.
     const size_t n = _due.size();
     _runs.clear();
     _runs.push_back(0);

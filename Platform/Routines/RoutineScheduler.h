@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "Platform/Routines/Routine.h"
@@ -80,6 +81,38 @@ private:
         double until;
         uint64_t id;
     };
+    // The clocks never go back, so the timers of one wait length come due in the order they
+    // were set: each length in use gets a lane, a first-in first-out queue whose front is its
+    // next timer due, and taking a due timer costs a look at a front instead of a heap pop.
+    // Timers that fit no lane (more lengths in use than lanes, or one that would come due
+    // before the newest of its lane) go to a min-heap by (until, id). Which queue holds a timer
+    // never changes the order: the due routines are sorted by start before they resume.
+    static constexpr uint32_t TIMER_BLOCK = 256;
+    static constexpr size_t LANES = 8;
+    // Lanes keep their timers in blocks from one pool, so lengths can come and go and share
+    // the memory.
+    struct TimerBlock {
+        Timer timers[TIMER_BLOCK];
+        uint32_t next;
+    };
+    struct Lane {
+        uint32_t count = 0;
+        uint32_t head = NONE;  // blocks, from the oldest timer to the newest
+        uint32_t tail = NONE;
+        uint32_t headPos = 0;  // the oldest timer, in the head block
+        uint32_t tailPos = 0;  // past the newest, in the tail block
+        // The newest timer's: a new one joins only if it comes due no earlier and began its
+        // wait in no earlier frame, which keeps the lane sorted by both.
+        double lastUntil = -std::numeric_limits<double>::infinity();
+        int64_t lastFrame = INT64_MIN;
+    };
+    struct TimerQueue {
+        float seconds[LANES] = {};  // the wait length of each lane; any, once it is empty
+        Lane lanes[LANES];
+        size_t laneTimers = 0;  // in all lanes
+        std::vector<Timer> heap;
+        size_t Size() const { return laneTimers + heap.size(); }
+    };
 
     Entry* Find(uint64_t id);
     const Entry* Find(uint64_t id) const;
@@ -90,8 +123,15 @@ private:
     void Queue(Entry& e);
     void Finish(Entry& e);
     void Unlink(Entry& e);
+    [[gnu::noinline]] static void PushToHeap(std::vector<Timer>& heap, const Timer& timer);
+    void PushTimer(TimerQueue& queue, const Timer& timer, float seconds, int64_t waitFrame);
+    void TakeDueTimers(TimerQueue& queue, double now, int64_t frame);
     void TakeDueTimers(std::vector<Timer>& heap, double now, int64_t frame);
-    void DropStaleTimers(std::vector<Timer>& heap);
+    void TakeDueTimers(Lane& lane, double now, int64_t frame);
+    void DropStaleTimers(TimerQueue& queue);
+    void DropStaleTimers(Lane& lane);
+    uint32_t NewBlock();
+    void FreeBlock(uint32_t block);
     void MergeRuns();
     void ReserveLists();
 
@@ -99,8 +139,10 @@ private:
     RoutineFramePool::Owner _framePool;
     std::vector<Entry> _slots;
     std::vector<uint32_t> _freeSlots;
-    std::vector<Timer> _gameTimers;  // min-heaps by (until, id)
-    std::vector<Timer> _realTimers;
+    TimerQueue _gameTimers;
+    TimerQueue _realTimers;
+    std::vector<TimerBlock> _timerBlocks;
+    uint32_t _freeBlock = NONE;          // a list through the free blocks
     std::vector<uint64_t> _frameWaits;   // NextFrame
     std::vector<uint64_t> _polledWaits;  // WaitUntil and waits for another routine
     // Scratch lists of a pass, kept to save allocations.
