@@ -116,9 +116,14 @@ void MobileCameraController::ClampCameraPosition() {
 
 void MobileCameraController::LateUpdate() {
     // After the first frame's updates, when the panels have their content and size.
-    if (_framed) return;
-    _framed = true;
-    if (frameMapOnStart) FrameWholeMap(true);
+    if (!_framed) {
+        _framed = true;
+        if (frameMapOnStart) FrameWholeMap(true);
+        return;
+    }
+    // A window turned to the scene's shape, or resized, before the player moved the view: the
+    // map is framed for the new size, not left as the old one showed it.
+    if (frameMapOnStart && !_viewMoved && ScreenSize() != _framedScreen) FrameWholeMap(true);
 }
 
 void MobileCameraController::Update() {
@@ -214,6 +219,7 @@ void MobileCameraController::UpdateDrag(const Vector2& screenPos) {
     // and a world point taken with it would shrink every pan to dragSpeed / (1 + dragSpeed).
     const Vector2 travel = (screenPos - _dragStartScreen) * (_dragUnitsPerPixel * dragSpeed);
     _targetPosition = _cameraStartPosition - Vector3(travel.x, travel.y, 0.0f);
+    if (travel.x != 0.0f || travel.y != 0.0f) _viewMoved = true;
 }
 
 float MobileCameraController::UnitsPerPixel() const {
@@ -252,6 +258,7 @@ void MobileCameraController::HandleTwoFingerPan() {
         // the world under the fingers where it is.
         const Vector2 step = (mid - _lastMidpoint) * (UnitsPerPixel() * dragSpeed);
         _targetPosition -= Vector3(step.x, step.y, 0.0f);
+        if (step.x != 0.0f || step.y != 0.0f) _viewMoved = true;
     }
     _lastMidpoint = mid;
     _hasMidpoint = true;
@@ -272,6 +279,7 @@ void MobileCameraController::HandleMousePan() {
     }
     const Vector2 travel = (pointer.position - _mousePanStart) * (_mousePanUnits * dragSpeed);
     _targetPosition = _mousePanCamera - Vector3(travel.x, travel.y, 0.0f);
+    if (travel.x != 0.0f || travel.y != 0.0f) _viewMoved = true;
 }
 
 void MobileCameraController::HandleKeys() {
@@ -285,6 +293,7 @@ void MobileCameraController::HandleKeys() {
     if (dir.x != 0.0f || dir.y != 0.0f) {
         const float step = keyPanSpeed * 2.0f * _targetOrthoSize * Time::unscaledDeltaTime();
         _targetPosition += Vector3(dir.x * step, dir.y * step, 0.0f);
+        _viewMoved = true;
         // A pan held against the bounds must not build up beyond them.
         ClampCameraPosition();
     }
@@ -348,6 +357,8 @@ bool MobileCameraController::FrameBox(const Vector2& min, const Vector2& max, bo
 }
 
 void MobileCameraController::FrameWholeMap(bool immediate) {
+    _framedScreen = ScreenSize();
+    _viewMoved = false;
     Vector2 min, max;
     if (!TilesBox(false, min, max)) return;
     if (FrameBox(min, max, immediate)) return;
@@ -376,6 +387,7 @@ void MobileCameraController::EndDrag() {
 void MobileCameraController::ZoomBy(float ratio) {
     if (!(ratio > 0.0f) || !std::isfinite(ratio)) return;
     const float next = _targetOrthoSize / std::pow(ratio, zoomSensitivity);
+    if (ratio != 1.0f) _viewMoved = true;
     _targetOrthoSize = std::clamp(next, MinAllowedOrthoSize(), MaxAllowedOrthoSize());
 }
 

@@ -111,6 +111,10 @@ private:
     bool _anchorStale = false;
     bool _warnedSmallBounds = false;
     bool _framed = false;
+    // The screen the map was last framed for, and whether the player has moved the view since:
+    // until then a window that turns or is resized gets the map framed again.
+    Vector2 _framedScreen;
+    bool _viewMoved = false;
     // Right or middle button pan.
     bool _mousePanning = false;
     Vector2 _mousePanStart;

@@ -7,6 +7,7 @@
 #include "Game/CameraScreen/MobileCameraController.h"
 #include "Game/Core/MobileInputController.h"
 #include "Platform/Core/Screen.h"
+#include "Platform/Frame/DrawListBuilder.h"
 #include "Platform/Physics2D/Collider2D.h"
 #include "Platform/Render/Camera.h"
 #include "tests/support/GameWorld.h"
@@ -425,6 +426,42 @@ TEST(MobileCameraFraming, TheWholeMapShowsBesideThePanels) {
     r.world.Step();
     EXPECT_NEAR(r.controller->TargetPosition().x, framed.x, 1e-2);
     EXPECT_NEAR(r.controller->TargetOrthoSize(), size, 1e-2);
+}
+
+// A window that turns to the scene's shape (or is resized) before the player moves the view
+// shows the whole map at its new size; once the player has zoomed or panned, the view is theirs
+// until Home frames the map again.
+TEST(MobileCameraFraming, AResizeBeforeThePlayerMovesTheViewFramesTheMapAgain) {
+    Rig r([](MobileCameraController& c) {
+        c.frameMapOnStart = true;
+        c.minOrthoSize = 50;
+        c.maxOrthoSize = 1000;
+    });
+    for (float x : {0.0f, 900.0f})
+        r.world.Tile({.faction = r.player, .position = {x, 0, 0}});
+    auto resize = [&](int w, int h) {
+        if (auto* builder = r.world.engine().FindService<DrawListBuilder>())
+            builder->SetScreenSize(w, h);
+        r.camera->SetScreenSize(w, h);
+        r.world.Step();
+    };
+    resize(720, 1280);  // framed for a tall screen: the map's width decides
+    const float tall = r.controller->TargetOrthoSize();
+    resize(1280, 720);
+    const float wide = r.controller->TargetOrthoSize();
+    EXPECT_LT(wide, tall * 0.8f);
+    EXPECT_FLOAT_EQ(r.camera->orthographicSize, wide);
+
+    r.controller->ZoomAt({640, 360}, 2.0f);
+    r.world.Step();
+    const float zoomed = r.controller->TargetOrthoSize();
+    resize(720, 1280);
+    EXPECT_FLOAT_EQ(r.controller->TargetOrthoSize(), zoomed);
+
+    r.world.engine().Input().QueueKeyDown(Key::Home);
+    r.world.Step();
+    resize(1280, 720);
+    EXPECT_NEAR(r.controller->TargetOrthoSize(), wide, 1e-2);
 }
 
 }  // namespace zarvel
