@@ -51,6 +51,13 @@ struct Rig {
     Vector3 Position() const { return camera->gameObject()->GetPosition(); }
 };
 using P = TouchPhase;
+
+// The tests of the opening view: framed on start, room to zoom either way.
+void Framing(MobileCameraController& c) {
+    c.frameMapOnStart = true;
+    c.minOrthoSize = 50;
+    c.maxOrthoSize = 1000;
+}
 }  // namespace
 
 TEST(MobileCameraZoom, PinchFollowsTheFingerDistanceWithinTheLimits) {
@@ -395,11 +402,7 @@ TEST(MobileCameraZoom, TheWheelZoomsTowardsThePointerAndNotOverAPanel) {
 // The opening view, and Home, show every tile inside the screen's largest rectangle free of
 // panels.
 TEST(MobileCameraFraming, TheWholeMapShowsBesideThePanels) {
-    Rig r([](MobileCameraController& c) {
-        c.frameMapOnStart = true;
-        c.minOrthoSize = 50;
-        c.maxOrthoSize = 1000;
-    });
+    Rig r(Framing);
     for (float x : {0.0f, 600.0f})
         for (float y : {0.0f, 300.0f})
             r.world.Tile({.faction = r.player, .position = {x, y, 0}});
@@ -432,11 +435,7 @@ TEST(MobileCameraFraming, TheWholeMapShowsBesideThePanels) {
 // shows the whole map at its new size; once the player has zoomed or panned, the view is theirs
 // until Home frames the map again.
 TEST(MobileCameraFraming, AResizeBeforeThePlayerMovesTheViewFramesTheMapAgain) {
-    Rig r([](MobileCameraController& c) {
-        c.frameMapOnStart = true;
-        c.minOrthoSize = 50;
-        c.maxOrthoSize = 1000;
-    });
+    Rig r(Framing);
     for (float x : {0.0f, 900.0f})
         r.world.Tile({.faction = r.player, .position = {x, 0, 0}});
     auto resize = [&](int w, int h) {
