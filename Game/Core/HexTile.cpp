@@ -202,7 +202,7 @@ HexTile::TileRegistry& Registry() {
     return Engine::Current().Service<HexTile::TileRegistry>();
 }
 // Looking up makes no registry: with no engine or no tile yet, there is no tile.
-const HexTile::TileRegistry* ExistingRegistry() {
+HexTile::TileRegistry* ExistingRegistry() {
     Engine* engine = Engine::TryCurrent();
     return engine ? engine->FindService<HexTile::TileRegistry>() : nullptr;
 }
@@ -373,9 +373,7 @@ void HexTile::WakeUpdate() {
 }
 
 void HexTile::RelationsChanged() {
-    if (Engine* engine = Engine::TryCurrent())
-        if (TileRegistry* registry = engine->FindService<TileRegistry>())
-            registry->WakeRecordSleepers();
+    if (TileRegistry* registry = ExistingRegistry()) registry->WakeRecordSleepers();
 }
 
 HexTile::~HexTile() {

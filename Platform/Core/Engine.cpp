@@ -510,16 +510,10 @@ void Engine::RunUpdates() {
     --_passes;
 }
 
-void Engine::SleepUpdates(Component* c) {
+void Engine::SetUpdateAsleep(Component* c, uint8_t asleep) {
     const auto index = static_cast<size_t>(c->_updateIndex);
     if (c->_updateIndex >= 0 && index < _updaters.size() && _updaters[index] == c)
-        _updaterAsleep[index] = 1;
-}
-
-void Engine::WakeUpdates(Component* c) {
-    const auto index = static_cast<size_t>(c->_updateIndex);
-    if (c->_updateIndex >= 0 && index < _updaters.size() && _updaters[index] == c)
-        _updaterAsleep[index] = 0;
+        _updaterAsleep[index] = asleep;
 }
 
 void Engine::AddUpdatePrologue(UpdatePrologue prologue, void* context) {

@@ -68,8 +68,8 @@ public:
     // during the pass runs in that pass if its place is still to come. Deactivating a component
     // wakes it. Polled conditions are looked at in an update prologue: each runs at the start
     // of every Update pass, before any Update.
-    void SleepUpdates(Component* c);
-    void WakeUpdates(Component* c);
+    void SleepUpdates(Component* c) { SetUpdateAsleep(c, 1); }
+    void WakeUpdates(Component* c) { SetUpdateAsleep(c, 0); }
     using UpdatePrologue = void (*)(void* context);
     void AddUpdatePrologue(UpdatePrologue prologue, void* context);
     void RemoveUpdatePrologue(void* context);
@@ -223,6 +223,7 @@ private:
     void ProcessDestroys();
     void RunUpdates();
     void RunLateUpdates();
+    void SetUpdateAsleep(Component* c, uint8_t asleep);
     void Unlist(Component* c);
     // Closes the gaps removals left in the lists, in one pass, when no pass is walking them.
     void Compact();

@@ -1,7 +1,6 @@
 #include "Platform/Routines/RoutineScheduler.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "Platform/Core/Component.h"
 
@@ -267,10 +266,7 @@ void RoutineScheduler::TakeDueTimers(Lane& lane, double now, int64_t frame) {
         }
         --lane.count;
         if (lane.count == 0) {
-            // The block stays with the lane for its next timers.
-            lane.headPos = lane.tailPos = 0;
-            lane.lastUntil = -std::numeric_limits<double>::infinity();
-            lane.lastFrame = INT64_MIN;
+            lane.Emptied();
         } else if (++lane.headPos == TIMER_BLOCK) {
             const uint32_t done = lane.head;
             lane.head = _timerBlocks[done].next;
@@ -339,11 +335,7 @@ void RoutineScheduler::DropStaleTimers(Lane& lane) {
     lane.tail = writeBlock;
     lane.tailPos = writePos;
     lane.count = kept;
-    if (kept == 0) {
-        lane.headPos = lane.tailPos = 0;
-        lane.lastUntil = -std::numeric_limits<double>::infinity();
-        lane.lastFrame = INT64_MIN;
-    }
+    if (kept == 0) lane.Emptied();
 }
 
 void RoutineScheduler::ReserveLists() {

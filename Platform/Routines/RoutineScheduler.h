@@ -105,6 +105,12 @@ private:
         // wait in no earlier frame, which keeps the lane sorted by both.
         double lastUntil = -std::numeric_limits<double>::infinity();
         int64_t lastFrame = INT64_MIN;
+        // Emptied: it keeps its head block for its next timers, and takes any timer again.
+        void Emptied() {
+            headPos = tailPos = 0;
+            lastUntil = -std::numeric_limits<double>::infinity();
+            lastFrame = INT64_MIN;
+        }
     };
     struct TimerQueue {
         float seconds[LANES] = {};  // the wait length of each lane; any, once it is empty
