@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +17,8 @@
 #include "tests/support/RunZarvel.h"
 
 namespace zarvel {
+
+using ::testing::HasSubstr;
 
 namespace fs = std::filesystem;
 
@@ -71,8 +74,8 @@ TEST(HeadlessRun, WithoutASceneTheGameOpensTheMainMenu) {
     RunResult r =
         Zarvel("--headless --seconds 0.5 --verbose --data-dir " + (dir.path / "data").string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("scene 'MainMenu'"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("UI更新完成"), std::string::npos) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("scene 'MainMenu'"));
+    EXPECT_THAT(r.output, HasSubstr("UI更新完成"));
 }
 
 TEST(HeadlessRun, FailuresExitNonZeroWithOneMessage) {
@@ -113,10 +116,9 @@ TEST(HeadlessRun, FailuresExitNonZeroWithOneMessage) {
     std::string blocker = dir.Write("blocker", "a file where a directory should be");
     RunResult noDir = Zarvel("--headless --data-dir " + blocker + "/data");
     EXPECT_EQ(noDir.exitCode, 1) << noDir.output;
-    EXPECT_NE(noDir.output.find("cannot use the data directory: could not create directory \"" +
-                                blocker + "/data\": Not a directory"),
-              std::string::npos)
-        << noDir.output;
+    EXPECT_THAT(noDir.output,
+                HasSubstr("cannot use the data directory: could not create directory \"" + blocker +
+                          "/data\": Not a directory"));
     EXPECT_EQ(Lines(noDir.output), 1) << noDir.output;
 
     for (const auto& c : cases) {
@@ -156,7 +158,7 @@ struct BrokenAssets {
 TEST(CheckAssets, ShippedAssetsAreClean) {
     RunResult shipped = Zarvel("--check-assets");
     EXPECT_EQ(shipped.exitCode, 0) << shipped.output;
-    EXPECT_NE(shipped.output.find(": 0 errors, 0 warnings"), std::string::npos) << shipped.output;
+    EXPECT_THAT(shipped.output, HasSubstr(": 0 errors, 0 warnings"));
 }
 
 TEST(CheckAssets, AClampedValueIsAWarningAndTheExitCodeStaysZero) {
@@ -179,10 +181,8 @@ TEST(CheckAssets, MissingWordsAreWarningsNamingThePlace) {
     ASSERT_NO_FATAL_FAILURE(b.Replace("Prefabs/GameSystems.prefab.json", R"(, "绝境"])", "]"));
     RunResult r = b.Check();
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("warning: Zarvel_04.scene.json: 胜利条件 '坚守' 第 1 条 "
-                            "(SurvivalTime): no description"),
-              std::string::npos)
-        << r.output;
+    EXPECT_THAT(r.output, HasSubstr("warning: Zarvel_04.scene.json: 胜利条件 '坚守' 第 1 条 "
+                                    "(SurvivalTime): no description"));
     EXPECT_NE(r.output.find("warning: MainMenu.scene.json: LevelManager: level 'Zarvel_12' has "
                             "no display name in levelNames[11]; the level select shows its "
                             "scene name\n"),
@@ -197,19 +197,16 @@ TEST(CheckAssets, AnUnplayableLevelIsAnErrorAndTheGameRefusesIt) {
                                       R"("hexTileLayer": "Default")"));
     RunResult unplayable = b.Check();
     EXPECT_EQ(unplayable.exitCode, 1) << unplayable.output;
-    EXPECT_NE(unplayable.output.find("error: Zarvel_01.scene.json: object 'Input': field "
-                                     "'hexTileLayer': must be the tile layer \"HexTile\"\n"),
-              std::string::npos)
-        << unplayable.output;
+    EXPECT_THAT(unplayable.output,
+                HasSubstr("error: Zarvel_01.scene.json: object 'Input': field "
+                          "'hexTileLayer': must be the tile layer \"HexTile\"\n"));
     // The game refuses it too, with the check's message, rather than run it.
     RunResult refused = Zarvel("--headless --scene Zarvel_01 --seconds 1 --assets-dir " +
                                b.assets.string() + " --data-dir " + (b.dir.path / "d").string());
     EXPECT_EQ(refused.exitCode, 1) << refused.output;
-    EXPECT_NE(refused.output.find("Scene 'Zarvel_01' was not loaded: Zarvel_01.scene.json: "
-                                  "object 'Input': field 'hexTileLayer': must be the tile "
-                                  "layer \"HexTile\""),
-              std::string::npos)
-        << refused.output;
+    EXPECT_THAT(refused.output, HasSubstr("Scene 'Zarvel_01' was not loaded: Zarvel_01.scene.json: "
+                                          "object 'Input': field 'hexTileLayer': must be the tile "
+                                          "layer \"HexTile\""));
 }
 
 // A directory without data files is not an assets directory, whatever it holds: without the
@@ -232,9 +229,7 @@ TEST(CheckAssets, ADirectoryWithoutDataFilesIsNotAnAssetsDirectory) {
         fs::create_directories(hollow / folder);
     RunResult none = Zarvel("--check-assets --assets-dir " + hollow.string());
     EXPECT_EQ(none.exitCode, 1) << none.output;
-    EXPECT_NE(none.output.find("error: \"" + hollow.string() + "\" holds no data files"),
-              std::string::npos)
-        << none.output;
+    EXPECT_THAT(none.output, HasSubstr("error: \"" + hollow.string() + "\" holds no data files"));
 }
 
 // A faction file no scene uses, the tile prefab, a directory named like an asset and a sound
@@ -272,7 +267,7 @@ TEST(CheckAssets, ABrokenCopySaysWhereWithExitOne) {
          })
         EXPECT_NE(broken.output.find(line), std::string::npos) << line << broken.output;
     EXPECT_EQ(broken.output.find("root.lyer"), broken.output.rfind("root.lyer")) << "printed once";
-    EXPECT_NE(broken.output.find(": 7 errors, 1 warnings\n"), std::string::npos) << broken.output;
+    EXPECT_THAT(broken.output, HasSubstr(": 7 errors, 1 warnings\n"));
 }
 
 // The level list's settings: a save name that is a path and scenes that are not there.
@@ -316,10 +311,8 @@ TEST(HeadlessRun, OutputsGoToStandardOutputOrIntoWhatStandsAtTheirPath) {
               "zarvel: could not write \"" + fifo.string() + "\": nothing is reading from it\n");
     RunResult unrecorded = Zarvel("--headless --seconds 0.2 --record " + fifo.string() + data);
     EXPECT_EQ(unrecorded.exitCode, 1);
-    EXPECT_NE(unrecorded.output.find("cannot write the recording: could not write \"" +
-                                     fifo.string() + "\": nothing is reading from it"),
-              std::string::npos)
-        << unrecorded.output;
+    EXPECT_THAT(unrecorded.output, HasSubstr("cannot write the recording: could not write \"" +
+                                             fifo.string() + "\": nothing is reading from it"));
     // With a reader the dump flows through the FIFO, which stays one.
     std::string dump;
     std::thread reader([&] {
@@ -345,9 +338,8 @@ TEST(HeadlessRun, ARunInWhichEverySaveFailedExitsWithOne) {
     fs::create_directories(data / "game_save.json");
     RunResult r = Zarvel("--headless --scene Zarvel_01 --seconds 1 --data-dir " + data.string());
     EXPECT_EQ(r.exitCode, 1) << r.output;
-    EXPECT_NE(r.output.find("Save failed: could not replace"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("zarvel: every save of the run failed (1 of 1)\n"), std::string::npos)
-        << r.output;
+    EXPECT_THAT(r.output, HasSubstr("Save failed: could not replace"));
+    EXPECT_THAT(r.output, HasSubstr("zarvel: every save of the run failed (1 of 1)\n"));
     EXPECT_EQ(Lines(r.output), 2) << r.output;
     fs::remove(data / "game_save.json");
     RunResult fine = Zarvel("--headless --scene Zarvel_01 --seconds 1 --data-dir " + data.string());
@@ -365,15 +357,15 @@ TEST(HeadlessRun, DumpsTheLastFrameOfTheSkirmishAtTheGivenSize) {
     std::ifstream in(dump);
     ASSERT_TRUE(in) << dump;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("\"screen\": {\"width\":800,\"height\":600}"), std::string::npos) << text;
-    EXPECT_NE(text.find("\"object\":\"Red Camp\""), std::string::npos) << text;
+    EXPECT_THAT(text, HasSubstr("\"screen\": {\"width\":800,\"height\":600}"));
+    EXPECT_THAT(text, HasSubstr("\"object\":\"Red Camp\""));
     EXPECT_EQ(text.find("no camera found"), std::string::npos) << text;
 
     RunResult bad =
         Zarvel("--headless --seconds 0 --dump-frame " + (dir.path / "no/such/dir/f.json").string() +
                " --data-dir " + (dir.path / "data").string());
     EXPECT_EQ(bad.exitCode, 1) << bad.output;
-    EXPECT_NE(bad.output.find("cannot write the frame dump"), std::string::npos) << bad.output;
+    EXPECT_THAT(bad.output, HasSubstr("cannot write the frame dump"));
 }
 
 }  // namespace zarvel
